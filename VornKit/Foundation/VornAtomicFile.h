@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file replacement that never leaves a half-written file: the bytes go to a temporary file in
+// the same folder, are flushed to disk, and the temporary file is renamed over the target.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace VornAtomicFile {
+
+/// Writes `bytes` to `path` atomically with the given permission bits for a new file.
+/// Returns false (and sets `error` to a readable reason) when anything fails; the old file, if
+/// any, is then untouched and no temporary file is left behind. The folder must exist.
+bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+           unsigned mode = 0644);
+
+/// Reads a whole regular file (links followed) of at most `maxBytes`; false for anything else
+/// (missing, a folder, a FIFO, a device, too large, unreadable).
+bool readRegularFile(const std::filesystem::path& path, std::string& out,
+                     std::uintmax_t maxBytes = 64u * 1024u * 1024u);
+
+} // namespace VornAtomicFile
