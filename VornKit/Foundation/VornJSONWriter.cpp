@@ -1,0 +1,216 @@
+#include "VornKit/Foundation/VornJSONWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a valid one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    if (length == 2 && lead < 0xC2) {
+        return 0; // overlong
+    }
+    if (length == 3) {
+        unsigned cp = ((lead & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return 0;
+        }
+    }
+    if (length == 4) {
+        unsigned cp = ((lead & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
+                      (byte(i + 3) & 0x3Fu);
+        if (cp < 0x10000 || cp > 0x10FFFF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+template <typename Json>
+class Writer {
+public:
+    Writer(std::string& out, const VornJSON::WriteOptions& options) : m_out(out), m_options(options) {}
+
+    void value(const Json& v, int depth) {
+        switch (v.type()) {
+        case nlohmann::json::value_t::null:
+            m_out += "null";
+            break;
+        case nlohmann::json::value_t::boolean:
+            m_out += v.template get<bool>() ? "true" : "false";
+            break;
+        case nlohmann::json::value_t::number_integer:
+            appendInteger(v.template get<std::int64_t>());
+            break;
+        case nlohmann::json::value_t::number_unsigned:
+            appendInteger(v.template get<std::uint64_t>());
+            break;
+        case nlohmann::json::value_t::number_float:
+            VornJSON::appendNumber(m_out, v.template get<double>());
+            break;
+        case nlohmann::json::value_t::string:
+            VornJSON::appendString(m_out, v.template get_ref<const std::string&>(), m_options.escapeSlashes);
+            break;
+        case nlohmann::json::value_t::array:
+            array(v, depth);
+            break;
+        case nlohmann::json::value_t::object:
+            object(v, depth);
+            break;
+        default:
+            throw std::invalid_argument("JSON value of a kind that cannot be written");
+        }
+    }
+
+private:
+    template <typename Int>
+    void appendInteger(Int number) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+        m_out.append(buffer, result.ptr);
+    }
+
+    void newline(int depth) {
+        if (m_options.pretty) {
+            m_out += '\n';
+            m_out.append(static_cast<std::size_t>(depth) * 2, ' ');
+        }
+    }
+
+    void array(const Json& v, int depth) {
+        if (v.empty()) {
+            m_out += "[]";
+            return;
+        }
+        m_out += '[';
+        bool first = true;
+        for (const auto& element : v) {
+            if (!first) {
+                m_out += ',';
+            }
+            first = false;
+            newline(depth + 1);
+            value(element, depth + 1);
+        }
+        newline(depth);
+        m_out += ']';
+    }
+
+    void object(const Json& v, int depth) {
+        if (v.empty()) {
+            m_out += "{}";
+            return;
+        }
+        std::vector<typename Json::const_iterator> members;
+        members.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            members.push_back(it);
+        }
+        if (m_options.sortKeys) {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto& a, const auto& b) { return a.key() < b.key(); });
+        }
+        m_out += '{';
+        bool first = true;
+        for (const auto& it : members) {
+            if (!first) {
+                m_out += ',';
+            }
+            first = false;
+            newline(depth + 1);
+            VornJSON::appendString(m_out, it.key(), m_options.escapeSlashes);
+            m_out += m_options.pretty ? " : " : ":";
+            value(*it, depth + 1);
+        }
+        newline(depth);
+        m_out += '}';
+    }
+
+    std::string& m_out;
+    const VornJSON::WriteOptions& m_options;
+};
+
+template <typename Json>
+std::string writeAny(const Json& value, const VornJSON::WriteOptions& options) {
+    std::string out;
+    Writer<Json>(out, options).value(value, 0);
+    return out;
+}
+
+} // namespace
+
+namespace VornJSON {
+
+std::string write(const nlohmann::ordered_json& value, const WriteOptions& options) {
+    return writeAny(value, options);
+}
+
+std::string write(const nlohmann::json& value, const WriteOptions& options) { return writeAny(value, options); }
+
+void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) {
+                throw std::invalid_argument("text is not valid UTF-8");
+            }
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += escapeSlashes ? "\\/" : "/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("number is not finite");
+    }
+    char buffer[32];
+    std::to_chars_result result{};
+    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    }
+    out.append(buffer, result.ptr);
+}
+
+} // namespace VornJSON
