@@ -1,0 +1,590 @@
+#include "canvas-core/Model/CanvasJSON.h"
+
+#include "VornKit/Foundation/VornEnum.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace CanvasJSON {
+
+namespace {
+
+std::string joinedMessage(const std::string& path, const std::string& reason) {
+    return path.empty() ? reason : path + ": " + reason;
+}
+
+std::string numberText(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// The key path of the value being read, such as "nodes[2].frame.width", built only on failure
+// from the chain of frames on the stack.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view key;
+    std::size_t index = 0;
+    bool isIndex = false;
+
+    [[nodiscard]] Path child(std::string_view childKey) const { return {this, childKey, 0, false}; }
+    [[nodiscard]] Path element(std::size_t childIndex) const { return {this, {}, childIndex, true}; }
+
+    [[nodiscard]] std::string text() const {
+        std::vector<const Path*> chain;
+        for (const Path* p = this; p != nullptr && p->parent != nullptr; p = p->parent) {
+            chain.push_back(p);
+        }
+        std::string out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if ((*it)->isIndex) {
+                out += '[';
+                char buffer[24];
+                const auto result = std::to_chars(buffer, buffer + sizeof buffer, (*it)->index);
+                out.append(buffer, result.ptr);
+                out += ']';
+            } else {
+                if (!out.empty()) {
+                    out += '.';
+                }
+                out += (*it)->key;
+            }
+        }
+        return out;
+    }
+};
+
+[[noreturn]] void fail(DecodeErrorCode code, const Path& path, const std::string& reason) {
+    throw DecodeError(code, path.text(), reason);
+}
+
+template <typename J>
+std::string_view typeName(const J& value) {
+    if (value.is_number()) {
+        return "a number";
+    }
+    switch (value.type()) {
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::boolean:
+        return "a Boolean";
+    default:
+        return "an unsupported value";
+    }
+}
+
+template <typename J>
+[[noreturn]] void failType(const J& value, const Path& path, std::string_view expected) {
+    fail(DecodeErrorCode::typeMismatch, path,
+         "expected " + std::string(expected) + " but found " + std::string(typeName(value)));
+}
+
+template <typename J>
+void requireObject(const J& value, const Path& path) {
+    if (value.is_null()) {
+        fail(DecodeErrorCode::valueNotFound, path, "expected an object but found null");
+    }
+    if (!value.is_object()) {
+        failType(value, path, "an object");
+    }
+}
+
+// The value under a required key of an object; missing and null both fail.
+template <typename J>
+const J& require(const J& object, std::string_view key, const Path& path) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        fail(DecodeErrorCode::keyNotFound, path.child(key), "the required key is missing");
+    }
+    if (it->is_null()) {
+        fail(DecodeErrorCode::valueNotFound, path.child(key), "the required value is null");
+    }
+    return *it;
+}
+
+template <typename J>
+std::string readString(const J& value, const Path& path) {
+    if (!value.is_string()) {
+        failType(value, path, "a string");
+    }
+    return value.template get<std::string>();
+}
+
+template <typename J>
+bool readBool(const J& value, const Path& path) {
+    if (!value.is_boolean()) {
+        failType(value, path, "true or false");
+    }
+    return value.template get<bool>();
+}
+
+template <typename J>
+double readDouble(const J& value, const Path& path) {
+    if (value.is_number_unsigned()) {
+        return static_cast<double>(value.template get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return static_cast<double>(value.template get<std::int64_t>());
+    }
+    if (!value.is_number_float()) {
+        failType(value, path, "a number");
+    }
+    const double number = value.template get<double>();
+    if (!std::isfinite(number)) {
+        // It could never be written back, so every later save of the document would fail.
+        fail(DecodeErrorCode::dataCorrupted, path, "the number is not finite");
+    }
+    return number;
+}
+
+// An integer within [low, high]. A number with a fractional part fails; an integral float such
+// as 5.0 reads as 5.
+template <typename J>
+std::int64_t readInteger(const J& value, const Path& path, std::int64_t low, std::int64_t high,
+                         std::string_view what) {
+    const auto outOfRange = [&](const std::string& shown) {
+        fail(DecodeErrorCode::dataCorrupted, path,
+             shown + " is out of range for " + std::string(what));
+    };
+    if (value.is_number_unsigned()) {
+        const auto number = value.template get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(high)) {
+            outOfRange(std::to_string(number));
+        }
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.template get<std::int64_t>();
+        if (number < low || number > high) {
+            outOfRange(std::to_string(number));
+        }
+        return number;
+    }
+    if (!value.is_number_float()) {
+        failType(value, path, "an integer");
+    }
+    const double number = value.template get<double>();
+    if (!std::isfinite(number)) {
+        fail(DecodeErrorCode::dataCorrupted, path, "the number is not finite");
+    }
+    if (std::trunc(number) != number) {
+        fail(DecodeErrorCode::dataCorrupted, path, numberText(number) + " is not an integer");
+    }
+    // 2^63 is the first double above the int64 range; every integral double below it converts exactly.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (number < -kTwoTo63 || number >= kTwoTo63) {
+        outOfRange(numberText(number));
+    }
+    const auto integer = static_cast<std::int64_t>(number);
+    if (integer < low || integer > high) {
+        outOfRange(numberText(number));
+    }
+    return integer;
+}
+
+template <typename J>
+std::uint32_t readColor(const J& value, const Path& path) {
+    return static_cast<std::uint32_t>(
+        readInteger(value, path, 0, std::numeric_limits<std::uint32_t>::max(), "a colour (0 ... 4294967295)"));
+}
+
+template <typename J>
+VornUUID readUUID(const J& value, const Path& path) {
+    const std::string text = readString(value, path);
+    const auto uuid = VornUUID::parse(text);
+    if (!uuid) {
+        fail(DecodeErrorCode::dataCorrupted, path, "\"" + text + "\" is not a UUID");
+    }
+    return *uuid;
+}
+
+template <typename J>
+VornDate readDate(const J& value, const Path& path) {
+    const std::string text = readString(value, path);
+    const auto date = VornISO8601::parse(text);
+    if (!date) {
+        fail(DecodeErrorCode::dataCorrupted, path,
+             "\"" + text + "\" is not an ISO-8601 date with whole seconds and a time zone");
+    }
+    return *date;
+}
+
+template <typename E, typename J>
+E readEnum(const J& value, const Path& path) {
+    const std::string text = readString(value, path);
+    const auto parsed = fromRawValue<E>(text);
+    if (!parsed) {
+        fail(DecodeErrorCode::dataCorrupted, path, "\"" + text + "\" is not one of the known values");
+    }
+    return *parsed;
+}
+
+template <typename J, typename Element>
+std::vector<Element> readArray(const J& value, const Path& path, Element (*readElement)(const J&, const Path&)) {
+    if (!value.is_array()) {
+        failType(value, path, "an array");
+    }
+    std::vector<Element> out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        out.push_back(readElement(value[i], path.element(i)));
+    }
+    return out;
+}
+
+template <typename J>
+CanvasPoint readPoint(const J& value, const Path& path) {
+    requireObject(value, path);
+    CanvasPoint point;
+    point.x = readDouble(require(value, "x", path), path.child("x"));
+    point.y = readDouble(require(value, "y", path), path.child("y"));
+    return point;
+}
+
+template <typename J>
+CanvasRect readRect(const J& value, const Path& path) {
+    requireObject(value, path);
+    CanvasRect rect;
+    rect.x = readDouble(require(value, "x", path), path.child("x"));
+    rect.y = readDouble(require(value, "y", path), path.child("y"));
+    rect.width = readDouble(require(value, "width", path), path.child("width"));
+    rect.height = readDouble(require(value, "height", path), path.child("height"));
+    return rect;
+}
+
+template <typename J>
+CanvasViewport readViewport(const J& value, const Path& path) {
+    requireObject(value, path);
+    CanvasViewport viewport;
+    viewport.offsetX = readDouble(require(value, "offsetX", path), path.child("offsetX"));
+    viewport.offsetY = readDouble(require(value, "offsetY", path), path.child("offsetY"));
+    viewport.zoom = readDouble(require(value, "zoom", path), path.child("zoom"));
+    return viewport;
+}
+
+template <typename J>
+CanvasNode readNode(const J& value, const Path& path) {
+    requireObject(value, path);
+    const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
+    CanvasNode node;
+    node.id = readUUID(field("id"), path.child("id"));
+    node.kind = readEnum<CanvasNodeKind>(field("kind"), path.child("kind"));
+    node.frame = readRect(field("frame"), path.child("frame"));
+    node.title = readString(field("title"), path.child("title"));
+    node.subtitle = readString(field("subtitle"), path.child("subtitle"));
+    node.fillHex = readColor(field("fillHex"), path.child("fillHex"));
+    node.strokeHex = readColor(field("strokeHex"), path.child("strokeHex"));
+    node.textHex = readColor(field("textHex"), path.child("textHex"));
+    node.opacity = readDouble(field("opacity"), path.child("opacity"));
+    node.cornerRadius = readDouble(field("cornerRadius"), path.child("cornerRadius"));
+    node.strokeWidth = readDouble(field("strokeWidth"), path.child("strokeWidth"));
+    node.fontSize = readDouble(field("fontSize"), path.child("fontSize"));
+    node.zIndex = readInteger(field("zIndex"), path.child("zIndex"), std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max(), "a 64-bit integer");
+    node.points = readArray<J, CanvasPoint>(field("points"), path.child("points"), &readPoint<J>);
+    // The one optional key: missing and null both mean absent.
+    if (const auto it = value.find("mermaidID"); it != value.end() && !it->is_null()) {
+        node.mermaidID = readString(*it, path.child("mermaidID"));
+    }
+    return node;
+}
+
+template <typename J>
+CanvasEdge readEdge(const J& value, const Path& path) {
+    requireObject(value, path);
+    const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
+    CanvasEdge edge;
+    edge.id = readUUID(field("id"), path.child("id"));
+    edge.sourceNodeID = readUUID(field("sourceNodeID"), path.child("sourceNodeID"));
+    edge.targetNodeID = readUUID(field("targetNodeID"), path.child("targetNodeID"));
+    edge.sourceAnchor = readEnum<AnchorSide>(field("sourceAnchor"), path.child("sourceAnchor"));
+    edge.targetAnchor = readEnum<AnchorSide>(field("targetAnchor"), path.child("targetAnchor"));
+    edge.routing = readEnum<EdgeRouting>(field("routing"), path.child("routing"));
+    edge.isDashed = readBool(field("isDashed"), path.child("isDashed"));
+    edge.strokeHex = readColor(field("strokeHex"), path.child("strokeHex"));
+    edge.strokeWidth = readDouble(field("strokeWidth"), path.child("strokeWidth"));
+    edge.startArrow = readEnum<ArrowheadKind>(field("startArrow"), path.child("startArrow"));
+    edge.endArrow = readEnum<ArrowheadKind>(field("endArrow"), path.child("endArrow"));
+    edge.label = readString(field("label"), path.child("label"));
+    return edge;
+}
+
+template <typename J>
+CanvasBoard readBoard(const J& value, const Path& path) {
+    requireObject(value, path);
+    const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
+    CanvasBoard board;
+    board.id = readUUID(field("id"), path.child("id"));
+    board.title = readString(field("title"), path.child("title"));
+    board.createdAt = readDate(field("createdAt"), path.child("createdAt"));
+    board.updatedAt = readDate(field("updatedAt"), path.child("updatedAt"));
+    board.theme = readEnum<CanvasBoardTheme>(field("theme"), path.child("theme"));
+    board.gridStyle = readEnum<CanvasGridStyle>(field("gridStyle"), path.child("gridStyle"));
+    board.nodes = readArray<J, CanvasNode>(field("nodes"), path.child("nodes"), &readNode<J>);
+    board.edges = readArray<J, CanvasEdge>(field("edges"), path.child("edges"), &readEdge<J>);
+    board.viewport = readViewport(field("viewport"), path.child("viewport"));
+    board.sourceMermaid = readString(field("sourceMermaid"), path.child("sourceMermaid"));
+    return board;
+}
+
+template <typename J>
+CanvasSettings readSettings(const J& value, const Path& path) {
+    requireObject(value, path);
+    const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
+    CanvasSettings settings;
+    settings.defaultGridStyle = readEnum<CanvasGridStyle>(field("defaultGridStyle"), path.child("defaultGridStyle"));
+    settings.defaultTheme = readEnum<CanvasBoardTheme>(field("defaultTheme"), path.child("defaultTheme"));
+    settings.snapEnabled = readBool(field("snapEnabled"), path.child("snapEnabled"));
+    settings.snapTolerance = readDouble(field("snapTolerance"), path.child("snapTolerance"));
+    settings.hideDockIcon = readBool(field("hideDockIcon"), path.child("hideDockIcon"));
+    settings.startInMenuBarOnly = readBool(field("startInMenuBarOnly"), path.child("startInMenuBarOnly"));
+    return settings;
+}
+
+template <typename J>
+CanvasClipboardPayload readClipboardPayload(const J& value, const Path& path) {
+    requireObject(value, path);
+    CanvasClipboardPayload payload;
+    payload.nodes = readArray<J, CanvasNode>(require(value, "nodes", path), path.child("nodes"), &readNode<J>);
+    payload.edges = readArray<J, CanvasEdge>(require(value, "edges", path), path.child("edges"), &readEdge<J>);
+    return payload;
+}
+
+nlohmann::json parseText(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        std::string message = error.what();
+        if (const auto close = message.find("] "); message.starts_with("[json.exception") &&
+                                                   close != std::string::npos) {
+            message.erase(0, close + 2);
+        }
+        throw DecodeError(DecodeErrorCode::invalidJSON, {}, "the text is not valid JSON (" + message + ")");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+using OJ = nlohmann::ordered_json;
+
+double finite(double value, const std::string& prefix, std::string_view key) {
+    if (!std::isfinite(value)) {
+        throw EncodeError(prefix + std::string(key));
+    }
+    return value;
+}
+
+std::string indexed(std::string_view key, std::size_t index) {
+    return std::string(key) + "[" + std::to_string(index) + "].";
+}
+
+OJ writePoint(const CanvasPoint& point, const std::string& prefix) {
+    OJ out = OJ::object();
+    out["x"] = finite(point.x, prefix, "x");
+    out["y"] = finite(point.y, prefix, "y");
+    return out;
+}
+
+OJ writeRect(const CanvasRect& rect, const std::string& prefix) {
+    OJ out = OJ::object();
+    out["x"] = finite(rect.x, prefix, "x");
+    out["y"] = finite(rect.y, prefix, "y");
+    out["width"] = finite(rect.width, prefix, "width");
+    out["height"] = finite(rect.height, prefix, "height");
+    return out;
+}
+
+OJ writeViewport(const CanvasViewport& viewport, const std::string& prefix) {
+    OJ out = OJ::object();
+    out["offsetX"] = finite(viewport.offsetX, prefix, "offsetX");
+    out["offsetY"] = finite(viewport.offsetY, prefix, "offsetY");
+    out["zoom"] = finite(viewport.zoom, prefix, "zoom");
+    return out;
+}
+
+OJ writeNode(const CanvasNode& node, const std::string& prefix) {
+    OJ out = OJ::object();
+    out["id"] = node.id.toString();
+    out["kind"] = rawValue(node.kind);
+    out["frame"] = writeRect(node.frame, prefix + "frame.");
+    out["title"] = node.title;
+    out["subtitle"] = node.subtitle;
+    out["fillHex"] = node.fillHex;
+    out["strokeHex"] = node.strokeHex;
+    out["textHex"] = node.textHex;
+    out["opacity"] = finite(node.opacity, prefix, "opacity");
+    out["cornerRadius"] = finite(node.cornerRadius, prefix, "cornerRadius");
+    out["strokeWidth"] = finite(node.strokeWidth, prefix, "strokeWidth");
+    out["fontSize"] = finite(node.fontSize, prefix, "fontSize");
+    out["zIndex"] = node.zIndex;
+    OJ points = OJ::array();
+    for (std::size_t i = 0; i < node.points.size(); ++i) {
+        points.push_back(writePoint(node.points[i], prefix + indexed("points", i)));
+    }
+    out["points"] = std::move(points);
+    if (node.mermaidID) {
+        out["mermaidID"] = *node.mermaidID;
+    }
+    return out;
+}
+
+OJ writeEdge(const CanvasEdge& edge, const std::string& prefix) {
+    OJ out = OJ::object();
+    out["id"] = edge.id.toString();
+    out["sourceNodeID"] = edge.sourceNodeID.toString();
+    out["targetNodeID"] = edge.targetNodeID.toString();
+    out["sourceAnchor"] = rawValue(edge.sourceAnchor);
+    out["targetAnchor"] = rawValue(edge.targetAnchor);
+    out["routing"] = rawValue(edge.routing);
+    out["isDashed"] = edge.isDashed;
+    out["strokeHex"] = edge.strokeHex;
+    out["strokeWidth"] = finite(edge.strokeWidth, prefix, "strokeWidth");
+    out["startArrow"] = rawValue(edge.startArrow);
+    out["endArrow"] = rawValue(edge.endArrow);
+    out["label"] = edge.label;
+    return out;
+}
+
+OJ writeNodes(const std::vector<CanvasNode>& nodes) {
+    OJ out = OJ::array();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        out.push_back(writeNode(nodes[i], indexed("nodes", i)));
+    }
+    return out;
+}
+
+OJ writeEdges(const std::vector<CanvasEdge>& edges) {
+    OJ out = OJ::array();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        out.push_back(writeEdge(edges[i], indexed("edges", i)));
+    }
+    return out;
+}
+
+} // namespace
+
+DecodeError::DecodeError(DecodeErrorCode code, std::string path, const std::string& reason)
+    : std::runtime_error(joinedMessage(path, reason)), m_code(code), m_path(std::move(path)) {}
+
+EncodeError::EncodeError(std::string path)
+    : std::runtime_error(path + ": the number is not finite and has no JSON form"), m_path(std::move(path)) {}
+
+nlohmann::ordered_json encode(const CanvasPoint& point) {
+    return writePoint(point, {});
+}
+
+nlohmann::ordered_json encode(const CanvasRect& rect) {
+    return writeRect(rect, {});
+}
+
+nlohmann::ordered_json encode(const CanvasViewport& viewport) {
+    return writeViewport(viewport, {});
+}
+
+nlohmann::ordered_json encode(const CanvasNode& node) {
+    return writeNode(node, {});
+}
+
+nlohmann::ordered_json encode(const CanvasEdge& edge) {
+    return writeEdge(edge, {});
+}
+
+nlohmann::ordered_json encode(const CanvasBoard& board) {
+    OJ out = OJ::object();
+    out["id"] = board.id.toString();
+    out["title"] = board.title;
+    out["createdAt"] = VornISO8601::format(board.createdAt);
+    out["updatedAt"] = VornISO8601::format(board.updatedAt);
+    out["theme"] = rawValue(board.theme);
+    out["gridStyle"] = rawValue(board.gridStyle);
+    out["nodes"] = writeNodes(board.nodes);
+    out["edges"] = writeEdges(board.edges);
+    out["viewport"] = writeViewport(board.viewport, "viewport.");
+    out["sourceMermaid"] = board.sourceMermaid;
+    return out;
+}
+
+nlohmann::ordered_json encode(const CanvasSettings& settings) {
+    OJ out = OJ::object();
+    out["defaultGridStyle"] = rawValue(settings.defaultGridStyle);
+    out["defaultTheme"] = rawValue(settings.defaultTheme);
+    out["snapEnabled"] = settings.snapEnabled;
+    out["snapTolerance"] = finite(settings.snapTolerance, {}, "snapTolerance");
+    out["hideDockIcon"] = settings.hideDockIcon;
+    out["startInMenuBarOnly"] = settings.startInMenuBarOnly;
+    return out;
+}
+
+nlohmann::ordered_json encode(const CanvasClipboardPayload& payload) {
+    OJ out = OJ::object();
+    out["nodes"] = writeNodes(payload.nodes);
+    out["edges"] = writeEdges(payload.edges);
+    return out;
+}
+
+CanvasPoint decodePoint(const nlohmann::json& value) {
+    return readPoint(value, Path{});
+}
+
+CanvasRect decodeRect(const nlohmann::json& value) {
+    return readRect(value, Path{});
+}
+
+CanvasViewport decodeViewport(const nlohmann::json& value) {
+    return readViewport(value, Path{});
+}
+
+CanvasNode decodeNode(const nlohmann::json& value) {
+    return readNode(value, Path{});
+}
+
+CanvasEdge decodeEdge(const nlohmann::json& value) {
+    return readEdge(value, Path{});
+}
+
+CanvasBoard decodeBoard(const nlohmann::json& value) {
+    return readBoard(value, Path{});
+}
+
+CanvasSettings decodeSettings(const nlohmann::json& value) {
+    return readSettings(value, Path{});
+}
+
+CanvasClipboardPayload decodeClipboardPayload(const nlohmann::json& value) {
+    return readClipboardPayload(value, Path{});
+}
+
+CanvasBoard decodeBoard(const nlohmann::ordered_json& value) {
+    return readBoard(value, Path{});
+}
+
+CanvasSettings decodeSettings(const nlohmann::ordered_json& value) {
+    return readSettings(value, Path{});
+}
+
+CanvasBoard parseBoard(std::string_view text) {
+    return readBoard(parseText(text), Path{});
+}
+
+CanvasSettings parseSettings(std::string_view text) {
+    return readSettings(parseText(text), Path{});
+}
+
+CanvasClipboardPayload parseClipboardPayload(std::string_view text) {
+    return readClipboardPayload(parseText(text), Path{});
+}
+
+} // namespace CanvasJSON
