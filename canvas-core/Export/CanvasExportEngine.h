@@ -1,0 +1,31 @@
+#pragma once
+// Exports of a board. Stateless: values in, text or bytes out; nothing here writes files or logs.
+// The SVG half lives in canvas_core; the PNG and PDF half (CanvasRaster*) adds to this namespace in
+// canvas_render.
+
+#include "canvas-core/Export/CanvasExportOptions.h"
+#include "canvas-core/Model/CanvasBoard.h"
+#include "canvas-core/Model/CanvasRect.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace CanvasExportEngine {
+
+/// The area an export shows: the node frames' union grown by `padding` (used unchanged), origin
+/// floored and size ceiled to whole points, at least 240 x 180; (0, 0, 800, 520) for a board
+/// without content of any size.
+CanvasRect exportBounds(const CanvasBoard& board, double padding);
+
+/// The board as one SVG 1.1 document (UTF-8, lines joined by "\n", none after the last). Reads
+/// `includeBackground`, `padding` and `embedSceneData`; ignores `scale`. Never fails: when the
+/// board cannot be encoded (a number that is not finite, text that is not UTF-8) the scene is left
+/// out, and `sceneEmbedded`, when given, tells whether the scene went in.
+std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded = nullptr);
+
+/// The board embedded in an SVG document by `exportSVG`, exactly as stored (id and dates kept);
+/// empty when the text carries no readable scene. Never throws.
+std::optional<CanvasBoard> extractEmbeddedBoard(std::string_view svg);
+
+} // namespace CanvasExportEngine

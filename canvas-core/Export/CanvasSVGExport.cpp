@@ -1,0 +1,165 @@
+#include "canvas-core/Export/CanvasExportDrawList.h"
+#include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasSVGElements.h"
+#include "canvas-core/Export/CanvasSVGFormat.h"
+#include "canvas-core/Export/CanvasSVGScene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace CanvasExportEngine {
+
+namespace {
+
+using CanvasSVGFormat::append;
+using CanvasSVGFormat::Colour;
+using CanvasSVGFormat::newLine;
+using CanvasSVGFormat::Num;
+using CanvasSVGFormat::Text;
+
+// The document's width and height: whole numbers, rounded up.
+void appendWhole(std::string& out, double value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::ceil(value) + 0.0, std::chars_format::fixed, 0);
+    out.append(buffer, result.ec == std::errc{} ? result.ptr : buffer);
+}
+
+// Edge colours by their drawn (low 24) bits: colours differing only in the unused top byte share
+// one marker id and so get one set of markers.
+std::vector<std::uint32_t> markerColours(const CanvasBoard& board) {
+    std::vector<std::uint32_t> colours;
+    colours.reserve(board.edges.size());
+    for (const CanvasEdge& edge : board.edges) {
+        colours.push_back(edge.strokeHex & 0xFFFFFFU);
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
+void appendMarkers(std::string& out, std::uint32_t colour) {
+    const auto hex = [&out, colour] { CanvasSVGFormat::appendHexDigits(out, colour); };
+    newLine(out, 4);
+    out.append("<marker id=\"arrow-");
+    hex();
+    out.append("\" viewBox=\"0 0 12 12\" refX=\"10\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" "
+               "orient=\"auto-start-reverse\">");
+    newLine(out, 6);
+    append(out, "<path d=\"M 1 1.5 L 11 6 L 1 10.5 z\" fill=\"", Colour{colour}, "\"/>");
+    newLine(out, 4);
+    out.append("</marker>");
+    newLine(out, 4);
+    out.append("<marker id=\"diamond-");
+    hex();
+    out.append("\" viewBox=\"0 0 12 12\" refX=\"6\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" orient=\"auto\">");
+    newLine(out, 6);
+    append(out, "<path d=\"M 1 6 L 6 1.5 L 11 6 L 6 10.5 z\" fill=\"", Colour{colour}, "\"/>");
+    newLine(out, 4);
+    out.append("</marker>");
+    newLine(out, 4);
+    out.append("<marker id=\"circle-");
+    hex();
+    out.append("\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">");
+    newLine(out, 6);
+    append(out, "<circle cx=\"5\" cy=\"5\" r=\"3.5\" fill=\"", Colour{colour}, "\"/>");
+    newLine(out, 4);
+    out.append("</marker>");
+}
+
+// A rough size of the finished document, so the text is built in one allocation.
+std::size_t estimatedSize(const CanvasBoard& board, std::size_t sceneSize, std::size_t markerCount) {
+    std::size_t size = 2048 + sceneSize + board.title.size() * 6 + markerCount * 800;
+    for (const CanvasNode& node : board.nodes) {
+        size += 720 + (node.title.size() + node.subtitle.size()) * 6 + node.points.size() * 40;
+    }
+    for (const CanvasEdge& edge : board.edges) {
+        size += 320 + edge.label.size() * 6 + (edge.label.empty() ? 0 : 420);
+    }
+    return size;
+}
+
+} // namespace
+
+std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded) {
+    const CanvasRect bounds = exportBounds(board, options.padding);
+    const std::optional<std::string> scene =
+        options.embedSceneData ? CanvasSVGScene::encode(board) : std::optional<std::string>{};
+    if (sceneEmbedded != nullptr) {
+        *sceneEmbedded = scene.has_value();
+    }
+    const std::vector<std::uint32_t> colours = markerColours(board);
+    const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
+
+    std::string out;
+    out.reserve(estimatedSize(board, scene ? scene->size() : 0, colours.size()));
+
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    newLine(out, 0);
+    out.append("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    appendWhole(out, bounds.width);
+    out.append("\" height=\"");
+    appendWhole(out, bounds.height);
+    append(out, "\" viewBox=\"", Num{bounds.x}, " ", Num{bounds.y}, " ");
+    appendWhole(out, bounds.width);
+    out.push_back(' ');
+    appendWhole(out, bounds.height);
+    out.append("\">");
+    newLine(out, 2);
+    append(out, "<title>", Text{board.title}, "</title>");
+    if (scene) {
+        newLine(out, 2);
+        append(out, CanvasSVGScene::kOpenTag, *scene, CanvasSVGScene::kCloseTag);
+    }
+
+    newLine(out, 2);
+    out.append("<defs>");
+    if (options.includeBackground) {
+        const CanvasGradientStops stops = backgroundStopsHex(board.theme);
+        newLine(out, 4);
+        out.append("<linearGradient id=\"boardBackdrop\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"100%\">");
+        newLine(out, 6);
+        append(out, "<stop offset=\"0%\" stop-color=\"", Colour{stops.topLeft}, "\"/>");
+        newLine(out, 6);
+        append(out, "<stop offset=\"100%\" stop-color=\"", Colour{stops.bottomRight}, "\"/>");
+        newLine(out, 4);
+        out.append("</linearGradient>");
+    }
+    newLine(out, 4);
+    out.append("<filter id=\"softShadow\" x=\"-12%\" y=\"-12%\" width=\"124%\" height=\"128%\">");
+    newLine(out, 6);
+    out.append("<feDropShadow dx=\"0\" dy=\"4\" stdDeviation=\"5\" flood-color=\"#000000\" flood-opacity=\"0.26\"/>");
+    newLine(out, 4);
+    out.append("</filter>");
+    for (const std::uint32_t colour : colours) {
+        appendMarkers(out, colour);
+    }
+    newLine(out, 2);
+    out.append("</defs>");
+
+    if (options.includeBackground) {
+        newLine(out, 2);
+        append(out, "<rect x=\"", Num{bounds.x}, "\" y=\"", Num{bounds.y}, "\" width=\"");
+        appendWhole(out, bounds.width);
+        out.append("\" height=\"");
+        appendWhole(out, bounds.height);
+        out.append("\" fill=\"url(#boardBackdrop)\"/>");
+    }
+
+    for (const CanvasNode* frame : drawList.frames) {
+        CanvasSVGElements::appendNodeGroup(out, *frame);
+    }
+    for (const CanvasExportDrawList::Edge& edge : drawList.edges) {
+        CanvasSVGElements::appendEdgeGroup(out, *edge.edge, *edge.source, *edge.target, board.theme);
+    }
+    for (const CanvasNode* node : drawList.nodes) {
+        CanvasSVGElements::appendNodeGroup(out, *node);
+    }
+    newLine(out, 0);
+    out.append("</svg>");
+    return out;
+}
+
+} // namespace CanvasExportEngine
