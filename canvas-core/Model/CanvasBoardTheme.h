@@ -2,9 +2,11 @@
 // The board themes and their colours (each 0xRRGGBB).
 
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -36,3 +38,5 @@ std::uint32_t defaultEdgeLabelTextHex(CanvasBoardTheme theme);
 std::uint32_t gridColorHex(CanvasBoardTheme theme);
 /// Opacity (0 ... 1) the grid is drawn at.
 double gridOpacity(CanvasBoardTheme theme);
+/// The theme title in `language`.
+std::string localizedTitle(CanvasBoardTheme theme, VornLanguage language);

@@ -3,6 +3,7 @@
 
 #include "VornKit/Foundation/VornEnum.h"
 #include "VornKit/Foundation/VornUUID.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,11 @@ struct VornEnumTraits<ArrowheadKind> {
         {ArrowheadKind::circle, "circle"},
     }};
 };
+
+/// Display titles in `language`.
+std::string localizedTitle(AnchorSide side, VornLanguage language);
+std::string localizedTitle(EdgeRouting routing, VornLanguage language);
+std::string localizedTitle(ArrowheadKind arrow, VornLanguage language);
 
 /// Fields in declaration order, which is also the JSON key order. A value built field by field
 /// (or decoded) is stored unchanged; `make` applies the clamp.

@@ -2,8 +2,10 @@
 // The background grid of a board.
 
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,3 +19,6 @@ struct VornEnumTraits<CanvasGridStyle> {
         {CanvasGridStyle::none, "none"},
     }};
 };
+
+/// The grid title in `language`.
+std::string localizedTitle(CanvasGridStyle style, VornLanguage language);

@@ -372,6 +372,12 @@ nlohmann::json parseText(std::string_view text) {
             message.erase(0, close + 2);
         }
         throw DecodeError(DecodeErrorCode::invalidJSON, {}, "the text is not valid JSON (" + message + ")");
+    } catch (const nlohmann::json::out_of_range&) {
+        // The parser refuses numbers beyond the double range (such as 1e400) this way.
+        throw DecodeError(DecodeErrorCode::dataCorrupted, {}, "a number is too large to be finite");
+    } catch (const nlohmann::json::exception& error) {
+        throw DecodeError(DecodeErrorCode::invalidJSON, {}, std::string("the text is not valid JSON (") +
+                                                                error.what() + ")");
     }
 }
 

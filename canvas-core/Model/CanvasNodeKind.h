@@ -3,10 +3,12 @@
 
 #include "canvas-core/Model/CanvasStencilCategory.h"
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -74,3 +76,5 @@ std::string_view defaultTitle(CanvasNodeKind kind);
 std::string_view symbolName(CanvasNodeKind kind);
 /// The palette group; empty for `freehandPath`, which is in no group.
 std::optional<CanvasStencilCategory> stencilCategory(CanvasNodeKind kind);
+/// The display name in `language`, such as "Sticky Note" / "Yapışkan Not".
+std::string localizedName(CanvasNodeKind kind, VornLanguage language);

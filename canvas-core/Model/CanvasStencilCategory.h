@@ -2,8 +2,10 @@
 // The palette groups of the stencil palette. Not part of any file format.
 
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,3 +20,6 @@ struct VornEnumTraits<CanvasStencilCategory> {
         {CanvasStencilCategory::wireframe, "wireframe"},
     }};
 };
+
+/// The group title in `language`.
+std::string localizedTitle(CanvasStencilCategory category, VornLanguage language);

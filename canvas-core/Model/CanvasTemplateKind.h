@@ -2,9 +2,11 @@
 // The five built-in starting boards. The raw value is the canonical slug.
 
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +25,8 @@ struct VornEnumTraits<CanvasTemplateKind> {
 
 /// The template's icon name in the symbol set the GUI maps to its own icons.
 std::string_view symbolName(CanvasTemplateKind kind);
+/// The template title in `language`, such as "Database ER Schema".
+std::string localizedTitle(CanvasTemplateKind kind, VornLanguage language);
 
 /// The template a person or program means by `slug`: trimmed, lower-cased, with every "-" and
 /// "_" removed, then matched exactly against the accepted words ("erd", "mindmap", "flow", ...).
