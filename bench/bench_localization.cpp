@@ -25,7 +25,7 @@ const LoadedLanguageCatalog& bigCatalog() {
             strings.emplace("Entry number " + std::to_string(i), "Eintrag " + std::to_string(i));
         }
         for (int i = 0; i < 2000; ++i) {
-            templates.emplace("Action" + std::to_string(i) + " on {0} items", "Aktion" + std::to_string(i) + " für {0}");
+            templates.emplace("T" + std::to_string(i) + " action on {0} items", "T" + std::to_string(i) + " Aktion für {0}");
             templates.emplace("{0} things in group " + std::to_string(i), "{0} Dinge in Gruppe " + std::to_string(i));
         }
         templates.emplace("{0} files selected", "{0} Dateien ausgewählt");
@@ -50,17 +50,37 @@ void BM_CatalogTemplateHit(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogTemplateHit);
 
+std::string longText(std::string start) {
+    while (start.size() < 2000) {
+        start += " a long sentence that matches nothing in the catalogue";
+    }
+    return start;
+}
+
 void BM_CatalogMissOnLongText(benchmark::State& state) {
     const LoadedLanguageCatalog& catalog = bigCatalog();
-    std::string text = "Action";
-    while (text.size() < 2000) {
-        text += " a long sentence that matches nothing in the catalogue";
-    }
+    const std::string text = longText("Then");
     for (auto _ : state) {
         benchmark::DoNotOptimize(catalog.lookup({}, text));
     }
 }
 BENCHMARK(BM_CatalogMissOnLongText);
+
+void BM_CatalogMissSharedPrefixWorstCase(benchmark::State& state) {
+    // All templates filed under one prefix: the one list is scanned in full.
+    static const LoadedLanguageCatalog catalog = [] {
+        std::map<std::string, std::string> templates;
+        for (int i = 0; i < 2000; ++i) {
+            templates.emplace("Action" + std::to_string(i) + " on {0} items", "Aktion" + std::to_string(i) + " für {0}");
+        }
+        return LoadedLanguageCatalog({}, templates);
+    }();
+    const std::string text = longText("Action");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalog.lookup({}, text));
+    }
+}
+BENCHMARK(BM_CatalogMissSharedPrefixWorstCase);
 
 void BM_CatalogMissNonASCII(benchmark::State& state) {
     const LoadedLanguageCatalog& catalog = bigCatalog();

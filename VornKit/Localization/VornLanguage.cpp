@@ -116,7 +116,19 @@ std::string asciiLower(std::string_view text) {
     return out;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return asciiLower(a) == asciiLower(b); }
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isOrStartsWithFamily(std::string_view text, std::string_view family) {
     return text == family || (text.size() > family.size() && text.starts_with(family) &&
@@ -212,7 +224,7 @@ std::optional<VornLanguage> match(std::string_view tag) {
         return VornLanguage::id;
     }
     for (const auto& [language, raw] : VornEnumTraits<VornLanguage>::cases) {
-        if (asciiLower(raw) == base) {
+        if (equalsIgnoringCase(raw, base)) {
             return language;
         }
     }
