@@ -25,8 +25,10 @@ const LoadedLanguageCatalog& bigCatalog() {
             strings.emplace("Entry number " + std::to_string(i), "Eintrag " + std::to_string(i));
         }
         for (int i = 0; i < 2000; ++i) {
-            templates.emplace("T" + std::to_string(i) + " action on {0} items", "T" + std::to_string(i) + " Aktion für {0}");
-            templates.emplace("{0} things in group " + std::to_string(i), "{0} Dinge in Gruppe " + std::to_string(i));
+            templates.emplace("T" + std::to_string(i) + " action on {0} items",
+                              "T" + std::to_string(i) + " Aktion für {0}");
+            templates.emplace("{0} things in group " + std::to_string(i),
+                              "{0} Dinge in Gruppe " + std::to_string(i));
         }
         templates.emplace("{0} files selected", "{0} Dateien ausgewählt");
         return LoadedLanguageCatalog(std::move(strings), templates);
@@ -71,7 +73,8 @@ void BM_CatalogMissSharedPrefixWorstCase(benchmark::State& state) {
     static const LoadedLanguageCatalog catalog = [] {
         std::map<std::string, std::string> templates;
         for (int i = 0; i < 2000; ++i) {
-            templates.emplace("Action" + std::to_string(i) + " on {0} items", "Aktion" + std::to_string(i) + " für {0}");
+            templates.emplace("Action" + std::to_string(i) + " on {0} items",
+                              "Aktion" + std::to_string(i) + " für {0}");
         }
         return LoadedLanguageCatalog({}, templates);
     }();

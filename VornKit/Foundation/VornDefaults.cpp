@@ -95,7 +95,9 @@ bool VornDefaultsStore::boolValue(std::string_view key, bool fallback) const {
     return stored->get<bool>();
 }
 
-fs::path VornDefaultsStore::standardFilePath() { return VornPaths::tessarineConfigFolder("defaults.json"); }
+fs::path VornDefaultsStore::standardFilePath() {
+    return VornPaths::tessarineConfigFolder("defaults.json");
+}
 
 VornDefaultsStore& VornDefaultsStore::standard() {
     {
@@ -167,8 +169,7 @@ std::optional<nlohmann::json> VornFileDefaultsStore::value(std::string_view key)
     return *found;
 }
 
-template <typename Change>
-void VornFileDefaultsStore::modify(Change&& change) {
+template <typename Change> void VornFileDefaultsStore::modify(Change&& change) {
     std::lock_guard lock(m_mutex);
     std::error_code folderError;
     fs::create_directories(m_path.parent_path(), folderError);
@@ -195,7 +196,8 @@ void VornFileDefaultsStore::modify(Change&& change) {
             std::error_code renameError;
             fs::rename(m_path, aside, renameError);
             if (renameError) {
-                m_lastError = "cannot keep the unreadable " + m_path.string() + " aside: " + renameError.message();
+                m_lastError =
+                    "cannot keep the unreadable " + m_path.string() + " aside: " + renameError.message();
                 return;
             }
         }
@@ -268,4 +270,6 @@ VornScopedMemoryDefaults::VornScopedMemoryDefaults() : m_store(std::make_shared<
     VornDefaultsStore::setStandardReplacement(m_store);
 }
 
-VornScopedMemoryDefaults::~VornScopedMemoryDefaults() { VornDefaultsStore::setStandardReplacement(nullptr); }
+VornScopedMemoryDefaults::~VornScopedMemoryDefaults() {
+    VornDefaultsStore::setStandardReplacement(nullptr);
+}

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <ctime>
 
 /// A per-user store of JSON values by key. Every operation is thread-safe.
 class VornDefaultsStore {
@@ -69,8 +69,7 @@ private:
     // Reads the file again when its stamp changed; call with m_mutex held.
     const nlohmann::json& currentObject() const;
     // Runs `change` on the freshly read object under the file lock and writes the result.
-    template <typename Change>
-    void modify(Change&& change);
+    template <typename Change> void modify(Change&& change);
 
     std::filesystem::path m_path;
     mutable std::mutex m_mutex;

@@ -65,7 +65,9 @@ constexpr std::array<LanguageRow, 37> kRows{{
     {"繁體中文", "Chinese (Traditional)", "ZH-TW", false},
 }};
 
-const LanguageRow& row(VornLanguage language) { return kRows[static_cast<std::size_t>(language)]; }
+const LanguageRow& row(VornLanguage language) {
+    return kRows[static_cast<std::size_t>(language)];
+}
 
 bool isSpaceOrNewline(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -116,7 +118,9 @@ std::string asciiLower(std::string_view text) {
     return out;
 }
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowered(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -131,8 +135,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool isOrStartsWithFamily(std::string_view text, std::string_view family) {
-    return text == family || (text.size() > family.size() && text.starts_with(family) &&
-                              text[family.size()] == '-');
+    return text == family ||
+           (text.size() > family.size() && text.starts_with(family) && text[family.size()] == '-');
 }
 
 // While depth is above 0, setCurrent leaves the stored preference alone (see applyFollowSystem).
@@ -155,11 +159,21 @@ void preloadAndNotify(VornLanguage language) {
 
 // MARK: Per-language properties
 
-std::string_view nativeName(VornLanguage language) { return row(language).nativeName; }
-std::string_view englishName(VornLanguage language) { return row(language).englishName; }
-std::string_view shortCode(VornLanguage language) { return row(language).shortCode; }
-bool isRTL(VornLanguage language) { return row(language).rtl; }
-std::string_view localeIdentifier(VornLanguage language) { return rawValue(language); }
+std::string_view nativeName(VornLanguage language) {
+    return row(language).nativeName;
+}
+std::string_view englishName(VornLanguage language) {
+    return row(language).englishName;
+}
+std::string_view shortCode(VornLanguage language) {
+    return row(language).shortCode;
+}
+bool isRTL(VornLanguage language) {
+    return row(language).rtl;
+}
+std::string_view localeIdentifier(VornLanguage language) {
+    return rawValue(language);
+}
 
 std::optional<VornLanguage> fallbackParent(VornLanguage language) {
     switch (language) {
@@ -199,8 +213,9 @@ std::optional<VornLanguage> match(std::string_view tag) {
     const std::string lower = asciiLower(text);
     if (isOrStartsWithFamily(lower, "zh")) {
         // "-hk" is tested before the Simplified default, so zh-Hans-HK counts as Traditional.
-        bool traditional = lower.find("hant") != std::string::npos || lower.find("-tw") != std::string::npos ||
-                           lower.find("-hk") != std::string::npos || lower.find("-mo") != std::string::npos;
+        bool traditional = lower.find("hant") != std::string::npos ||
+                           lower.find("-tw") != std::string::npos || lower.find("-hk") != std::string::npos ||
+                           lower.find("-mo") != std::string::npos;
         return traditional ? VornLanguage::zhHant : VornLanguage::zhHans;
     }
     if (isOrStartsWithFamily(lower, "pt")) {
@@ -240,7 +255,9 @@ VornLanguage resolve(const std::vector<std::string>& tags) {
     return VornLanguage::en;
 }
 
-VornLanguage systemResolved() { return resolve(VornPreferredLanguages::fromEnvironment()); }
+VornLanguage systemResolved() {
+    return resolve(VornPreferredLanguages::fromEnvironment());
+}
 
 // MARK: The stored preference
 
@@ -253,7 +270,9 @@ std::string storedPreferenceCode() {
     return code.empty() ? std::string(systemPreferenceCode) : std::string(code);
 }
 
-bool isFollowingSystem() { return equalsIgnoringCase(storedPreferenceCode(), systemPreferenceCode); }
+bool isFollowingSystem() {
+    return equalsIgnoringCase(storedPreferenceCode(), systemPreferenceCode);
+}
 
 VornLanguage current() {
     std::string code = storedPreferenceCode();
@@ -325,8 +344,8 @@ std::vector<VornLanguage> sortedCases() {
     std::array<icu::UnicodeString, 37> names;
     for (VornLanguage language : languages) {
         std::string_view name = englishName(language);
-        names[static_cast<std::size_t>(language)] =
-            icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())));
+        names[static_cast<std::size_t>(language)] = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())));
     }
     std::stable_sort(languages.begin(), languages.end(), [&](VornLanguage a, VornLanguage b) {
         UErrorCode compareStatus = U_ZERO_ERROR;
@@ -353,7 +372,9 @@ VornLanguage VornLanguageSelection::resolvedLanguage() const {
 
 // MARK: JSON
 
-void to_json(nlohmann::json& json, VornLanguage language) { json = std::string(rawValue(language)); }
+void to_json(nlohmann::json& json, VornLanguage language) {
+    json = std::string(rawValue(language));
+}
 
 void from_json(const nlohmann::json& json, VornLanguage& language) {
     std::string text = json.is_string() ? json.get<std::string>() : std::string();

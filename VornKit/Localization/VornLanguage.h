@@ -18,21 +18,55 @@
 #include <vector>
 
 enum class VornLanguage {
-    ar, az, bg, ca, cs, da, de, el, en, es, fa, fi, fr, he, hi, hr, hu, id, it, ja, ko, ms, nb, nl,
-    pl, ptBR, ptPT, ro, ru, sk, sv, th, tr, uk, vi, zhHans, zhHant,
+    ar,
+    az,
+    bg,
+    ca,
+    cs,
+    da,
+    de,
+    el,
+    en,
+    es,
+    fa,
+    fi,
+    fr,
+    he,
+    hi,
+    hr,
+    hu,
+    id,
+    it,
+    ja,
+    ko,
+    ms,
+    nb,
+    nl,
+    pl,
+    ptBR,
+    ptPT,
+    ro,
+    ru,
+    sk,
+    sv,
+    th,
+    tr,
+    uk,
+    vi,
+    zhHans,
+    zhHant,
 };
 
-template <>
-struct VornEnumTraits<VornLanguage> {
+template <> struct VornEnumTraits<VornLanguage> {
     using L = VornLanguage;
     static constexpr std::array<std::pair<L, std::string_view>, 37> cases{{
-        {L::ar, "ar"},     {L::az, "az"},       {L::bg, "bg"},       {L::ca, "ca"}, {L::cs, "cs"},
-        {L::da, "da"},     {L::de, "de"},       {L::el, "el"},       {L::en, "en"}, {L::es, "es"},
-        {L::fa, "fa"},     {L::fi, "fi"},       {L::fr, "fr"},       {L::he, "he"}, {L::hi, "hi"},
-        {L::hr, "hr"},     {L::hu, "hu"},       {L::id, "id"},       {L::it, "it"}, {L::ja, "ja"},
-        {L::ko, "ko"},     {L::ms, "ms"},       {L::nb, "nb"},       {L::nl, "nl"}, {L::pl, "pl"},
-        {L::ptBR, "pt-BR"}, {L::ptPT, "pt-PT"}, {L::ro, "ro"},       {L::ru, "ru"}, {L::sk, "sk"},
-        {L::sv, "sv"},     {L::th, "th"},       {L::tr, "tr"},       {L::uk, "uk"}, {L::vi, "vi"},
+        {L::ar, "ar"},          {L::az, "az"},          {L::bg, "bg"}, {L::ca, "ca"}, {L::cs, "cs"},
+        {L::da, "da"},          {L::de, "de"},          {L::el, "el"}, {L::en, "en"}, {L::es, "es"},
+        {L::fa, "fa"},          {L::fi, "fi"},          {L::fr, "fr"}, {L::he, "he"}, {L::hi, "hi"},
+        {L::hr, "hr"},          {L::hu, "hu"},          {L::id, "id"}, {L::it, "it"}, {L::ja, "ja"},
+        {L::ko, "ko"},          {L::ms, "ms"},          {L::nb, "nb"}, {L::nl, "nl"}, {L::pl, "pl"},
+        {L::ptBR, "pt-BR"},     {L::ptPT, "pt-PT"},     {L::ro, "ro"}, {L::ru, "ru"}, {L::sk, "sk"},
+        {L::sv, "sv"},          {L::th, "th"},          {L::tr, "tr"}, {L::uk, "uk"}, {L::vi, "vi"},
         {L::zhHans, "zh-Hans"}, {L::zhHant, "zh-Hant"},
     }};
 };
@@ -110,8 +144,7 @@ struct VornLanguageSelection {
     bool operator==(const VornLanguageSelection&) const = default;
 };
 
-template <>
-struct std::hash<VornLanguageSelection> {
+template <> struct std::hash<VornLanguageSelection> {
     std::size_t operator()(const VornLanguageSelection& selection) const noexcept {
         return selection.language ? static_cast<std::size_t>(*selection.language) + 1 : 0;
     }

@@ -141,8 +141,9 @@ std::string fillPlaceholders(std::string_view target, const std::vector<std::str
             std::size_t close = target.find('}', i + 1);
             if (close != std::string_view::npos && close > i + 1) {
                 std::string_view digits = target.substr(i + 1, close - i - 1);
-                bool canonical = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                                 (digits.size() == 1 || digits.front() != '0');
+                bool canonical =
+                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                    (digits.size() == 1 || digits.front() != '0');
                 std::size_t index = 0;
                 if (canonical) {
                     auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
@@ -215,7 +216,8 @@ std::optional<std::string> applyTemplate(const CompiledTemplate& compiled, const
     return fillPlaceholders(compiled.targetTemplate, captures);
 }
 
-void fileTemplate(LoadedLanguageCatalog::TemplateIndex& index, std::string_view key, CompiledTemplate compiled) {
+void fileTemplate(LoadedLanguageCatalog::TemplateIndex& index, std::string_view key,
+                  CompiledTemplate compiled) {
     auto found = index.find(key);
     if (found == index.end()) {
         found = index.emplace(std::string(key), std::vector<CompiledTemplate>{}).first;
@@ -312,7 +314,8 @@ std::optional<std::string> CompiledTemplate::apply(std::string_view english) con
 
 // MARK: LoadedLanguageCatalog
 
-LoadedLanguageCatalog::LoadedLanguageCatalog(StringMap strings, const std::map<std::string, std::string>& templates)
+LoadedLanguageCatalog::LoadedLanguageCatalog(StringMap strings,
+                                             const std::map<std::string, std::string>& templates)
     : m_strings(std::move(strings)) {
     for (const auto& [source, target] : templates) {
         if (target.empty()) {
@@ -338,7 +341,8 @@ const LoadedLanguageCatalog& LoadedLanguageCatalog::empty() {
     return catalog;
 }
 
-std::optional<std::string> LoadedLanguageCatalog::lookup(std::string_view key, std::string_view english) const {
+std::optional<std::string> LoadedLanguageCatalog::lookup(std::string_view key,
+                                                         std::string_view english) const {
     if (!key.empty()) {
         if (auto found = m_strings.find(key); found != m_strings.end() && !found->second.empty()) {
             return found->second;

@@ -21,7 +21,9 @@ namespace VornLocalizationInternal {
 /// Hashes std::string and std::string_view alike, so maps can be probed without a copy.
 struct StringHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
 };
 
 using StringMap = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
@@ -50,7 +52,8 @@ struct CompiledTemplate {
 /// One language's merged catalogue, built once and then only read.
 class LoadedLanguageCatalog {
 public:
-    using TemplateIndex = std::unordered_map<std::string, std::vector<CompiledTemplate>, StringHash, std::equal_to<>>;
+    using TemplateIndex =
+        std::unordered_map<std::string, std::vector<CompiledTemplate>, StringHash, std::equal_to<>>;
 
     LoadedLanguageCatalog() = default;
     /// Compiles and indexes `templates` (English source to target); templates that cannot be

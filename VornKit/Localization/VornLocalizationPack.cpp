@@ -38,7 +38,8 @@ bool readMap(const nlohmann::json& object, const char* key, std::map<std::string
 
 } // namespace
 
-std::optional<std::map<std::string, std::string>> vornFlatStringMap(const nlohmann::json& json, std::string* error) {
+std::optional<std::map<std::string, std::string>> vornFlatStringMap(const nlohmann::json& json,
+                                                                    std::string* error) {
     if (!json.is_object()) {
         fail(error, "not a JSON object");
         return std::nullopt;
@@ -54,15 +55,18 @@ std::optional<std::map<std::string, std::string>> vornFlatStringMap(const nlohma
     return out;
 }
 
-std::optional<VornLocalizationPack> VornLocalizationPack::fromJSON(const nlohmann::json& json, std::string* error) {
+std::optional<VornLocalizationPack> VornLocalizationPack::fromJSON(const nlohmann::json& json,
+                                                                   std::string* error) {
     if (!json.is_object()) {
         fail(error, "not a JSON object");
         return std::nullopt;
     }
     VornLocalizationPack pack;
-    if (!readString(json, "code", pack.code, error) || !readString(json, "nativeName", pack.nativeName, error) ||
+    if (!readString(json, "code", pack.code, error) ||
+        !readString(json, "nativeName", pack.nativeName, error) ||
         !readString(json, "englishName", pack.englishName, error) ||
-        !readMap(json, "strings", pack.strings, error) || !readMap(json, "templates", pack.templates, error)) {
+        !readMap(json, "strings", pack.strings, error) ||
+        !readMap(json, "templates", pack.templates, error)) {
         return std::nullopt;
     }
     if (auto found = json.find("isRTL"); found != json.end() && !found->is_null()) {

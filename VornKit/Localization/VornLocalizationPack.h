@@ -8,7 +8,7 @@
 #include <string>
 
 struct VornLocalizationPack {
-    std::string code;        // the language's raw value, such as "de"
+    std::string code; // the language's raw value, such as "de"
     std::string nativeName;
     std::string englishName;
     bool isRTL = false;
@@ -17,7 +17,8 @@ struct VornLocalizationPack {
 
     /// Reads the JSON object form. Every key is optional (missing or null gives the default); a
     /// key of the wrong type, or a value that is not an object, fails with a reason in `error`.
-    static std::optional<VornLocalizationPack> fromJSON(const nlohmann::json& json, std::string* error = nullptr);
+    static std::optional<VornLocalizationPack> fromJSON(const nlohmann::json& json,
+                                                        std::string* error = nullptr);
     /// All six keys, in the order code, nativeName, englishName, isRTL, strings, templates.
     nlohmann::ordered_json toJSON() const;
 

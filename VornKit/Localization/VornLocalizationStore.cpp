@@ -27,8 +27,9 @@ public:
 
 bool hasLZFSEExtension(const fs::path& file) {
     std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     return extension == ".lzfse";
 }
 
@@ -74,8 +75,7 @@ std::optional<CatalogEntries> readCatalogFile(const fs::path& file, const VornCa
     return std::nullopt;
 }
 
-template <typename Map>
-void mergeNonEmpty(Map& into, std::map<std::string, std::string>& from) {
+template <typename Map> void mergeNonEmpty(Map& into, std::map<std::string, std::string>& from) {
     for (auto& [key, value] : from) {
         if (!value.empty()) {
             into.insert_or_assign(key, std::move(value));
@@ -111,7 +111,9 @@ fs::path VornLocalizationStore::sharedSuiteLocalizationsDirectory() {
     return VornPaths::tessarineDataFolder("Localizations");
 }
 
-fs::path VornLocalizationStore::customLanguagePacksDirectory() { return sharedSuiteLocalizationsDirectory() / "Custom"; }
+fs::path VornLocalizationStore::customLanguagePacksDirectory() {
+    return sharedSuiteLocalizationsDirectory() / "Custom";
+}
 
 std::vector<fs::path> VornLocalizationStore::standardDirectories() {
     std::vector<fs::path> folders;
@@ -134,7 +136,8 @@ std::vector<fs::path> VornLocalizationStore::candidateDirectories() const {
         std::lock_guard lock(m_mutex);
         folders = m_extraSearchDirectories;
     }
-    std::vector<fs::path> base = m_options.baseDirectories ? *m_options.baseDirectories : standardDirectories();
+    std::vector<fs::path> base =
+        m_options.baseDirectories ? *m_options.baseDirectories : standardDirectories();
     folders.insert(folders.end(), base.begin(), base.end());
     return folders;
 }
@@ -157,7 +160,8 @@ void VornLocalizationStore::reloadCatalogs() {
 
 // MARK: Catalogues
 
-std::shared_ptr<const VornLocalizationStore::Catalog> VornLocalizationStore::loadCatalogFromDisk(std::string_view code) const {
+std::shared_ptr<const VornLocalizationStore::Catalog>
+VornLocalizationStore::loadCatalogFromDisk(std::string_view code) const {
     StringMap strings;
     std::map<std::string, std::string> templates;
     std::vector<fs::path> folders = candidateDirectories();
@@ -174,12 +178,14 @@ std::shared_ptr<const VornLocalizationStore::Catalog> VornLocalizationStore::loa
         }
     }
     if (strings.empty() && templates.empty()) {
-        return std::shared_ptr<const Catalog>(std::shared_ptr<const Catalog>{}, &LoadedLanguageCatalog::empty());
+        return std::shared_ptr<const Catalog>(std::shared_ptr<const Catalog>{},
+                                              &LoadedLanguageCatalog::empty());
     }
     return std::make_shared<const Catalog>(std::move(strings), templates);
 }
 
-std::shared_ptr<const VornLocalizationStore::Catalog> VornLocalizationStore::catalog(VornLanguage language) const {
+std::shared_ptr<const VornLocalizationStore::Catalog>
+VornLocalizationStore::catalog(VornLanguage language) const {
     const std::string_view code = rawValue(language);
     {
         std::lock_guard lock(m_mutex);
@@ -214,11 +220,13 @@ std::string VornLocalizationStore::resolve(std::string_view key, std::string_vie
         std::lock_guard lock(m_mutex);
         if (!m_customOverrides.empty()) {
             if (!key.empty()) {
-                if (auto found = m_customOverrides.find(key); found != m_customOverrides.end() && !found->second.empty()) {
+                if (auto found = m_customOverrides.find(key);
+                    found != m_customOverrides.end() && !found->second.empty()) {
                     return found->second;
                 }
             }
-            if (auto found = m_customOverrides.find(en); found != m_customOverrides.end() && !found->second.empty()) {
+            if (auto found = m_customOverrides.find(en);
+                found != m_customOverrides.end() && !found->second.empty()) {
                 return found->second;
             }
         }
@@ -277,7 +285,8 @@ void VornLocalizationStore::loadJSONPack(const fs::path& file) {
     }
     if (json.is_discarded()) {
         throw VornLocalizationError(VornLocalizationErrorCode::decodingFailed,
-                                    "The language pack " + file.string() + " cannot be decoded: " + reason + ".");
+                                    "The language pack " + file.string() + " cannot be decoded: " + reason +
+                                        ".");
     }
     StringMap overrides(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     std::lock_guard lock(m_mutex);

@@ -64,11 +64,13 @@ public:
     static VornLocalizationStore& shared();
 
     /// The text for `key` (required) in `language`; same resolution as `resolve`.
-    std::string string(std::string_view key, std::string_view en, std::string_view tr, VornLanguage language) const;
+    std::string string(std::string_view key, std::string_view en, std::string_view tr,
+                       VornLanguage language) const;
     /// Overrides by key then English text; English or Turkish from the arguments; else the
     /// language's catalogue, its fallback parent's, and finally `en`. An empty `key` means none.
     /// Never fails.
-    std::string resolve(std::string_view key, std::string_view en, std::string_view tr, VornLanguage language) const;
+    std::string resolve(std::string_view key, std::string_view en, std::string_view tr,
+                        VornLanguage language) const;
 
     /// Loads and caches the language's catalogue now; nothing for English and Turkish.
     void preloadIfNeeded(VornLanguage language) const;
@@ -97,7 +99,8 @@ public:
 
 private:
     std::shared_ptr<const Catalog> loadCatalogFromDisk(std::string_view code) const;
-    std::optional<std::string> lookupIn(VornLanguage language, std::string_view key, std::string_view en) const;
+    std::optional<std::string> lookupIn(VornLanguage language, std::string_view key,
+                                        std::string_view en) const;
 
     Options m_options;
     mutable std::mutex m_mutex; // guards the three members below; never held while reading files
@@ -107,7 +110,8 @@ private:
 };
 
 /// The text of a call site's English and Turkish pair in `language` (by default the current one).
-std::string vornText(std::string_view en, std::string_view tr, VornLanguage language = VornLanguages::current());
+std::string vornText(std::string_view en, std::string_view tr,
+                     VornLanguage language = VornLanguages::current());
 /// The same, looked up by `key` before the English text in overrides and catalogues.
 std::string vornText(std::string_view en, std::string_view tr, std::string_view key,
                      VornLanguage language = VornLanguages::current());

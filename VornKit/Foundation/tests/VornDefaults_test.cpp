@@ -48,7 +48,8 @@ TEST_F(VornDefaultsFileTest, ValuesRoundTripThroughTheFile) {
 
     VornFileDefaultsStore reader(file);
     EXPECT_EQ(reader.value("com.tessarine.list"), nlohmann::json::array({1, "two"}));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(fileText().find("\"com.tessarine.flag\" : true"), std::string::npos) << fileText();
 
     store.removeValue("com.tessarine.flag");
@@ -148,7 +149,8 @@ TEST(VornDefaultsStandard, FileFollowsTheConfigHomeAndTestsCanReplaceIt) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string previous = old != nullptr ? old : "";
     ::setenv("XDG_CONFIG_HOME", "/tmp/vorn-config-probe", 1);
-    EXPECT_EQ(VornDefaultsStore::standardFilePath(), fs::path("/tmp/vorn-config-probe/Tessarine/defaults.json"));
+    EXPECT_EQ(VornDefaultsStore::standardFilePath(),
+              fs::path("/tmp/vorn-config-probe/Tessarine/defaults.json"));
     if (old != nullptr) {
         ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     } else {

@@ -9,7 +9,9 @@ using VornLocalizationInternal::CompiledTemplate;
 using VornLocalizationInternal::LoadedLanguageCatalog;
 using VornLocalizationInternal::StringMap;
 
-std::string show(const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "nothing"; }
+std::string show(const std::optional<std::string>& text) {
+    return text ? "\"" + *text + "\"" : "nothing";
+}
 
 TEST(VornCompiledTemplate, CompilesLiteralsAroundAscendingPlaceholders) {
     struct Case {
@@ -51,9 +53,11 @@ TEST(VornCompiledTemplate, AppliesOnlyToTextsThatFitThePattern) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"count", "{0} files selected", "{0} Dateien ausgewählt", "12 files selected", "12 Dateien ausgewählt"},
+        {"count", "{0} files selected", "{0} Dateien ausgewählt", "12 files selected",
+         "12 Dateien ausgewählt"},
         {"empty capture", "{0} files selected", "{0} Dateien ausgewählt", " files selected", std::nullopt},
-        {"reordered", "Delete {0} from {1}", "{1}: {0} löschen", "Delete a.png from Boards", "Boards: a.png löschen"},
+        {"reordered", "Delete {0} from {1}", "{1}: {0} löschen", "Delete a.png from Boards",
+         "Boards: a.png löschen"},
         {"first middle occurrence", "{0} of {1}", "{1}/{0}", "a of b of c", "b of c/a"},
         {"empty middle capture", "Delete {0} from {1}", "{1}: {0}", "Delete  from Boards", std::nullopt},
         {"empty last capture", "Delete {0} from {1}", "{1}: {0}", "Delete a from ", std::nullopt},
@@ -63,8 +67,10 @@ TEST(VornCompiledTemplate, AppliesOnlyToTextsThatFitThePattern) {
         {"shorter than the literals", "ab{0}ba", "{0}", "aba", std::nullopt},
         {"used twice", "Copy {0}", "{0} und {0}", "Copy x", "x und x"},
         {"unused and unknown", "{0} to {1}", "{5} {1}", "a to b", "{5} b"},
-        {"capture holding a later placeholder", "Rename {0} to {1}", "{0} → {1}", "Rename {1} to b", "{1} → b"},
-        {"capture holding an earlier placeholder", "Rename {0} to {1}", "{0} → {1}", "Rename a to {0}", "a → {0}"},
+        {"capture holding a later placeholder", "Rename {0} to {1}", "{0} → {1}", "Rename {1} to b",
+         "{1} → b"},
+        {"capture holding an earlier placeholder", "Rename {0} to {1}", "{0} → {1}", "Rename a to {0}",
+         "a → {0}"},
         {"non-canonical number stays", "Open {0}", "{00} {0}", "Open x", "{00} x"},
     };
     for (const Case& c : cases) {
@@ -115,7 +121,8 @@ TEST(VornLanguageCatalog, TwoCharacterLiteralIsFoundThroughTheTwoCharacterProbe)
 }
 
 TEST(VornLanguageCatalog, LookupOrderIsKeyThenEnglishThenTemplates) {
-    StringMap strings{{"files.count", "Schlüssel"}, {"3 files selected", "Eintrag"}, {"blank", ""}, {"Hi", "Moin"}};
+    StringMap strings{
+        {"files.count", "Schlüssel"}, {"3 files selected", "Eintrag"}, {"blank", ""}, {"Hi", "Moin"}};
     LoadedLanguageCatalog catalog(strings, {{"{0} files selected", "{0} Dateien ausgewählt"}});
     struct Case {
         const char* name;
@@ -168,7 +175,8 @@ TEST(VornLanguageCatalog, CharactersAreGraphemeClusters) {
         EXPECT_EQ(characterCount(c.text), c.count);
     }
     // The index key takes whole characters: a combining accent stays with its letter.
-    LoadedLanguageCatalog catalog({}, {{"{0} cafe\u0301", "{0} Café"}, {"\U0001F44D\U0001F3FD {0}", "ok {0}"}});
+    LoadedLanguageCatalog catalog({},
+                                  {{"{0} cafe\u0301", "{0} Café"}, {"\U0001F44D\U0001F3FD {0}", "ok {0}"}});
     EXPECT_EQ(catalog.bySuffix().count("afe\u0301"), 1u);
     EXPECT_EQ(catalog.lookup({}, "Ein cafe\u0301"), "Ein Café");
     EXPECT_EQ(catalog.lookup({}, "\U0001F44D\U0001F3FD go"), "ok go");

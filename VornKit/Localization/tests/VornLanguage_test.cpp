@@ -17,7 +17,9 @@ namespace {
 using L = VornLanguage;
 using VornTest::ScopedEnvironment;
 
-std::string name(std::optional<L> language) { return language ? std::string(rawValue(*language)) : "none"; }
+std::string name(std::optional<L> language) {
+    return language ? std::string(rawValue(*language)) : "none";
+}
 
 // Every test gets an empty in-memory defaults store and a fixed system language list.
 class VornLanguageTest : public ::testing::Test {
@@ -89,17 +91,39 @@ TEST(VornLanguageMatch, TagsMapOntoTheSupportedLanguages) {
         std::optional<L> expected;
     };
     const Case cases[] = {
-        {"en_US", L::en},          {" en-gb\n", L::en},       {"EN", L::en},
-        {"pt", L::ptBR},           {"pt-BR", L::ptBR},        {"PT-br", L::ptBR},
-        {"pt_PT", L::ptPT},        {"pt-pt-x", L::ptPT},      {"zh", L::zhHans},
-        {"zh-CN", L::zhHans},      {"zh-Hans-SG", L::zhHans}, {"zh-TW", L::zhHant},
-        {"zh_HK", L::zhHant},      {"zh-MO", L::zhHant},      {"zh-Hant", L::zhHant},
-        {"zh-Hans-HK", L::zhHant}, {"no", L::nb},             {"nn-NO", L::nb},
-        {"nb", L::nb},             {"iw-IL", L::he},          {"iw", L::he},
-        {"in", L::id},             {"de-AT", L::de},          {"sr-Latn", std::nullopt},
-        {"fil", std::nullopt},     {"", std::nullopt},        {" \t\n", std::nullopt},
-        {"-", std::nullopt},       {"--de", L::de},           {"zhx", std::nullopt},
-        {"ptx-BR", std::nullopt},  {"nob", std::nullopt},     {"TR_tr", L::tr},
+        {"en_US", L::en},
+        {" en-gb\n", L::en},
+        {"EN", L::en},
+        {"pt", L::ptBR},
+        {"pt-BR", L::ptBR},
+        {"PT-br", L::ptBR},
+        {"pt_PT", L::ptPT},
+        {"pt-pt-x", L::ptPT},
+        {"zh", L::zhHans},
+        {"zh-CN", L::zhHans},
+        {"zh-Hans-SG", L::zhHans},
+        {"zh-TW", L::zhHant},
+        {"zh_HK", L::zhHant},
+        {"zh-MO", L::zhHant},
+        {"zh-Hant", L::zhHant},
+        {"zh-Hans-HK", L::zhHant},
+        {"no", L::nb},
+        {"nn-NO", L::nb},
+        {"nb", L::nb},
+        {"iw-IL", L::he},
+        {"iw", L::he},
+        {"in", L::id},
+        {"de-AT", L::de},
+        {"sr-Latn", std::nullopt},
+        {"fil", std::nullopt},
+        {"", std::nullopt},
+        {" \t\n", std::nullopt},
+        {"-", std::nullopt},
+        {"--de", L::de},
+        {"zhx", std::nullopt},
+        {"ptx-BR", std::nullopt},
+        {"nob", std::nullopt},
+        {"TR_tr", L::tr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tag '") + c.tag + "'");
@@ -222,8 +246,8 @@ TEST(VornLanguageSorting, EnglishLocaleOrdersByEnglishName) {
     std::vector<L> sorted = VornLanguages::sortedCases();
     icu::Locale::setDefault(previous, status);
     const std::vector<L> expected{
-        L::ar, L::az, L::bg,   L::ca,   L::zhHans, L::zhHant, L::hr, L::cs, L::da, L::nl, L::en, L::fi, L::fr,
-        L::de, L::el, L::he,   L::hi,   L::hu,     L::id,     L::it, L::ja, L::ko, L::ms, L::nb, L::fa, L::pl,
+        L::ar,   L::az,   L::bg, L::ca, L::zhHans, L::zhHant, L::hr, L::cs, L::da, L::nl, L::en, L::fi, L::fr,
+        L::de,   L::el,   L::he, L::hi, L::hu,     L::id,     L::it, L::ja, L::ko, L::ms, L::nb, L::fa, L::pl,
         L::ptBR, L::ptPT, L::ro, L::ru, L::sk,     L::es,     L::sv, L::th, L::tr, L::uk, L::vi,
     };
     EXPECT_EQ(sorted, expected);
@@ -235,8 +259,9 @@ TEST_F(VornLanguageTest, JSONDecodingNeverFailsOnContent) {
         L expected;
     };
     const Case cases[] = {
-        {"system", L::fr}, {"", L::fr},     {"xx", L::fr},        {3, L::fr},         {nullptr, L::fr},
-        {"tr", L::tr},     {"TR", L::tr},   {" pt_PT ", L::ptPT}, {"zh-Hant", L::zhHant},
+        {"system", L::fr}, {"", L::fr},          {"xx", L::fr},
+        {3, L::fr},        {nullptr, L::fr},     {"tr", L::tr},
+        {"TR", L::tr},     {" pt_PT ", L::ptPT}, {"zh-Hant", L::zhHant},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json.dump());

@@ -41,8 +41,8 @@ protected:
     std::unique_ptr<VornLocalizationStore> makeStore(std::vector<fs::path> registered = {}) const {
         VornLocalizationStore::Options options;
         options.decoder = decoder;
-        options.baseDirectories = std::vector<fs::path>{folder("custom"), folder("bundle"), folder("shared"),
-                                                        folder("dev")};
+        options.baseDirectories =
+            std::vector<fs::path>{folder("custom"), folder("bundle"), folder("shared"), folder("dev")};
         return std::make_unique<VornLocalizationStore>(std::move(registered), options);
     }
 
@@ -68,14 +68,18 @@ TEST_F(VornLocalizationStoreTest, HigherFoldersWinEntryByEntry) {
         const char* name;
     };
     const Layer layers[] = {
-        {folder("registered-late"), "registered-late"}, {folder("registered-early"), "registered-early"},
-        {folder("custom"), "custom"},                   {folder("bundle"), "bundle"},
-        {folder("shared"), "shared"},                   {folder("dev"), "dev"},
+        {folder("registered-late"), "registered-late"},
+        {folder("registered-early"), "registered-early"},
+        {folder("custom"), "custom"},
+        {folder("bundle"), "bundle"},
+        {folder("shared"), "shared"},
+        {folder("dev"), "dev"},
     };
     auto store = makeStore({folder("registered-early")});
     store->registerSearchDirectory(folder("registered-late"));
     const std::vector<fs::path> expectedOrder{folder("registered-late"), folder("registered-early"),
-                                              folder("custom"), folder("bundle"), folder("shared"), folder("dev")};
+                                              folder("custom"),          folder("bundle"),
+                                              folder("shared"),          folder("dev")};
     EXPECT_EQ(store->candidateDirectories(), expectedOrder);
 
     // Peel the folders from the top: each time the next one down must win.
@@ -96,7 +100,8 @@ TEST_F(VornLocalizationStoreTest, HigherFoldersWinEntryByEntry) {
 }
 
 TEST_F(VornLocalizationStoreTest, EmptyValuesAreIgnoredWhenMerging) {
-    writeFile(folder("shared") / "de.json", R"({"strings": {"Save": "Sichern"}, "templates": {"{0} files": "{0} Dateien"}})");
+    writeFile(folder("shared") / "de.json",
+              R"({"strings": {"Save": "Sichern"}, "templates": {"{0} files": "{0} Dateien"}})");
     writeFile(folder("custom") / "de.json", R"({"strings": {"Save": ""}, "templates": {"{0} files": ""}})");
     auto store = makeStore();
     EXPECT_EQ(store->resolve({}, "Save", "Kaydet", L::de), "Sichern");
@@ -116,7 +121,8 @@ TEST_F(VornLocalizationStoreTest, CompressedCatalogueIsTriedBeforeThePlainOne) {
         {"decodes to non-JSON", std::string("FAKE:{not json"), "Hallo (json)"},
         {"decodes to a JSON array", std::string("FAKE:[1, 2]"), "Hallo (json)"},
         {"no compressed file", std::nullopt, "Hallo (json)"},
-        {"pack form inside", std::string(R"j(FAKE:{"code": "de", "strings": {"Hello": "Hallo (pack)"}})j"), "Hallo (pack)"},
+        {"pack form inside", std::string(R"j(FAKE:{"code": "de", "strings": {"Hello": "Hallo (pack)"}})j"),
+         "Hallo (pack)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +173,9 @@ TEST_F(VornLocalizationStoreTest, FallbackParentAnswersOnlyForPortugueseAndChine
 }
 
 TEST_F(VornLocalizationStoreTest, TemplatesTranslateTextsWithVariableParts) {
-    writeFile(folder("shared") / "de.json",
-              R"({"strings": {"Boards": "Tafeln"}, "templates": {"{0} files selected": "{0} Dateien ausgewählt",
+    writeFile(
+        folder("shared") / "de.json",
+        R"({"strings": {"Boards": "Tafeln"}, "templates": {"{0} files selected": "{0} Dateien ausgewählt",
                   "Delete {0} from {1}": "{1}: {0} löschen"}})");
     auto store = makeStore();
     EXPECT_EQ(store->resolve({}, "12 files selected", "12 dosya seçildi", L::de), "12 Dateien ausgewählt");
@@ -205,7 +212,8 @@ TEST_F(VornLocalizationStoreTest, OverridesComeFirstInEveryLanguage) {
     }
 
     // A second pack replaces the first; it is not merged into it.
-    writeFile(root.path() / "pack2.json", R"({"strings": {"Cancel": "Stop"}, "templates": {"{0} x": "{0} y"}})");
+    writeFile(root.path() / "pack2.json",
+              R"({"strings": {"Cancel": "Stop"}, "templates": {"{0} x": "{0} y"}})");
     store->loadJSONPack(root.path() / "pack2.json");
     EXPECT_EQ(store->resolve({}, "Save", "Kaydet", L::de), "Sichern");
     EXPECT_EQ(store->resolve({}, "Cancel", "İptal", L::en), "Stop");
@@ -279,7 +287,8 @@ TEST_F(VornLocalizationStoreTest, RegisteringAFolderTwiceKeepsItsFirstPosition) 
     EXPECT_EQ(store->resolve({}, "Open", "Aç", L::ko), "열기");
     writeFile(folder("a") / "ko.json", R"({"Open": "열기!"})");
     store->registerSearchDirectory(folder("a"));
-    EXPECT_EQ(store->resolve({}, "Open", "Aç", L::ko), "열기!") << "the repeated registration cleared the cache";
+    EXPECT_EQ(store->resolve({}, "Open", "Aç", L::ko), "열기!")
+        << "the repeated registration cleared the cache";
 }
 
 TEST_F(VornLocalizationStoreTest, StandardFoldersFollowTheDataHomeAndTheProgram) {
@@ -302,7 +311,8 @@ TEST_F(VornLocalizationStoreTest, StandardFoldersFollowTheDataHomeAndTheProgram)
 }
 
 TEST_F(VornLocalizationStoreTest, ConcurrentLookupsSurviveReloadsAndRegistrations) {
-    writeFile(folder("shared") / "de.json", R"({"strings": {"Save": "Sichern"}, "templates": {"{0} files": "{0} Dateien"}})");
+    writeFile(folder("shared") / "de.json",
+              R"({"strings": {"Save": "Sichern"}, "templates": {"{0} files": "{0} Dateien"}})");
     auto store = makeStore();
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
@@ -335,8 +345,9 @@ TEST(VornLocalizationPackJSON, KeysAreOptionalButTypedAndEncodeInOrder) {
     EXPECT_EQ(pack->code, "de");
     EXPECT_FALSE(pack->isRTL);
     EXPECT_EQ(pack->strings.at("a"), "b");
-    EXPECT_EQ(pack->toJSON().dump(),
-              R"({"code":"de","nativeName":"","englishName":"","isRTL":false,"strings":{"a":"b"},"templates":{}})");
+    EXPECT_EQ(
+        pack->toJSON().dump(),
+        R"({"code":"de","nativeName":"","englishName":"","isRTL":false,"strings":{"a":"b"},"templates":{}})");
     EXPECT_EQ(VornLocalizationPack::fromJSON(pack->toJSON()), pack);
 
     for (const char* bad : {R"({"isRTL": "yes"})", R"({"code": 3})", R"({"strings": {"a": 1}})",
