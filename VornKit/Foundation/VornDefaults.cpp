@@ -106,9 +106,17 @@ VornDefaultsStore& VornDefaultsStore::standard() {
             return *replacementSlot();
         }
     }
-    // Resolved on first use, so a test that sets XDG_CONFIG_HOME before touching defaults gets its folder.
-    static VornFileDefaultsStore fileStore(standardFilePath());
-    return fileStore;
+    // The file follows XDG_CONFIG_HOME as it is now, so a test that points it elsewhere gets its own
+    // file even after an earlier caller. Stores are kept for the process: references stay valid.
+    static std::mutex storesMutex;
+    static std::map<fs::path, std::unique_ptr<VornFileDefaultsStore>> stores;
+    fs::path file = standardFilePath();
+    std::lock_guard lock(storesMutex);
+    std::unique_ptr<VornFileDefaultsStore>& store = stores[file];
+    if (!store) {
+        store = std::make_unique<VornFileDefaultsStore>(file);
+    }
+    return *store;
 }
 
 void VornDefaultsStore::setStandardReplacement(std::shared_ptr<VornDefaultsStore> replacement) {

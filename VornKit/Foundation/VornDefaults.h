@@ -33,7 +33,8 @@ public:
     /// The value under `key` when it is a boolean, else `fallback`.
     bool boolValue(std::string_view key, bool fallback) const;
 
-    /// The process's store: the file store on defaults.json, or the store a test put in its place.
+    /// The process's store: the file store on standardFilePath() (as $XDG_CONFIG_HOME is now), or
+    /// the store a test put in its place.
     static VornDefaultsStore& standard();
     /// Makes `standard()` return `replacement` until called again; nullptr restores the file store.
     /// Meant for tests; callers must not keep references from `standard()` across a replacement.

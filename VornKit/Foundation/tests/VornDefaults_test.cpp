@@ -145,28 +145,25 @@ TEST_F(VornDefaultsFileTest, UnencodableValueIsReportedAndChangesNothing) {
     EXPECT_EQ(VornFileDefaultsStore(file).value("a"), "kept");
 }
 
-TEST(VornDefaultsStandard, FileFollowsTheConfigHomeAndTestsCanReplaceIt) {
+TEST_F(VornDefaultsFileTest, StandardStoreFollowsTheConfigHomeAndTestsCanReplaceIt) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string previous = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", "/tmp/vorn-config-probe", 1);
-    EXPECT_EQ(VornDefaultsStore::standardFilePath(),
-              fs::path("/tmp/vorn-config-probe/Tessarine/defaults.json"));
-    if (old != nullptr) {
-        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    std::optional<std::string> previous = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", m_root.c_str(), 1);
+    EXPECT_EQ(VornDefaultsStore::standardFilePath(), file);
+    VornDefaultsStore::standard().setValue("k", "on disk");
+    EXPECT_EQ(VornFileDefaultsStore(file).stringValue("k"), "on disk");
+    {
+        VornScopedMemoryDefaults scoped;
+        EXPECT_EQ(&VornDefaultsStore::standard(), &scoped.store());
+        VornDefaultsStore::standard().setValue("k", "memory");
+        EXPECT_EQ(scoped.store().stringValue("k"), "memory");
+    }
+    EXPECT_EQ(VornDefaultsStore::standard().stringValue("k"), "on disk") << "the file store is back";
+    if (previous) {
+        ::setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
-
-    {
-        VornScopedMemoryDefaults scoped;
-        VornDefaultsStore::standard().setValue("k", "memory");
-        EXPECT_EQ(&VornDefaultsStore::standard(), &scoped.store());
-        EXPECT_EQ(scoped.store().stringValue("k"), "memory");
-        VornDefaultsStore::standard().removeValue("k");
-        EXPECT_EQ(scoped.store().value("k"), std::nullopt);
-    }
-    EXPECT_EQ(dynamic_cast<VornMemoryDefaultsStore*>(&VornDefaultsStore::standard()), nullptr)
-        << "the file store is back once the scope ends";
 }
 
 } // namespace
