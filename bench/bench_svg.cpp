@@ -1,0 +1,93 @@
+// SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing.
+#include "canvas-core/Export/CanvasExportEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+VornUUID numberedID(std::uint32_t number) {
+    VornUUID id;
+    id.bytes[6] = 0x40;
+    id.bytes[8] = 0x80;
+    for (int i = 0; i < 4; ++i) {
+        id.bytes[static_cast<std::size_t>(15 - i)] = static_cast<std::uint8_t>(number >> (8 * i));
+    }
+    return id;
+}
+
+CanvasBoard largeBoard(int nodeCount, int edgeCount) {
+    CanvasBoard board;
+    board.id = numberedID(0xFFFFFFFF);
+    board.title = "Large board";
+    const auto kinds = allCases<CanvasNodeKind>();
+    board.nodes.reserve(static_cast<std::size_t>(nodeCount));
+    for (int i = 0; i < nodeCount; ++i) {
+        const CanvasNodeKind kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        const CanvasPoint center{static_cast<double>(i % 100) * 240.5, static_cast<double>(i / 100) * 190.25};
+        CanvasNode node = CanvasNode::makeDefault(kind, center, "Node " + std::to_string(i), i % 7);
+        node.id = numberedID(static_cast<std::uint32_t>(i));
+        if (i % 3 == 0) {
+            node.subtitle = "Second line & more";
+        }
+        if (kind == CanvasNodeKind::freehandPath) {
+            node.points = {{0, 0}, {0.2, 0.7}, {0.5, 0.3}, {0.8, 0.9}, {1, 0.4}};
+        }
+        board.nodes.push_back(std::move(node));
+    }
+    const EdgeRouting routings[] = {EdgeRouting::straight, EdgeRouting::curved, EdgeRouting::orthogonal};
+    board.edges.reserve(static_cast<std::size_t>(edgeCount));
+    for (int i = 0; i < edgeCount; ++i) {
+        const auto source = static_cast<std::uint32_t>(i % nodeCount);
+        const auto target = static_cast<std::uint32_t>((i * 7 + 1) % nodeCount);
+        CanvasEdge edge = CanvasEdge::make(numberedID(1000000 + static_cast<std::uint32_t>(i)), numberedID(source),
+                                           numberedID(target), AnchorSide::automatic, AnchorSide::automatic,
+                                           routings[i % 3], i % 4 == 0, 0x7CA4FF + static_cast<std::uint32_t>(i % 5),
+                                           2, ArrowheadKind::none, ArrowheadKind::arrow, i % 5 == 0 ? "yes" : "");
+        board.edges.push_back(std::move(edge));
+    }
+    return board;
+}
+
+const CanvasBoard& sharedBoard() {
+    static const CanvasBoard board = largeBoard(10000, 15000);
+    return board;
+}
+
+void BM_ExportSVG_10kNodes_15kEdges(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, false);
+    for (auto _ : state) {
+        std::string svg = CanvasExportEngine::exportSVG(board, options);
+        benchmark::DoNotOptimize(svg.data());
+        state.counters["bytes"] = static_cast<double>(svg.size());
+    }
+}
+BENCHMARK(BM_ExportSVG_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSVGWithScene_10kNodes_15kEdges(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, true);
+    for (auto _ : state) {
+        std::string svg = CanvasExportEngine::exportSVG(board, options);
+        benchmark::DoNotOptimize(svg.data());
+        state.counters["bytes"] = static_cast<double>(svg.size());
+    }
+}
+BENCHMARK(BM_ExportSVGWithScene_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractEmbeddedBoard_10kNodes_15kEdges(benchmark::State& state) {
+    const std::string svg =
+        CanvasExportEngine::exportSVG(sharedBoard(), CanvasExportOptions::make(true, 1, 48, true));
+    for (auto _ : state) {
+        std::optional<CanvasBoard> board = CanvasExportEngine::extractEmbeddedBoard(svg);
+        benchmark::DoNotOptimize(board);
+    }
+}
+BENCHMARK(BM_ExtractEmbeddedBoard_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
