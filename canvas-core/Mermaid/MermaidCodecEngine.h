@@ -1,0 +1,24 @@
+#pragma once
+// Converts between Mermaid text and canvas content. Pure: no state, no I/O, no failure path.
+
+#include "canvas-core/Mermaid/MermaidDiagramKind.h"
+#include "canvas-core/Mermaid/MermaidParseResult.h"
+#include "canvas-core/Model/CanvasBoard.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace MermaidCodecEngine {
+
+/// Reads flowchart, mind-map, entity-relationship, sequence and state text (a surrounding code
+/// fence, CR line ends and "%%" comments allowed) into laid-out nodes and edges. Text it cannot
+/// use gives fewer nodes and, in flowcharts, a warning; empty input gives "Empty Mermaid input".
+MermaidParseResult parse(std::string_view text);
+
+/// The board's nodes and edges as Mermaid text of `preferredKind`, or of the kind the board's
+/// content suggests (flowchart or mind map) when none is given. Lines are joined by LF, with no
+/// LF after the last.
+std::string generate(const CanvasBoard& board, std::optional<MermaidDiagramKind> preferredKind = std::nullopt);
+
+} // namespace MermaidCodecEngine

@@ -1,0 +1,25 @@
+#include "canvas-core/Mermaid/MermaidRandomIDs_p.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+
+namespace MermaidReaders {
+
+VornUUID RandomIDs::next() {
+    if (m_used == kBatch) {
+        if (RAND_bytes(m_bytes.data(), static_cast<int>(m_bytes.size())) != 1) {
+            // The shared generator has its own fallback when the secure source fails.
+            return VornUUID::random();
+        }
+        m_used = 0;
+    }
+    VornUUID uuid;
+    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(16 * m_used), 16, uuid.bytes.begin());
+    ++m_used;
+    uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40); // version 4
+    uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return uuid;
+}
+
+} // namespace MermaidReaders

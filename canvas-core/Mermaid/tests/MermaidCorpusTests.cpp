@@ -1,0 +1,132 @@
+// Robustness over diagrams written by other people for other tools, and over noise.
+
+#include "canvas-core/Mermaid/tests/MermaidTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> corpusFiles() {
+    std::vector<fs::path> files;
+    const fs::path folder = fs::path(SLATEHAVEN_SHARED_DIR) / "corpus" / "mermaid";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".mmd") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What every result must hold, whatever the input: edges join nodes of the result, ids are
+// unique and every coordinate is a finite number.
+void expectWellFormed(const MermaidParseResult& result) {
+    std::unordered_set<VornUUID> ids;
+    for (const CanvasNode& node : result.nodes) {
+        EXPECT_TRUE(ids.insert(node.id).second);
+        EXPECT_TRUE(std::isfinite(node.frame.x) && std::isfinite(node.frame.y));
+        EXPECT_TRUE(std::isfinite(node.frame.width) && std::isfinite(node.frame.height));
+        EXPECT_GE(node.frame.width, 0);
+        EXPECT_GE(node.frame.height, 0);
+    }
+    for (const CanvasEdge& edge : result.edges) {
+        EXPECT_TRUE(ids.contains(edge.sourceNodeID));
+        EXPECT_TRUE(ids.contains(edge.targetNodeID));
+        EXPECT_TRUE(ids.insert(edge.id).second);
+    }
+}
+
+TEST(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
+    const std::vector<fs::path> files = corpusFiles();
+    ASSERT_FALSE(files.empty()) << "no corpus under " << SLATEHAVEN_SHARED_DIR;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string text = readFile(file);
+        MermaidParseResult result;
+        ASSERT_NO_THROW(result = MermaidCodecEngine::parse(text));
+        expectWellFormed(result);
+        // A flowchart either gives nodes or says what it skipped. The other readers never warn:
+        // a body they cannot use (an ER entity in quotes, a lone state name) gives an empty
+        // result, and the caller reports that.
+        if (result.diagramKind == MermaidDiagramKind::flowchartTD || result.diagramKind == MermaidDiagramKind::flowchartLR) {
+            EXPECT_TRUE(!result.nodes.empty() || !result.warnings.empty());
+        }
+    }
+}
+
+TEST(MermaidCorpus, EveryFileReadsAsTheKindItsHeaderNames) {
+    for (const fs::path& file : corpusFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string name = file.filename().string();
+        const MermaidParseResult result = MermaidCodecEngine::parse(readFile(file));
+        // Files that open with a front-matter block ("---") have no header on their first line
+        // and read as flowcharts.
+        if (name.starts_with("flowchart") || readFile(file).starts_with("---")) {
+            EXPECT_TRUE(result.diagramKind == MermaidDiagramKind::flowchartTD ||
+                        result.diagramKind == MermaidDiagramKind::flowchartLR);
+        } else if (name.starts_with("mindmap")) {
+            EXPECT_EQ(result.diagramKind, MermaidDiagramKind::mindmap);
+        } else if (name.starts_with("er")) {
+            EXPECT_EQ(result.diagramKind, MermaidDiagramKind::erDiagram);
+        } else if (name.starts_with("sequence")) {
+            EXPECT_EQ(result.diagramKind, MermaidDiagramKind::sequenceDiagram);
+        } else if (name.starts_with("state")) {
+            EXPECT_EQ(result.diagramKind, MermaidDiagramKind::stateDiagram);
+        }
+    }
+}
+
+TEST(MermaidRobustness, OneMegabyteOfRandomInputFinishes) {
+    // Random bytes biased towards the characters the readers care about.
+    const std::string alphabet = "AB x-.=<>o|&;[](){}\"':%\n\t ";
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_int_distribution<std::size_t> fromAlphabet(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    for (const char* header : {"", "flowchart LR\n", "mindmap\n", "erDiagram\n", "sequenceDiagram\n", "stateDiagram\n"}) {
+        SCOPED_TRACE(header);
+        std::string text = header;
+        while (text.size() < (1u << 20)) {
+            text += pick(random) < 85 ? alphabet[fromAlphabet(random)] : static_cast<char>(anyByte(random));
+        }
+        MermaidParseResult result;
+        ASSERT_NO_THROW(result = MermaidCodecEngine::parse(text));
+        expectWellFormed(result);
+    }
+}
+
+TEST(MermaidRobustness, OneLongLineWithoutBreaksFinishes) {
+    // Operator starts that never close, quotes that never close, and deep brackets.
+    for (const std::string& unit : {std::string("-- a "), std::string("-. a "), std::string("== a "),
+                                    std::string("\"[("), std::string("A & ")}) {
+        SCOPED_TRACE(unit);
+        std::string text = "flowchart TD\n";
+        while (text.size() < (1u << 20)) {
+            text += unit;
+        }
+        MermaidParseResult result;
+        ASSERT_NO_THROW(result = MermaidCodecEngine::parse(text));
+        expectWellFormed(result);
+    }
+}
+
+} // namespace
