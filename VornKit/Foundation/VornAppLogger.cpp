@@ -36,15 +36,15 @@ struct RedactionRule {
 constexpr std::uint32_t kCaseless = PCRE2_CASELESS;
 
 // The first four are the kit's documented masks, in their documented order. The rest cover forms
-// those leave in the clear: quoted values (JSON and the like), HTTP Basic credentials and the
-// user:password part of URLs.
+// those leave in the clear: quoted values (JSON and the like; a value cut off before its closing
+// quote is masked to the end), HTTP Basic credentials and the user:password part of URLs.
 constexpr RedactionRule kRules[] = {
     {R"((bearer\s+)[A-Za-z0-9._\-]{8,})", kCaseless, "$1[REDACTED]"},
     {R"(\bsk-[A-Za-z0-9_\-]{10,}\b)", 0, "[REDACTED_KEY]"},
     {R"(\bAIza[0-9A-Za-z\-_]{16,}\b)", 0, "[REDACTED_KEY]"},
     {R"(((?:api[_-]?key|token|secret|password)\s*[=:]\s*)[^\s,;"']+)", kCaseless, "$1[REDACTED]"},
-    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*")(?:[^"\\]|\\.)*")", kCaseless, "$1[REDACTED]\""},
-    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*')(?:[^'\\]|\\.)*')", kCaseless, "$1[REDACTED]'"},
+    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*")(?:[^"\\]++|\\.)*+("?))", kCaseless, "$1[REDACTED]$2"},
+    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*')(?:[^'\\]++|\\.)*+('?))", kCaseless, "$1[REDACTED]$2"},
     {R"((authorization["']?\s*[=:]\s*["']?basic\s+)[A-Za-z0-9+/=._\-]+)", kCaseless, "$1[REDACTED]"},
     {R"((\b[A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@:]*:[^\s/?#@]+@)", 0, "$1[REDACTED]@"},
 };

@@ -110,6 +110,7 @@ TEST_F(VornAppLoggerTest, RedactionMasksCredentialShapedValues) {
         {"json api key", R"({"api_key":"abc\"def"})", R"({"api_key":"[REDACTED]"})"},
         {"json token", R"({"token": "t0k3n"})", R"({"token": "[REDACTED]"})"},
         {"single-quoted value", "secret='a b'", "secret='[REDACTED]'"},
+        {"quoted value cut off", R"(password: "hunter2)", R"(password: "[REDACTED])"},
         {"basic authorization", "Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic [REDACTED]"},
         {"basic authorization json", R"("authorization":"basic dXNlcjpwYXNz")", R"("authorization":"basic [REDACTED]")"},
         {"url credentials", "fetch https://ann:pa55@example.com/x", "fetch https://[REDACTED]@example.com/x"},

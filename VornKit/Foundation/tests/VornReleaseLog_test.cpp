@@ -120,6 +120,8 @@ TEST_F(VornReleaseLogTest, TheShippedReleaseLogReadsForTheStudio) {
         EXPECT_EQ(record.shortDate().size(), 10u);
     }
     EXPECT_TRUE(VornReleaseLogReader::loadBundled(std::string("Slatehaven"), m_root).empty());
+    // The build copies it among the resources, where the program finds it beside its bin/ folder.
+    EXPECT_EQ(VornReleaseLogReader::loadBundled(std::string("slatehaven")), records);
 }
 
 } // namespace
