@@ -29,7 +29,4 @@ struct VornUUID {
     auto operator<=>(const VornUUID&) const = default;
 };
 
-template <>
-struct std::hash<VornUUID> {
-    std::size_t operator()(const VornUUID& uuid) const noexcept;
-};
+template <> struct std::hash<VornUUID> { std::size_t operator()(const VornUUID& uuid) const noexcept; };

@@ -1,14 +1,14 @@
 #pragma once
 // One board document. Its file form is the JSON of CanvasJSON.h.
 
+#include "VornKit/Foundation/VornISO8601.h"
+#include "VornKit/Foundation/VornUUID.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasGridStyle.h"
 #include "canvas-core/Model/CanvasNode.h"
 #include "canvas-core/Model/CanvasRect.h"
 #include "canvas-core/Model/CanvasViewport.h"
-#include "VornKit/Foundation/VornISO8601.h"
-#include "VornKit/Foundation/VornUUID.h"
 
 #include <optional>
 #include <string>

@@ -12,8 +12,7 @@
 
 enum class CanvasBoardTheme { deepSeaGlass, lightPaper, blueprint };
 
-template <>
-struct VornEnumTraits<CanvasBoardTheme> {
+template <> struct VornEnumTraits<CanvasBoardTheme> {
     static constexpr std::array<std::pair<CanvasBoardTheme, std::string_view>, 3> cases{{
         {CanvasBoardTheme::deepSeaGlass, "deepSeaGlass"},
         {CanvasBoardTheme::lightPaper, "lightPaper"},

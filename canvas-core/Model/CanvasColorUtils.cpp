@@ -12,8 +12,8 @@ std::string hexString(std::uint32_t color) {
 }
 
 CanvasRGB rgbComponents(std::uint32_t color) {
-    return {static_cast<double>((color >> 16) & 0xFF) / 255.0, static_cast<double>((color >> 8) & 0xFF) / 255.0,
-            static_cast<double>(color & 0xFF) / 255.0};
+    return {static_cast<double>((color >> 16) & 0xFF) / 255.0,
+            static_cast<double>((color >> 8) & 0xFF) / 255.0, static_cast<double>(color & 0xFF) / 255.0};
 }
 
 } // namespace CanvasColorUtils

@@ -1,9 +1,9 @@
 #include "canvas-core/Model/CanvasEdge.h"
 
-CanvasEdge CanvasEdge::make(VornUUID id, VornUUID sourceNodeID, VornUUID targetNodeID, AnchorSide sourceAnchor,
-                            AnchorSide targetAnchor, EdgeRouting routing, bool isDashed, std::uint32_t strokeHex,
-                            double strokeWidth, ArrowheadKind startArrow, ArrowheadKind endArrow,
-                            std::string label) {
+CanvasEdge CanvasEdge::make(VornUUID id, VornUUID sourceNodeID, VornUUID targetNodeID,
+                            AnchorSide sourceAnchor, AnchorSide targetAnchor, EdgeRouting routing,
+                            bool isDashed, std::uint32_t strokeHex, double strokeWidth,
+                            ArrowheadKind startArrow, ArrowheadKind endArrow, std::string label) {
     CanvasEdge edge;
     edge.id = id;
     edge.sourceNodeID = sourceNodeID;

@@ -15,8 +15,7 @@
 /// edge geometry choose the side.
 enum class AnchorSide { automatic, top, right, bottom, left };
 
-template <>
-struct VornEnumTraits<AnchorSide> {
+template <> struct VornEnumTraits<AnchorSide> {
     static constexpr std::array<std::pair<AnchorSide, std::string_view>, 5> cases{{
         {AnchorSide::automatic, "auto"},
         {AnchorSide::top, "top"},
@@ -29,8 +28,7 @@ struct VornEnumTraits<AnchorSide> {
 /// The path of an edge.
 enum class EdgeRouting { straight, curved, orthogonal };
 
-template <>
-struct VornEnumTraits<EdgeRouting> {
+template <> struct VornEnumTraits<EdgeRouting> {
     static constexpr std::array<std::pair<EdgeRouting, std::string_view>, 3> cases{{
         {EdgeRouting::straight, "straight"},
         {EdgeRouting::curved, "curved"},
@@ -41,8 +39,7 @@ struct VornEnumTraits<EdgeRouting> {
 /// The mark at an edge end.
 enum class ArrowheadKind { none, arrow, diamond, circle };
 
-template <>
-struct VornEnumTraits<ArrowheadKind> {
+template <> struct VornEnumTraits<ArrowheadKind> {
     static constexpr std::array<std::pair<ArrowheadKind, std::string_view>, 4> cases{{
         {ArrowheadKind::none, "none"},
         {ArrowheadKind::arrow, "arrow"},
@@ -80,8 +77,9 @@ struct CanvasEdge {
     /// The edge with every value stored unchanged except `strokeWidth`, raised to at least 1
     /// (NaN becomes 1).
     static CanvasEdge make(VornUUID id, VornUUID sourceNodeID, VornUUID targetNodeID, AnchorSide sourceAnchor,
-                           AnchorSide targetAnchor, EdgeRouting routing, bool isDashed, std::uint32_t strokeHex,
-                           double strokeWidth, ArrowheadKind startArrow, ArrowheadKind endArrow, std::string label);
+                           AnchorSide targetAnchor, EdgeRouting routing, bool isDashed,
+                           std::uint32_t strokeHex, double strokeWidth, ArrowheadKind startArrow,
+                           ArrowheadKind endArrow, std::string label);
 
     bool operator==(const CanvasEdge&) const = default;
 };

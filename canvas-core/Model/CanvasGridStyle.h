@@ -11,8 +11,7 @@
 
 enum class CanvasGridStyle { dots, lines, none };
 
-template <>
-struct VornEnumTraits<CanvasGridStyle> {
+template <> struct VornEnumTraits<CanvasGridStyle> {
     static constexpr std::array<std::pair<CanvasGridStyle, std::string_view>, 3> cases{{
         {CanvasGridStyle::dots, "dots"},
         {CanvasGridStyle::lines, "lines"},

@@ -63,8 +63,7 @@ struct Path {
     throw DecodeError(code, path.text(), reason);
 }
 
-template <typename J>
-std::string_view typeName(const J& value) {
+template <typename J> std::string_view typeName(const J& value) {
     if (value.is_number()) {
         return "a number";
     }
@@ -90,8 +89,7 @@ template <typename J>
          "expected " + std::string(expected) + " but found " + std::string(typeName(value)));
 }
 
-template <typename J>
-void requireObject(const J& value, const Path& path) {
+template <typename J> void requireObject(const J& value, const Path& path) {
     if (value.is_null()) {
         fail(DecodeErrorCode::valueNotFound, path, "expected an object but found null");
     }
@@ -101,8 +99,7 @@ void requireObject(const J& value, const Path& path) {
 }
 
 // The value under a required key of an object; missing and null both fail.
-template <typename J>
-const J& require(const J& object, std::string_view key, const Path& path) {
+template <typename J> const J& require(const J& object, std::string_view key, const Path& path) {
     const auto it = object.find(key);
     if (it == object.end()) {
         fail(DecodeErrorCode::keyNotFound, path.child(key), "the required key is missing");
@@ -113,24 +110,21 @@ const J& require(const J& object, std::string_view key, const Path& path) {
     return *it;
 }
 
-template <typename J>
-std::string readString(const J& value, const Path& path) {
+template <typename J> std::string readString(const J& value, const Path& path) {
     if (!value.is_string()) {
         failType(value, path, "a string");
     }
     return value.template get<std::string>();
 }
 
-template <typename J>
-bool readBool(const J& value, const Path& path) {
+template <typename J> bool readBool(const J& value, const Path& path) {
     if (!value.is_boolean()) {
         failType(value, path, "true or false");
     }
     return value.template get<bool>();
 }
 
-template <typename J>
-double readDouble(const J& value, const Path& path) {
+template <typename J> double readDouble(const J& value, const Path& path) {
     if (value.is_number_unsigned()) {
         return static_cast<double>(value.template get<std::uint64_t>());
     }
@@ -154,8 +148,7 @@ template <typename J>
 std::int64_t readInteger(const J& value, const Path& path, std::int64_t low, std::int64_t high,
                          std::string_view what) {
     const auto outOfRange = [&](const std::string& shown) {
-        fail(DecodeErrorCode::dataCorrupted, path,
-             shown + " is out of range for " + std::string(what));
+        fail(DecodeErrorCode::dataCorrupted, path, shown + " is out of range for " + std::string(what));
     };
     if (value.is_number_unsigned()) {
         const auto number = value.template get<std::uint64_t>();
@@ -193,14 +186,12 @@ std::int64_t readInteger(const J& value, const Path& path, std::int64_t low, std
     return integer;
 }
 
-template <typename J>
-std::uint32_t readColor(const J& value, const Path& path) {
-    return static_cast<std::uint32_t>(
-        readInteger(value, path, 0, std::numeric_limits<std::uint32_t>::max(), "a colour (0 ... 4294967295)"));
+template <typename J> std::uint32_t readColor(const J& value, const Path& path) {
+    return static_cast<std::uint32_t>(readInteger(value, path, 0, std::numeric_limits<std::uint32_t>::max(),
+                                                  "a colour (0 ... 4294967295)"));
 }
 
-template <typename J>
-VornUUID readUUID(const J& value, const Path& path) {
+template <typename J> VornUUID readUUID(const J& value, const Path& path) {
     const std::string text = readString(value, path);
     const auto uuid = VornUUID::parse(text);
     if (!uuid) {
@@ -209,8 +200,7 @@ VornUUID readUUID(const J& value, const Path& path) {
     return *uuid;
 }
 
-template <typename J>
-VornDate readDate(const J& value, const Path& path) {
+template <typename J> VornDate readDate(const J& value, const Path& path) {
     const std::string text = readString(value, path);
     const auto date = VornISO8601::parse(text);
     if (!date) {
@@ -220,8 +210,7 @@ VornDate readDate(const J& value, const Path& path) {
     return *date;
 }
 
-template <typename E, typename J>
-E readEnum(const J& value, const Path& path) {
+template <typename E, typename J> E readEnum(const J& value, const Path& path) {
     const std::string text = readString(value, path);
     const auto parsed = fromRawValue<E>(text);
     if (!parsed) {
@@ -231,7 +220,8 @@ E readEnum(const J& value, const Path& path) {
 }
 
 template <typename J, typename Element>
-std::vector<Element> readArray(const J& value, const Path& path, Element (*readElement)(const J&, const Path&)) {
+std::vector<Element> readArray(const J& value, const Path& path,
+                               Element (*readElement)(const J&, const Path&)) {
     if (!value.is_array()) {
         failType(value, path, "an array");
     }
@@ -243,8 +233,7 @@ std::vector<Element> readArray(const J& value, const Path& path, Element (*readE
     return out;
 }
 
-template <typename J>
-CanvasPoint readPoint(const J& value, const Path& path) {
+template <typename J> CanvasPoint readPoint(const J& value, const Path& path) {
     requireObject(value, path);
     CanvasPoint point;
     point.x = readDouble(require(value, "x", path), path.child("x"));
@@ -252,8 +241,7 @@ CanvasPoint readPoint(const J& value, const Path& path) {
     return point;
 }
 
-template <typename J>
-CanvasRect readRect(const J& value, const Path& path) {
+template <typename J> CanvasRect readRect(const J& value, const Path& path) {
     requireObject(value, path);
     CanvasRect rect;
     rect.x = readDouble(require(value, "x", path), path.child("x"));
@@ -263,8 +251,7 @@ CanvasRect readRect(const J& value, const Path& path) {
     return rect;
 }
 
-template <typename J>
-CanvasViewport readViewport(const J& value, const Path& path) {
+template <typename J> CanvasViewport readViewport(const J& value, const Path& path) {
     requireObject(value, path);
     CanvasViewport viewport;
     viewport.offsetX = readDouble(require(value, "offsetX", path), path.child("offsetX"));
@@ -273,8 +260,7 @@ CanvasViewport readViewport(const J& value, const Path& path) {
     return viewport;
 }
 
-template <typename J>
-CanvasNode readNode(const J& value, const Path& path) {
+template <typename J> CanvasNode readNode(const J& value, const Path& path) {
     requireObject(value, path);
     const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
     CanvasNode node;
@@ -300,8 +286,7 @@ CanvasNode readNode(const J& value, const Path& path) {
     return node;
 }
 
-template <typename J>
-CanvasEdge readEdge(const J& value, const Path& path) {
+template <typename J> CanvasEdge readEdge(const J& value, const Path& path) {
     requireObject(value, path);
     const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
     CanvasEdge edge;
@@ -320,8 +305,7 @@ CanvasEdge readEdge(const J& value, const Path& path) {
     return edge;
 }
 
-template <typename J>
-CanvasBoard readBoard(const J& value, const Path& path) {
+template <typename J> CanvasBoard readBoard(const J& value, const Path& path) {
     requireObject(value, path);
     const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
     CanvasBoard board;
@@ -338,12 +322,12 @@ CanvasBoard readBoard(const J& value, const Path& path) {
     return board;
 }
 
-template <typename J>
-CanvasSettings readSettings(const J& value, const Path& path) {
+template <typename J> CanvasSettings readSettings(const J& value, const Path& path) {
     requireObject(value, path);
     const auto field = [&](std::string_view key) -> const J& { return require(value, key, path); };
     CanvasSettings settings;
-    settings.defaultGridStyle = readEnum<CanvasGridStyle>(field("defaultGridStyle"), path.child("defaultGridStyle"));
+    settings.defaultGridStyle =
+        readEnum<CanvasGridStyle>(field("defaultGridStyle"), path.child("defaultGridStyle"));
     settings.defaultTheme = readEnum<CanvasBoardTheme>(field("defaultTheme"), path.child("defaultTheme"));
     settings.snapEnabled = readBool(field("snapEnabled"), path.child("snapEnabled"));
     settings.snapTolerance = readDouble(field("snapTolerance"), path.child("snapTolerance"));
@@ -352,12 +336,13 @@ CanvasSettings readSettings(const J& value, const Path& path) {
     return settings;
 }
 
-template <typename J>
-CanvasClipboardPayload readClipboardPayload(const J& value, const Path& path) {
+template <typename J> CanvasClipboardPayload readClipboardPayload(const J& value, const Path& path) {
     requireObject(value, path);
     CanvasClipboardPayload payload;
-    payload.nodes = readArray<J, CanvasNode>(require(value, "nodes", path), path.child("nodes"), &readNode<J>);
-    payload.edges = readArray<J, CanvasEdge>(require(value, "edges", path), path.child("edges"), &readEdge<J>);
+    payload.nodes =
+        readArray<J, CanvasNode>(require(value, "nodes", path), path.child("nodes"), &readNode<J>);
+    payload.edges =
+        readArray<J, CanvasEdge>(require(value, "edges", path), path.child("edges"), &readEdge<J>);
     return payload;
 }
 
@@ -367,8 +352,8 @@ nlohmann::json parseText(std::string_view text) {
     } catch (const nlohmann::json::parse_error& error) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         std::string message = error.what();
-        if (const auto close = message.find("] "); message.starts_with("[json.exception") &&
-                                                   close != std::string::npos) {
+        if (const auto close = message.find("] ");
+            message.starts_with("[json.exception") && close != std::string::npos) {
             message.erase(0, close + 2);
         }
         throw DecodeError(DecodeErrorCode::invalidJSON, {}, "the text is not valid JSON (" + message + ")");
@@ -376,8 +361,8 @@ nlohmann::json parseText(std::string_view text) {
         // The parser refuses numbers beyond the double range (such as 1e400) this way.
         throw DecodeError(DecodeErrorCode::dataCorrupted, {}, "a number is too large to be finite");
     } catch (const nlohmann::json::exception& error) {
-        throw DecodeError(DecodeErrorCode::invalidJSON, {}, std::string("the text is not valid JSON (") +
-                                                                error.what() + ")");
+        throw DecodeError(DecodeErrorCode::invalidJSON, {},
+                          std::string("the text is not valid JSON (") + error.what() + ")");
     }
 }
 

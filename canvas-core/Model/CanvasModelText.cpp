@@ -1,12 +1,12 @@
 // The display names of the model's enumerations, English and Turkish at the call site.
 
+#include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasGridStyle.h"
 #include "canvas-core/Model/CanvasNodeKind.h"
 #include "canvas-core/Model/CanvasStencilCategory.h"
 #include "canvas-core/Model/CanvasTemplateKind.h"
-#include "VornKit/Localization/VornLocalizationStore.h"
 
 namespace {
 

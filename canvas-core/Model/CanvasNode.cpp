@@ -16,10 +16,11 @@ double atLeast(double value, double low) {
 
 } // namespace
 
-CanvasNode CanvasNode::make(VornUUID id, CanvasNodeKind kind, CanvasRect frame, std::optional<std::string> title,
-                            std::string subtitle, std::optional<std::uint32_t> fillHex,
-                            std::optional<std::uint32_t> strokeHex, std::optional<std::uint32_t> textHex,
-                            double opacity, std::optional<double> cornerRadius, double strokeWidth, double fontSize,
+CanvasNode CanvasNode::make(VornUUID id, CanvasNodeKind kind, CanvasRect frame,
+                            std::optional<std::string> title, std::string subtitle,
+                            std::optional<std::uint32_t> fillHex, std::optional<std::uint32_t> strokeHex,
+                            std::optional<std::uint32_t> textHex, double opacity,
+                            std::optional<double> cornerRadius, double strokeWidth, double fontSize,
                             std::int64_t zIndex, std::vector<CanvasPoint> points,
                             std::optional<std::string> mermaidID) {
     const CanvasNodeStyle style = defaultStyle(kind);

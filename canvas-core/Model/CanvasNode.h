@@ -1,11 +1,11 @@
 #pragma once
 // One shape on a board.
 
+#include "VornKit/Foundation/VornUUID.h"
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasNodeKind.h"
 #include "canvas-core/Model/CanvasPoint.h"
 #include "canvas-core/Model/CanvasRect.h"
-#include "VornKit/Foundation/VornUUID.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,10 +46,11 @@ struct CanvasNode {
     /// radius takes the kind's default (an empty title is a given title); opacity is held within
     /// 0.08 ... 1, the corner radius at 0 or above, the stroke width at 0.5 or above and the font
     /// size within 9 ... 64 (NaN becomes the lower bound). Everything else is stored unchanged.
-    static CanvasNode make(VornUUID id, CanvasNodeKind kind, CanvasRect frame, std::optional<std::string> title,
-                           std::string subtitle, std::optional<std::uint32_t> fillHex,
-                           std::optional<std::uint32_t> strokeHex, std::optional<std::uint32_t> textHex,
-                           double opacity, std::optional<double> cornerRadius, double strokeWidth, double fontSize,
+    static CanvasNode make(VornUUID id, CanvasNodeKind kind, CanvasRect frame,
+                           std::optional<std::string> title, std::string subtitle,
+                           std::optional<std::uint32_t> fillHex, std::optional<std::uint32_t> strokeHex,
+                           std::optional<std::uint32_t> textHex, double opacity,
+                           std::optional<double> cornerRadius, double strokeWidth, double fontSize,
                            std::int64_t zIndex, std::vector<CanvasPoint> points,
                            std::optional<std::string> mermaidID);
 

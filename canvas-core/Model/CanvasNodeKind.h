@@ -1,9 +1,9 @@
 #pragma once
 // The thirteen node kinds and the look a node of each kind starts with.
 
-#include "canvas-core/Model/CanvasStencilCategory.h"
 #include "VornKit/Foundation/VornEnum.h"
 #include "VornKit/Localization/VornLanguage.h"
+#include "canvas-core/Model/CanvasStencilCategory.h"
 
 #include <array>
 #include <cstdint>
@@ -30,8 +30,7 @@ enum class CanvasNodeKind {
     mindMapNode,
 };
 
-template <>
-struct VornEnumTraits<CanvasNodeKind> {
+template <> struct VornEnumTraits<CanvasNodeKind> {
     static constexpr std::array<std::pair<CanvasNodeKind, std::string_view>, 13> cases{{
         {CanvasNodeKind::rectangle, "rectangle"},
         {CanvasNodeKind::roundedRect, "roundedRect"},

@@ -25,7 +25,6 @@ struct CanvasPoint {
 };
 
 /// Hashes both fields in order; +0 and -0 hash alike, as they compare equal.
-template <>
-struct std::hash<CanvasPoint> {
+template <> struct std::hash<CanvasPoint> {
     std::size_t operator()(const CanvasPoint& point) const noexcept;
 };

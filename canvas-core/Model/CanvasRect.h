@@ -35,7 +35,10 @@ struct CanvasRect {
     /// (x, y).
     [[nodiscard]] CanvasPoint origin() const { return {x, y}; }
     /// Sets x and y only.
-    void setOrigin(CanvasPoint point) { x = point.x; y = point.y; }
+    void setOrigin(CanvasPoint point) {
+        x = point.x;
+        y = point.y;
+    }
 
     /// (x + dx, y + dy, width, height), clamped.
     [[nodiscard]] CanvasRect offsetBy(double dx, double dy) const;
@@ -57,7 +60,4 @@ struct CanvasRect {
 };
 
 /// Hashes the four fields in order; +0 and -0 hash alike.
-template <>
-struct std::hash<CanvasRect> {
-    std::size_t operator()(const CanvasRect& rect) const noexcept;
-};
+template <> struct std::hash<CanvasRect> { std::size_t operator()(const CanvasRect& rect) const noexcept; };

@@ -21,8 +21,9 @@ struct CanvasSettings {
     bool startInMenuBarOnly = false;
 
     /// The settings with `snapTolerance` clamped to 2 ... 20 (NaN becomes 2).
-    static CanvasSettings make(CanvasGridStyle defaultGridStyle, CanvasBoardTheme defaultTheme, bool snapEnabled,
-                               double snapTolerance, bool hideDockIcon, bool startInMenuBarOnly);
+    static CanvasSettings make(CanvasGridStyle defaultGridStyle, CanvasBoardTheme defaultTheme,
+                               bool snapEnabled, double snapTolerance, bool hideDockIcon,
+                               bool startInMenuBarOnly);
     /// dots, deepSeaGlass, snapping on at 8, dock icon shown, studio window at launch.
     static CanvasSettings defaults() { return {}; }
 

@@ -11,8 +11,7 @@
 
 enum class CanvasStencilCategory { flowchart, architecture, ideation, wireframe };
 
-template <>
-struct VornEnumTraits<CanvasStencilCategory> {
+template <> struct VornEnumTraits<CanvasStencilCategory> {
     static constexpr std::array<std::pair<CanvasStencilCategory, std::string_view>, 4> cases{{
         {CanvasStencilCategory::flowchart, "flowchart"},
         {CanvasStencilCategory::architecture, "architecture"},

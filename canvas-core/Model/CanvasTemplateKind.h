@@ -12,8 +12,7 @@
 
 enum class CanvasTemplateKind { microservices, mindMap, userAuth, saasWireframe, databaseER };
 
-template <>
-struct VornEnumTraits<CanvasTemplateKind> {
+template <> struct VornEnumTraits<CanvasTemplateKind> {
     static constexpr std::array<std::pair<CanvasTemplateKind, std::string_view>, 5> cases{{
         {CanvasTemplateKind::microservices, "microservices"},
         {CanvasTemplateKind::mindMap, "mindMap"},

@@ -1,8 +1,8 @@
 #pragma once
 // The parsed form of a `slatehaven://` automation URL.
 
-#include "canvas-core/Model/CanvasTemplateKind.h"
 #include "VornKit/Foundation/VornUUID.h"
+#include "canvas-core/Model/CanvasTemplateKind.h"
 
 #include <optional>
 #include <string>

@@ -36,31 +36,31 @@ TEST(VornISO8601, NumericOffsetsAreConvertedToUTC) {
 TEST(VornISO8601, RejectsEveryOtherForm) {
     const char* cases[] = {
         "",
-        "2026-03-14T06:26:53.5Z",      // fraction of a second
+        "2026-03-14T06:26:53.5Z", // fraction of a second
         "2026-03-14T06:26:53.000Z",
-        "2026-03-14T06:26:53",         // no zone
-        "2026-03-14 06:26:53Z",        // blank instead of T
-        "2026-03-14t06:26:53Z",        // lower-case letters
+        "2026-03-14T06:26:53",  // no zone
+        "2026-03-14 06:26:53Z", // blank instead of T
+        "2026-03-14t06:26:53Z", // lower-case letters
         "2026-03-14T06:26:53z",
-        "2026-03-14T06:26Z",           // no seconds
+        "2026-03-14T06:26Z", // no seconds
         "2026-03-14",
         "2026-3-14T06:26:53Z",
-        "2026-03-14T06:26:53+0300",    // offset without colon
+        "2026-03-14T06:26:53+0300", // offset without colon
         "2026-03-14T06:26:53+03",
         "2026-03-14T06:26:53+24:00",
         "2026-03-14T06:26:53+03:60",
-        "2026-13-01T00:00:00Z",        // month out of range
+        "2026-13-01T00:00:00Z", // month out of range
         "2026-00-01T00:00:00Z",
-        "2026-02-29T00:00:00Z",        // not a leap year
+        "2026-02-29T00:00:00Z", // not a leap year
         "1900-02-29T00:00:00Z",
         "2026-04-31T00:00:00Z",
         "2026-03-14T24:00:00Z",
         "2026-03-14T23:60:00Z",
-        "2026-03-14T23:59:60Z",        // leap second
+        "2026-03-14T23:59:60Z", // leap second
         " 2026-03-14T06:26:53Z",
         "2026-03-14T06:26:53Z ",
         "+2026-03-14T06:26:53Z",
-        "２026-03-14T06:26:53Z",       // full-width digit
+        "２026-03-14T06:26:53Z", // full-width digit
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

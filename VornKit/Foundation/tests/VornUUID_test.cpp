@@ -20,14 +20,14 @@ TEST(VornUUID, ParsesEitherLetterCaseAndWritesUpperCase) {
 TEST(VornUUID, RejectsEverythingButTheCanonicalForm) {
     const char* cases[] = {
         "",
-        "e621e1f8c36c495a93fc0c247a3e6e5f",        // no hyphens
-        "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}",  // braces
-        "e621e1f8-c36c-495a-93fc-0c247a3e6e5",     // one digit short
-        "e621e1f8-c36c-495a-93fc-0c247a3e6e5ff",   // one digit long
-        "e621e1f8-c36c-495a-93fc-0c247a3e6e5g",    // not hexadecimal
-        "e621e1f-8c36c-495a-93fc-0c247a3e6e5f",    // hyphen in the wrong place
-        "e621e1f8-c36c-495a-93fc+0c247a3e6e5f",    // another separator
-        " e621e1f8-c36c-495a-93fc-0c247a3e6e5f",   // blank around it
+        "e621e1f8c36c495a93fc0c247a3e6e5f",       // no hyphens
+        "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}", // braces
+        "e621e1f8-c36c-495a-93fc-0c247a3e6e5",    // one digit short
+        "e621e1f8-c36c-495a-93fc-0c247a3e6e5ff",  // one digit long
+        "e621e1f8-c36c-495a-93fc-0c247a3e6e5g",   // not hexadecimal
+        "e621e1f-8c36c-495a-93fc-0c247a3e6e5f",   // hyphen in the wrong place
+        "e621e1f8-c36c-495a-93fc+0c247a3e6e5f",   // another separator
+        " e621e1f8-c36c-495a-93fc-0c247a3e6e5f",  // blank around it
         "e621e1f8-c36c-495a-93fc-0c247a3e6e5f\n",
     };
     for (const char* text : cases) {

@@ -44,7 +44,7 @@ CanvasBoard sampleBoard() {
     a.fillHex = 0xFFFFFFFF;
     CanvasNode b = CanvasNode::makeDefault(CanvasNodeKind::freehandPath, {0, 0}, "ink", 1LL << 60);
     b.points = {{0, 0}, {0.125, 1}, {1, 1.0 / 3.0}};
-    b.frame.width = -7;  // as a file may hold it
+    b.frame.width = -7; // as a file may hold it
     b.mermaidID = "";
     board.nodes = {a, b};
     board.edges = {CanvasEdge::make(VornUUID::random(), a.id, b.id, AnchorSide::bottom, AnchorSide::automatic,
@@ -52,7 +52,7 @@ CanvasBoard sampleBoard() {
                                     ArrowheadKind::arrow, "reads")};
     board.viewport.offsetX = -12.5;
     board.viewport.offsetY = 1e-300;
-    board.viewport.zoom = 20;  // as decoded: no clamp on the way through
+    board.viewport.zoom = 20; // as decoded: no clamp on the way through
     board.sourceMermaid = "flowchart LR\n  db --> ink\n";
     return board;
 }
@@ -72,20 +72,20 @@ TEST(CanvasJSON, WriterUsesDeclarationOrderAndOmitsOnlyAnAbsentMermaidID) {
     CanvasBoard board = sampleBoard();
     board.nodes[0].mermaidID.reset();
     const auto encoded = CanvasJSON::encode(board);
-    EXPECT_EQ(keysOf(encoded), (std::vector<std::string>{"id", "title", "createdAt", "updatedAt", "theme",
-                                                         "gridStyle", "nodes", "edges", "viewport",
-                                                         "sourceMermaid"}));
+    EXPECT_EQ(keysOf(encoded),
+              (std::vector<std::string>{"id", "title", "createdAt", "updatedAt", "theme", "gridStyle",
+                                        "nodes", "edges", "viewport", "sourceMermaid"}));
     EXPECT_EQ(keysOf(encoded["nodes"][0]),
               (std::vector<std::string>{"id", "kind", "frame", "title", "subtitle", "fillHex", "strokeHex",
-                                        "textHex", "opacity", "cornerRadius", "strokeWidth", "fontSize", "zIndex",
-                                        "points"}));
+                                        "textHex", "opacity", "cornerRadius", "strokeWidth", "fontSize",
+                                        "zIndex", "points"}));
     EXPECT_EQ(encoded["nodes"][1]["mermaidID"], "");
     EXPECT_EQ(keysOf(encoded["nodes"][1]["frame"]), (std::vector<std::string>{"x", "y", "width", "height"}));
     EXPECT_EQ(keysOf(encoded["nodes"][1]["points"][0]), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(keysOf(encoded["edges"][0]),
               (std::vector<std::string>{"id", "sourceNodeID", "targetNodeID", "sourceAnchor", "targetAnchor",
-                                        "routing", "isDashed", "strokeHex", "strokeWidth", "startArrow", "endArrow",
-                                        "label"}));
+                                        "routing", "isDashed", "strokeHex", "strokeWidth", "startArrow",
+                                        "endArrow", "label"}));
     EXPECT_EQ(keysOf(encoded["viewport"]), (std::vector<std::string>{"offsetX", "offsetY", "zoom"}));
     EXPECT_EQ(keysOf(CanvasJSON::encode(CanvasSettings::defaults())),
               (std::vector<std::string>{"defaultGridStyle", "defaultTheme", "snapEnabled", "snapTolerance",
@@ -118,7 +118,7 @@ TEST(CanvasJSON, FixtureReadsExactlyAsWritten) {
     EXPECT_EQ(sticky.strokeWidth, 0.1);
     EXPECT_EQ(sticky.fontSize, 200);
     EXPECT_EQ(sticky.zIndex, 5);
-    EXPECT_FALSE(sticky.mermaidID.has_value());  // null reads as absent
+    EXPECT_FALSE(sticky.mermaidID.has_value()); // null reads as absent
 
     EXPECT_EQ(board.nodes[1].zIndex, std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(board.nodes[1].mermaidID, "");
@@ -127,7 +127,7 @@ TEST(CanvasJSON, FixtureReadsExactlyAsWritten) {
     EXPECT_EQ(board.nodes[2].mermaidID, "B");
 
     ASSERT_EQ(board.edges.size(), 1u);
-    EXPECT_EQ(board.edges[0].sourceNodeID, sticky.id);  // lower-case id names the upper-case one
+    EXPECT_EQ(board.edges[0].sourceNodeID, sticky.id); // lower-case id names the upper-case one
     EXPECT_EQ(board.edges[0].strokeWidth, 0);
     EXPECT_EQ(board.edges[0].sourceAnchor, AnchorSide::automatic);
     EXPECT_EQ(board.viewport.zoom, 20);
@@ -140,7 +140,7 @@ TEST(CanvasJSON, EveryDecodeProblemFailsTheWholeBoard) {
     struct Case {
         const char* name;
         const char* pointer;
-        std::optional<nlohmann::json> value;  // empty: remove the key
+        std::optional<nlohmann::json> value; // empty: remove the key
         Code code;
         const char* path;
     };
@@ -150,7 +150,8 @@ TEST(CanvasJSON, EveryDecodeProblemFailsTheWholeBoard) {
         {"kind in another letter case", "/nodes/0/kind", "StickyNote", Code::dataCorrupted, "nodes[0].kind"},
         {"missing subtitle", "/nodes/1/subtitle", std::nullopt, Code::keyNotFound, "nodes[1].subtitle"},
         {"null subtitle", "/nodes/1/subtitle", nullptr, Code::valueNotFound, "nodes[1].subtitle"},
-        {"missing frame width", "/nodes/0/frame/width", std::nullopt, Code::keyNotFound, "nodes[0].frame.width"},
+        {"missing frame width", "/nodes/0/frame/width", std::nullopt, Code::keyNotFound,
+         "nodes[0].frame.width"},
         {"fractional seconds", "/createdAt", "2026-03-14T09:26:53.250Z", Code::dataCorrupted, "createdAt"},
         {"date without zone", "/updatedAt", "2026-03-15T12:00:00", Code::dataCorrupted, "updatedAt"},
         {"date as a number", "/updatedAt", 1798147950, Code::typeMismatch, "updatedAt"},
@@ -159,20 +160,24 @@ TEST(CanvasJSON, EveryDecodeProblemFailsTheWholeBoard) {
         {"colour fraction", "/edges/0/strokeHex", 1.5, Code::dataCorrupted, "edges[0].strokeHex"},
         {"colour as text", "/nodes/0/fillHex", "#FFFFFF", Code::typeMismatch, "nodes[0].fillHex"},
         {"zIndex 1.5", "/nodes/2/zIndex", 1.5, Code::dataCorrupted, "nodes[2].zIndex"},
-        {"zIndex above int64", "/nodes/2/zIndex", 9223372036854775808ULL, Code::dataCorrupted, "nodes[2].zIndex"},
+        {"zIndex above int64", "/nodes/2/zIndex", 9223372036854775808ULL, Code::dataCorrupted,
+         "nodes[2].zIndex"},
         {"zIndex 2^63 as float", "/nodes/2/zIndex", 9.223372036854775808e18, Code::dataCorrupted,
          "nodes[2].zIndex"},
         {"bad board UUID", "/id", "6f1c2a4e-9b3d-4c5e-8a7f-0123456789a", Code::dataCorrupted, "id"},
-        {"bad edge end UUID", "/edges/0/targetNodeID", "not-a-uuid", Code::dataCorrupted, "edges[0].targetNodeID"},
+        {"bad edge end UUID", "/edges/0/targetNodeID", "not-a-uuid", Code::dataCorrupted,
+         "edges[0].targetNodeID"},
         {"UUID with braces", "/nodes/1/id", "{0a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d}", Code::dataCorrupted,
          "nodes[1].id"},
-        {"unknown anchor", "/edges/0/sourceAnchor", "automatic", Code::dataCorrupted, "edges[0].sourceAnchor"},
+        {"unknown anchor", "/edges/0/sourceAnchor", "automatic", Code::dataCorrupted,
+         "edges[0].sourceAnchor"},
         {"unknown arrow", "/edges/0/endArrow", "None", Code::dataCorrupted, "edges[0].endArrow"},
         {"Boolean as number", "/edges/0/isDashed", 1, Code::typeMismatch, "edges[0].isDashed"},
         {"number as text", "/viewport/zoom", "1", Code::typeMismatch, "viewport.zoom"},
         {"number as Boolean", "/nodes/0/opacity", true, Code::typeMismatch, "nodes[0].opacity"},
         {"mermaidID as number", "/nodes/2/mermaidID", 7, Code::typeMismatch, "nodes[2].mermaidID"},
-        {"points not an array", "/nodes/1/points", nlohmann::json::object(), Code::typeMismatch, "nodes[1].points"},
+        {"points not an array", "/nodes/1/points", nlohmann::json::object(), Code::typeMismatch,
+         "nodes[1].points"},
         {"point missing y", "/nodes/1/points/2/y", std::nullopt, Code::keyNotFound, "nodes[1].points[2].y"},
         {"node not an object", "/nodes/1", "node", Code::typeMismatch, "nodes[1]"},
         {"null node", "/nodes/1", nullptr, Code::valueNotFound, "nodes[1]"},

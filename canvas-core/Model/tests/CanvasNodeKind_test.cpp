@@ -1,6 +1,6 @@
 #include "canvas-core/Model/CanvasBoardTheme.h"
-#include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasColorUtils.h"
+#include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasGridStyle.h"
 #include "canvas-core/Model/CanvasNodeKind.h"
 #include "canvas-core/Model/CanvasStencilCategory.h"
@@ -35,14 +35,42 @@ TEST(CanvasNodeKind, DefaultsSpotChecks) {
         const char* symbol;
     };
     const Case cases[] = {
-        {CanvasNodeKind::rectangle, {176, 76}, 4, {0x1E2D6B, 0x7CA4FF, 0xF8FAFC}, "Process Step", "rectangle"},
-        {CanvasNodeKind::stickyNote, {180, 148}, 8, {0xFEF08A, 0xEAB308, 0x1E293B}, "Quick Idea", "note.text"},
+        {CanvasNodeKind::rectangle,
+         {176, 76},
+         4,
+         {0x1E2D6B, 0x7CA4FF, 0xF8FAFC},
+         "Process Step",
+         "rectangle"},
+        {CanvasNodeKind::stickyNote,
+         {180, 148},
+         8,
+         {0xFEF08A, 0xEAB308, 0x1E293B},
+         "Quick Idea",
+         "note.text"},
         {CanvasNodeKind::text, {160, 44}, 10, {0x000000, 0x7CA4FF, 0xF8FAFC}, "Section Title", "textformat"},
-        {CanvasNodeKind::frame, {420, 280}, 16, {0x131D46, 0x7CA4FF, 0xCBD5E1}, "Cluster Group", "square.dashed"},
-        {CanvasNodeKind::freehandPath, {120, 80}, 10, {0x000000, 0x7CA4FF, 0xF8FAFC}, "", "scribble.variable"},
-        {CanvasNodeKind::wireframeButton, {144, 44}, 10, {0x4F46E5, 0xA5B4FC, 0xFFFFFF}, "Primary Action",
+        {CanvasNodeKind::frame,
+         {420, 280},
+         16,
+         {0x131D46, 0x7CA4FF, 0xCBD5E1},
+         "Cluster Group",
+         "square.dashed"},
+        {CanvasNodeKind::freehandPath,
+         {120, 80},
+         10,
+         {0x000000, 0x7CA4FF, 0xF8FAFC},
+         "",
+         "scribble.variable"},
+        {CanvasNodeKind::wireframeButton,
+         {144, 44},
+         10,
+         {0x4F46E5, 0xA5B4FC, 0xFFFFFF},
+         "Primary Action",
          "capsule.portrait.rotate.90"},
-        {CanvasNodeKind::mindMapNode, {172, 56}, 24, {0x2C3F91, 0x7CA4FF, 0xFFFFFF}, "Topic",
+        {CanvasNodeKind::mindMapNode,
+         {172, 56},
+         24,
+         {0x2C3F91, 0x7CA4FF, 0xFFFFFF},
+         "Topic",
          "point.3.connected.trianglepath.dotted"},
     };
     for (const auto& c : cases) {
@@ -69,12 +97,14 @@ TEST(CanvasNodeKind, StencilGroupsListKindsInKindOrder) {
               (std::vector{K::rectangle, K::roundedRect, K::diamond, K::ellipse}));
     EXPECT_EQ(groups[CanvasStencilCategory::architecture], (std::vector{K::cylinder, K::cloud, K::frame}));
     EXPECT_EQ(groups[CanvasStencilCategory::ideation], (std::vector{K::stickyNote, K::text, K::mindMapNode}));
-    EXPECT_EQ(groups[CanvasStencilCategory::wireframe], (std::vector{K::wireframeWindow, K::wireframeButton}));
+    EXPECT_EQ(groups[CanvasStencilCategory::wireframe],
+              (std::vector{K::wireframeWindow, K::wireframeButton}));
 }
 
 TEST(CanvasBoardTheme, ThemeTable) {
     EXPECT_EQ(allCases<CanvasBoardTheme>(),
-              (std::vector{CanvasBoardTheme::deepSeaGlass, CanvasBoardTheme::lightPaper, CanvasBoardTheme::blueprint}));
+              (std::vector{CanvasBoardTheme::deepSeaGlass, CanvasBoardTheme::lightPaper,
+                           CanvasBoardTheme::blueprint}));
     EXPECT_EQ(backgroundStopsHex(CanvasBoardTheme::deepSeaGlass), (CanvasGradientStops{0x1B285F, 0x0A102A}));
     EXPECT_EQ(defaultEdgeLabelBgHex(CanvasBoardTheme::lightPaper), 0xFFFFFFu);
     EXPECT_EQ(defaultEdgeLabelTextHex(CanvasBoardTheme::lightPaper), 0x1E293Bu);

@@ -12,19 +12,20 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A node through the clamping initialiser with only the numbers varied.
-CanvasNode clampedNode(double opacity, std::optional<double> cornerRadius, double strokeWidth, double fontSize) {
+CanvasNode clampedNode(double opacity, std::optional<double> cornerRadius, double strokeWidth,
+                       double fontSize) {
     return CanvasNode::make(VornUUID::random(), CanvasNodeKind::rectangle, CanvasRect(0, 0, 10, 10), "t", "",
-                            std::nullopt, std::nullopt, std::nullopt, opacity, cornerRadius, strokeWidth, fontSize,
-                            0, {}, std::nullopt);
+                            std::nullopt, std::nullopt, std::nullopt, opacity, cornerRadius, strokeWidth,
+                            fontSize, 0, {}, std::nullopt);
 }
 
 } // namespace
 
 TEST(CanvasNode, MakeFillsTheKindDefaults) {
     const VornUUID id = VornUUID::random();
-    const CanvasNode sticky =
-        CanvasNode::make(id, CanvasNodeKind::stickyNote, CanvasRect(1, 2, 3, 4), std::nullopt, "sub", std::nullopt,
-                         std::nullopt, std::nullopt, 1, std::nullopt, 2, 14, 7, {{0.5, 0.5}}, "M1");
+    const CanvasNode sticky = CanvasNode::make(id, CanvasNodeKind::stickyNote, CanvasRect(1, 2, 3, 4),
+                                               std::nullopt, "sub", std::nullopt, std::nullopt, std::nullopt,
+                                               1, std::nullopt, 2, 14, 7, {{0.5, 0.5}}, "M1");
     EXPECT_EQ(sticky.id, id);
     EXPECT_EQ(sticky.title, "Quick Idea");
     EXPECT_EQ(sticky.fillHex, 0xFEF08Au);
@@ -37,8 +38,8 @@ TEST(CanvasNode, MakeFillsTheKindDefaults) {
     EXPECT_EQ(sticky.mermaidID, "M1");
 
     // Given values win, and an empty title is a given title.
-    const CanvasNode given = CanvasNode::make(id, CanvasNodeKind::stickyNote, CanvasRect(), std::string(), "", 1u,
-                                              2u, 3u, 1, 0.0, 2, 14, 0, {}, std::nullopt);
+    const CanvasNode given = CanvasNode::make(id, CanvasNodeKind::stickyNote, CanvasRect(), std::string(), "",
+                                              1u, 2u, 3u, 1, 0.0, 2, 14, 0, {}, std::nullopt);
     EXPECT_EQ(given.title, "");
     EXPECT_EQ(given.fillHex, 1u);
     EXPECT_EQ(given.strokeHex, 2u);
@@ -121,9 +122,9 @@ TEST(CanvasEdge, MakeRaisesTheStrokeWidthToOne) {
     const VornUUID b = VornUUID::random();
     for (const double width : {0.0, -3.0, kNaN}) {
         SCOPED_TRACE(width);
-        const CanvasEdge edge = CanvasEdge::make(VornUUID::random(), a, b, AnchorSide::automatic, AnchorSide::left,
-                                                 EdgeRouting::curved, true, 0x123456, width, ArrowheadKind::none,
-                                                 ArrowheadKind::circle, "label");
+        const CanvasEdge edge = CanvasEdge::make(VornUUID::random(), a, b, AnchorSide::automatic,
+                                                 AnchorSide::left, EdgeRouting::curved, true, 0x123456, width,
+                                                 ArrowheadKind::none, ArrowheadKind::circle, "label");
         EXPECT_EQ(edge.strokeWidth, 1);
         EXPECT_EQ(edge.sourceNodeID, a);
         EXPECT_EQ(edge.targetNodeID, b);
@@ -141,14 +142,14 @@ TEST(CanvasSettings, MakeClampsTheTolerance) {
     };
     for (const auto& c : {Case{1, 2}, Case{25, 20}, Case{8, 8}, Case{kNaN, 2}}) {
         SCOPED_TRACE(c.tolerance);
-        EXPECT_EQ(CanvasSettings::make(CanvasGridStyle::dots, CanvasBoardTheme::blueprint, true, c.tolerance, false,
-                                       false)
+        EXPECT_EQ(CanvasSettings::make(CanvasGridStyle::dots, CanvasBoardTheme::blueprint, true, c.tolerance,
+                                       false, false)
                       .snapTolerance,
                   c.expected);
     }
     const CanvasSettings defaults = CanvasSettings::defaults();
-    EXPECT_EQ(defaults, CanvasSettings::make(CanvasGridStyle::dots, CanvasBoardTheme::deepSeaGlass, true, 8, false,
-                                             false));
+    EXPECT_EQ(defaults, CanvasSettings::make(CanvasGridStyle::dots, CanvasBoardTheme::deepSeaGlass, true, 8,
+                                             false, false));
 }
 
 TEST(CanvasBoard, ContentBoundingRectCoversEveryNodeFrame) {

@@ -48,10 +48,8 @@ TEST(CanvasRect, ConstructorClampsSizesButFieldsStoreAnything) {
         double expectedHeight;
     };
     const Case cases[] = {
-        {"negative width", -5, 20, 0, 20},
-        {"negative height", 3, -0.5, 3, 0},
-        {"NaN sizes", kNaN, kNaN, 0, 0},
-        {"zero", 0, 0, 0, 0},
+        {"negative width", -5, 20, 0, 20},        {"negative height", 3, -0.5, 3, 0},
+        {"NaN sizes", kNaN, kNaN, 0, 0},          {"zero", 0, 0, 0, 0},
         {"positive unchanged", 12.5, 4, 12.5, 4},
     };
     for (const auto& c : cases) {
@@ -81,7 +79,7 @@ TEST(CanvasRect, DerivedValues) {
 TEST(CanvasRect, OffsetAndInsetGoThroughTheClamp) {
     const CanvasRect rect(0, 0, 40, 10);
     EXPECT_EQ(rect.offsetBy(5, -5), CanvasRect(5, -5, 40, 10));
-    EXPECT_EQ(rect.insetBy(30, 0), CanvasRect(30, 0, 0, 10));  // not -20 wide
+    EXPECT_EQ(rect.insetBy(30, 0), CanvasRect(30, 0, 0, 10)); // not -20 wide
     EXPECT_EQ(rect.insetBy(-10, 0), CanvasRect(-10, 0, 60, 10));
     EXPECT_EQ(rawRect(0, 0, -8, 10).offsetBy(1, 1), CanvasRect(1, 1, 0, 10));
 }
@@ -117,7 +115,7 @@ TEST(CanvasRect, ContainsIsInclusiveOfTheGrownBorder) {
     EXPECT_TRUE(left.contains({-3, 5}, 3));
     EXPECT_FALSE(left.contains({-3.01, 5}, 3));
     EXPECT_TRUE(left.contains({50, 13}, 3));
-    EXPECT_FALSE(left.contains({1, 5}, -2));  // a negative margin shrinks the area
+    EXPECT_FALSE(left.contains({1, 5}, -2)); // a negative margin shrinks the area
     EXPECT_TRUE(left.contains({2, 5}, -2));
 }
 
@@ -137,7 +135,8 @@ TEST(CanvasRect, UnionAndBoundingRect) {
 }
 
 TEST(CanvasRect, HashTreatsZeroSignsAlike) {
-    EXPECT_EQ(std::hash<CanvasRect>{}(CanvasRect(0.0, 0.0, 1, 1)), std::hash<CanvasRect>{}(CanvasRect(-0.0, -0.0, 1, 1)));
+    EXPECT_EQ(std::hash<CanvasRect>{}(CanvasRect(0.0, 0.0, 1, 1)),
+              std::hash<CanvasRect>{}(CanvasRect(-0.0, -0.0, 1, 1)));
     std::unordered_set<CanvasRect> set{{0, 0, 1, 1}, {-0.0, 0, 1, 1}, {0, 0, 2, 1}};
     EXPECT_EQ(set.size(), 2u);
 }

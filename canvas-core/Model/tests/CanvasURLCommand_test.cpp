@@ -41,9 +41,9 @@ TEST(CanvasTemplateKind, FromSlugNormalisesTheSpelling) {
         {"micro", K::microservices},
         {"flow", K::userAuth},
         {"m-o_c-k-u-p", K::saasWireframe},
-        {"\xE2\x80\x83schema\xC2\xA0", K::databaseER},  // Unicode blanks are trimmed too
-        {"MOC\xE2\x84\xAAUP", K::saasWireframe},          // the Kelvin sign lower-cases to k
-        {"mind map", std::nullopt},                       // the inner blank stays
+        {"\xE2\x80\x83schema\xC2\xA0", K::databaseER}, // Unicode blanks are trimmed too
+        {"MOC\xE2\x84\xAAUP", K::saasWireframe},       // the Kelvin sign lower-cases to k
+        {"mind map", std::nullopt},                    // the inner blank stays
         {"ui", std::nullopt},
         {"", std::nullopt},
         {" \t\n", std::nullopt},
@@ -75,11 +75,11 @@ TEST(CanvasURLCommand, ParseTable) {
         {"slatehaven://new?title=&title=Second", newBoard()},
         {"slatehaven://new?other=1&Title=First&title=Second", newBoard("First")},
         {"SLATEHAVEN://NEW?TITLE=X", newBoard("X")},
-        {"slatehaven://new?title=a+b%2Bc", newBoard("a+b+c")},  // "+" is not a blank
+        {"slatehaven://new?title=a+b%2Bc", newBoard("a+b+c")}, // "+" is not a blank
         {"slatehaven://new?title=%C3%9Cr%C3%BCn%20%26%20Plan", newBoard("Ürün & Plan")},
         {"slatehaven://new?title=50%", newBoard("50%")},
         {"slatehaven://new?title=x=y", newBoard("x=y")},
-        {"slatehaven://new?title=%FF", newBoard()},  // not UTF-8: no query items
+        {"slatehaven://new?title=%FF", newBoard()}, // not UTF-8: no query items
         {"slatehaven://new#title=X", newBoard()},
         {"slatehaven://template/erd", fromTemplate(CanvasTemplateKind::databaseER)},
         {"slatehaven://template?name=erd", fromTemplate(CanvasTemplateKind::databaseER)},

@@ -10,8 +10,8 @@ TEST(CanvasViewport, ConstructorClampsTheZoom) {
         double expected;
     };
     const Case cases[] = {
-        {9, 5}, {0.01, 0.15}, {-1, 0.15}, {std::numeric_limits<double>::quiet_NaN(), 0.15}, {1.25, 1.25},
-        {5, 5}, {0.15, 0.15},
+        {9, 5},       {0.01, 0.15}, {-1, 0.15},   {std::numeric_limits<double>::quiet_NaN(), 0.15},
+        {1.25, 1.25}, {5, 5},       {0.15, 0.15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zoom);
