@@ -1,11 +1,13 @@
 #pragma once
 // The four automatic layouts a board can be re-arranged by. Never stored: it has no JSON form.
 
+#include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Localization/VornLanguage.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
-
-#include "VornKit/Foundation/VornEnum.h"
 
 enum class CanvasLayoutMode {
     hierarchicalTopDown,
@@ -29,3 +31,6 @@ constexpr std::string_view id(CanvasLayoutMode mode) { return rawValue(mode); }
 
 /// Name of the system symbol image shown beside the mode in menus.
 std::string_view symbolName(CanvasLayoutMode mode);
+
+/// The mode's menu title in `language` ("Top-Down Flow", "Yukarıdan Aşağı Akış", ...).
+std::string localizedTitle(CanvasLayoutMode mode, VornLanguage language);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace LayoutTest;
@@ -48,6 +49,19 @@ TEST(CanvasLayoutMode, RawValuesAreTheCaseNamesInDeclarationOrder) {
     EXPECT_EQ(symbolName(CanvasLayoutMode::hierarchicalLeftRight), "arrow.right.to.line.compact");
     EXPECT_EQ(symbolName(CanvasLayoutMode::radialMindMap), "sun.max");
     EXPECT_EQ(symbolName(CanvasLayoutMode::gridTidy), "square.grid.3x3");
+}
+
+TEST(CanvasLayoutMode, TitlesInEnglishAndTurkish) {
+    const std::vector<std::tuple<CanvasLayoutMode, std::string, std::string>> expected{
+        {CanvasLayoutMode::hierarchicalTopDown, "Top-Down Flow", "Yukarıdan Aşağı Akış"},
+        {CanvasLayoutMode::hierarchicalLeftRight, "Left-to-Right Flow", "Soldan Sağa Akış"},
+        {CanvasLayoutMode::radialMindMap, "Radial Mind Map", "Radyal Zihin Haritası"},
+        {CanvasLayoutMode::gridTidy, "Grid Tidy", "Izgara Hizala"},
+    };
+    for (const auto& [mode, english, turkish] : expected) {
+        EXPECT_EQ(localizedTitle(mode, VornLanguage::en), english);
+        EXPECT_EQ(localizedTitle(mode, VornLanguage::tr), turkish);
+    }
 }
 
 TEST(CanvasLayoutEngine, EmptyListStaysEmpty) {
