@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,17 @@ struct VornSemVer {
 
     auto operator<=>(const VornSemVer&) const = default;
     bool operator==(const VornSemVer&) const = default;
+};
+
+template <>
+struct std::hash<VornSemVer> {
+    std::size_t operator()(const VornSemVer& version) const noexcept {
+        std::size_t seed = std::hash<std::int64_t>{}(version.major);
+        for (std::int64_t part : {version.minor, version.patch}) {
+            seed ^= std::hash<std::int64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        }
+        return seed;
+    }
 };
 
 /// JSON form {"major":…, "minor":…, "patch":…}; reading requires all three integers and throws
