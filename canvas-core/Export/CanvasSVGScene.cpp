@@ -38,12 +38,8 @@ std::optional<CanvasBoard> extractEmbeddedBoard(std::string_view svg) {
     if (!bytes) {
         return std::nullopt;
     }
-    const nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
-    if (parsed.is_discarded()) {
-        return std::nullopt;
-    }
     try {
-        return CanvasJSON::decodeBoard(parsed);
+        return CanvasJSON::parseBoard(*bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
