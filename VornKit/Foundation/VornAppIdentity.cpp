@@ -17,10 +17,8 @@ struct Alias {
 
 // Older product names still in use by sibling apps and users.
 constexpr Alias kAliases[] = {
-    {"todotide", VornAppIdentity::tasktide},
-    {"tasklist", VornAppIdentity::tasktide},
-    {"ledger", VornAppIdentity::ledgerlane},
-    {"sheets", VornAppIdentity::sheetforge},
+    {"todotide", VornAppIdentity::tasktide},     {"tasklist", VornAppIdentity::tasktide},
+    {"ledger", VornAppIdentity::ledgerlane},     {"sheets", VornAppIdentity::sheetforge},
     {"passvault", VornAppIdentity::vaultkeeper},
 };
 
@@ -61,7 +59,8 @@ std::string normalisedKey(std::string_view name) {
         }
         end = dot;
     }
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())));
     text.toLower(icu::Locale::getRoot());
     icu::UnicodeString kept;
     for (int32_t i = 0; i < text.length();) {
@@ -103,10 +102,13 @@ std::optional<VornAppIdentity> resolve(std::string_view name) {
     return fromRawValue<VornAppIdentity>(key);
 }
 
-std::optional<VornAppIdentity> current() { return current(VornAppIdentityBundle::main()); }
+std::optional<VornAppIdentity> current() {
+    return current(VornAppIdentityBundle::main());
+}
 
 std::optional<VornAppIdentity> current(const VornAppIdentityBundle& bundle) {
-    for (const std::optional<std::string>* name : {&bundle.bundleIdentifier, &bundle.displayName, &bundle.bundleName}) {
+    for (const std::optional<std::string>* name :
+         {&bundle.bundleIdentifier, &bundle.displayName, &bundle.bundleName}) {
         if (*name) {
             if (std::optional<VornAppIdentity> found = resolve(**name)) {
                 return found;
@@ -118,7 +120,9 @@ std::optional<VornAppIdentity> current(const VornAppIdentityBundle& bundle) {
 
 } // namespace VornAppIdentities
 
-void to_json(nlohmann::json& json, VornAppIdentity identity) { json = std::string(rawValue(identity)); }
+void to_json(nlohmann::json& json, VornAppIdentity identity) {
+    json = std::string(rawValue(identity));
+}
 
 void from_json(const nlohmann::json& json, VornAppIdentity& identity) {
     if (!json.is_string()) {
@@ -126,7 +130,8 @@ void from_json(const nlohmann::json& json, VornAppIdentity& identity) {
     }
     std::optional<VornAppIdentity> found = fromRawValue<VornAppIdentity>(json.get_ref<const std::string&>());
     if (!found) {
-        throw nlohmann::json::other_error::create(501, "unknown app identifier \"" + json.get<std::string>() + "\"", &json);
+        throw nlohmann::json::other_error::create(
+            501, "unknown app identifier \"" + json.get<std::string>() + "\"", &json);
     }
     identity = *found;
 }

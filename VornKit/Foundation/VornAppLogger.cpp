@@ -43,8 +43,10 @@ constexpr RedactionRule kRules[] = {
     {R"(\bsk-[A-Za-z0-9_\-]{10,}\b)", 0, "[REDACTED_KEY]"},
     {R"(\bAIza[0-9A-Za-z\-_]{16,}\b)", 0, "[REDACTED_KEY]"},
     {R"(((?:api[_-]?key|token|secret|password)\s*[=:]\s*)[^\s,;"']+)", kCaseless, "$1[REDACTED]"},
-    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*")(?:[^"\\]++|\\.)*+("?))", kCaseless, "$1[REDACTED]$2"},
-    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*')(?:[^'\\]++|\\.)*+('?))", kCaseless, "$1[REDACTED]$2"},
+    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*")(?:[^"\\]++|\\.)*+("?))", kCaseless,
+     "$1[REDACTED]$2"},
+    {R"(((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*')(?:[^'\\]++|\\.)*+('?))", kCaseless,
+     "$1[REDACTED]$2"},
     {R"((authorization["']?\s*[=:]\s*["']?basic\s+)[A-Za-z0-9+/=._\-]+)", kCaseless, "$1[REDACTED]"},
     {R"((\b[A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@:]*:[^\s/?#@]+@)", 0, "$1[REDACTED]@"},
 };
@@ -67,8 +69,9 @@ const std::vector<CompiledRule>& compiledRules() {
         for (const RedactionRule& rule : kRules) {
             int errorCode = 0;
             PCRE2_SIZE errorOffset = 0;
-            pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rule.pattern), PCRE2_ZERO_TERMINATED,
-                                             rule.options | PCRE2_UTF | PCRE2_UCP, &errorCode, &errorOffset, nullptr);
+            pcre2_code* code =
+                pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rule.pattern), PCRE2_ZERO_TERMINATED,
+                              rule.options | PCRE2_UTF | PCRE2_UCP, &errorCode, &errorOffset, nullptr);
             if (code != nullptr) {
                 pcre2_jit_compile(code, PCRE2_JIT_COMPLETE); // a failure only costs speed
             }
@@ -86,7 +89,8 @@ std::string substituteAll(const CompiledRule& rule, const std::string& text, pcr
     }
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     const auto* replacement = reinterpret_cast<PCRE2_SPTR>(rule.replacement);
-    const std::uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_NO_UTF_CHECK;
+    const std::uint32_t options =
+        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_NO_UTF_CHECK;
     std::string out(text.size() + 64, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE length = out.size();
@@ -229,12 +233,10 @@ Registry& registry() {
 
 } // namespace
 
-VornAppLogger::VornAppLogger(std::string appName, std::optional<fs::path> directory, std::uint64_t maxFileBytes,
-                             int maxRotatedFiles, VersionProvider versionProvider)
-    : m_appName(std::move(appName)),
-      m_maxFileBytes(std::max<std::uint64_t>(maxFileBytes, 4096)),
-      m_maxRotatedFiles(std::max(maxRotatedFiles, 1)),
-      m_versionProvider(std::move(versionProvider)) {
+VornAppLogger::VornAppLogger(std::string appName, std::optional<fs::path> directory,
+                             std::uint64_t maxFileBytes, int maxRotatedFiles, VersionProvider versionProvider)
+    : m_appName(std::move(appName)), m_maxFileBytes(std::max<std::uint64_t>(maxFileBytes, 4096)),
+      m_maxRotatedFiles(std::max(maxRotatedFiles, 1)), m_versionProvider(std::move(versionProvider)) {
     checkAppName(m_appName);
     const std::string slug = slugOf(m_appName);
     m_logDirectory = directory ? *directory : VornPaths::dataHome() / "Tessarine" / m_appName / "logs";
@@ -333,7 +335,8 @@ void VornAppLogger::rotateIfNeededLocked() {
 bool VornAppLogger::appendLocked(std::string_view bytes, std::string& error) {
     // O_APPEND with one write per line keeps lines whole even when the app and the command-line tool
     // append to the same file at once.
-    const int fd = ::open(m_currentLogFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(m_currentLogFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = "cannot open " + m_currentLogFile.string() + ": " + std::strerror(errno);
         return false;
@@ -393,8 +396,8 @@ std::string VornAppLogger::exportPlainText(int limit, VornLogLevel minimumLevel)
         if (!out.empty()) {
             out.push_back('\n');
         }
-        out += "[" + entry->timestamp + "] [" + std::string(label(entry->level)) + "] [v" + entry->version + "#" +
-               entry->build + "] [" + entry->category + "] " + entry->message;
+        out += "[" + entry->timestamp + "] [" + std::string(label(entry->level)) + "] [v" + entry->version +
+               "#" + entry->build + "] [" + entry->category + "] " + entry->message;
     }
     return out;
 }

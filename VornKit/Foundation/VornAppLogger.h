@@ -30,7 +30,8 @@ public:
     /// provider means VornAppVersion::current(). Creates no folder and no file. Throws
     /// std::invalid_argument for an app name that is empty, "." or holds "/", "..", or a NUL byte.
     explicit VornAppLogger(std::string appName, std::optional<std::filesystem::path> directory = std::nullopt,
-                           std::uint64_t maxFileBytes = defaultMaxFileBytes, int maxRotatedFiles = defaultMaxRotatedFiles,
+                           std::uint64_t maxFileBytes = defaultMaxFileBytes,
+                           int maxRotatedFiles = defaultMaxRotatedFiles,
                            VersionProvider versionProvider = {});
 
     VornAppLogger(const VornAppLogger&) = delete;
@@ -42,10 +43,18 @@ public:
 
     /// Writes one line; never throws. A file failure is reported on standard error and the line is lost.
     void log(VornLogLevel level, std::string_view category, std::string_view message) noexcept;
-    void debug(std::string_view message, std::string_view category) noexcept { log(VornLogLevel::debug, category, message); }
-    void info(std::string_view message, std::string_view category) noexcept { log(VornLogLevel::info, category, message); }
-    void warn(std::string_view message, std::string_view category) noexcept { log(VornLogLevel::warn, category, message); }
-    void error(std::string_view message, std::string_view category) noexcept { log(VornLogLevel::error, category, message); }
+    void debug(std::string_view message, std::string_view category) noexcept {
+        log(VornLogLevel::debug, category, message);
+    }
+    void info(std::string_view message, std::string_view category) noexcept {
+        log(VornLogLevel::info, category, message);
+    }
+    void warn(std::string_view message, std::string_view category) noexcept {
+        log(VornLogLevel::warn, category, message);
+    }
+    void error(std::string_view message, std::string_view category) noexcept {
+        log(VornLogLevel::error, category, message);
+    }
 
     /// Up to `limit` entries of the live file at `minimumLevel` or above, newest first; lines that do
     /// not decode are skipped. Rotated files are not read.

@@ -3,7 +3,9 @@
 namespace {
 
 // White space and line breaks, as trimmed from bundle values.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string valueOrFallback(const std::optional<std::string>& value, std::string_view fallback) {
     if (!value) {
@@ -33,5 +35,6 @@ VornAppVersion VornAppVersion::current(std::string_view fallbackVersion, std::st
 VornAppVersion VornAppVersion::fromValues(const std::optional<std::string>& shortVersionValue,
                                           const std::optional<std::string>& buildNumberValue,
                                           std::string_view fallbackVersion, std::string_view fallbackBuild) {
-    return {valueOrFallback(shortVersionValue, fallbackVersion), valueOrFallback(buildNumberValue, fallbackBuild)};
+    return {valueOrFallback(shortVersionValue, fallbackVersion),
+            valueOrFallback(buildNumberValue, fallbackBuild)};
 }

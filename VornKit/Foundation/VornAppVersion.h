@@ -13,7 +13,8 @@ struct VornAppVersion {
 
     /// The version of the running program (the build's SLATEHAVEN_VERSION and
     /// SLATEHAVEN_BUILD_NUMBER); a value that is empty after trimming gives the fallback.
-    static VornAppVersion current(std::string_view fallbackVersion = "1.0.0", std::string_view fallbackBuild = "100");
+    static VornAppVersion current(std::string_view fallbackVersion = "1.0.0",
+                                  std::string_view fallbackBuild = "100");
     /// The same rule over given values: each is trimmed, and a missing or blank one gives its fallback.
     static VornAppVersion fromValues(const std::optional<std::string>& shortVersionValue,
                                      const std::optional<std::string>& buildNumberValue,

@@ -9,7 +9,8 @@ namespace {
 // `value` with `decimals` fixed digits, as printf's "%.Nf" would print it in the C locale.
 std::string fixed(double value, int decimals) {
     char buffer[400];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error != std::errc{}) {
         return "0";
     }
@@ -79,7 +80,8 @@ std::string formatDuration(double seconds) {
     }
     // Beyond the 64-bit range the text stops growing instead of overflowing.
     constexpr double kLimit = 9.2e18;
-    const std::int64_t n = rounded >= kLimit ? static_cast<std::int64_t>(kLimit) : static_cast<std::int64_t>(rounded);
+    const std::int64_t n =
+        rounded >= kLimit ? static_cast<std::int64_t>(kLimit) : static_cast<std::int64_t>(rounded);
     const std::int64_t hours = n / 3600;
     const std::int64_t minutes = (n - hours * 3600) / 60;
     const std::int64_t secs = n % 60;
@@ -94,7 +96,8 @@ double savingsPercent(std::int64_t original, std::int64_t optimized) {
         return 0;
     }
     // In floating point throughout, so a difference beyond 64 bits cannot overflow.
-    return (static_cast<double>(original) - static_cast<double>(optimized)) / static_cast<double>(original) * 100.0;
+    return (static_cast<double>(original) - static_cast<double>(optimized)) / static_cast<double>(original) *
+           100.0;
 }
 
 std::string csvSafeField(std::string_view field) {

@@ -24,7 +24,8 @@ bool declaresHidden(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::size_t equals = line.find('=');
         if (equals != std::string_view::npos) {
             std::string_view key = line.substr(0, equals);
@@ -54,7 +55,9 @@ bool declaresHidden(std::string_view text) {
 
 namespace VornLaunchAtLogin {
 
-fs::path autostartFilePath() { return VornPaths::configHome() / "autostart" / (std::string(kAppId) + ".desktop"); }
+fs::path autostartFilePath() {
+    return VornPaths::configHome() / "autostart" / (std::string(kAppId) + ".desktop");
+}
 
 bool isEnabled() {
     std::string text;
@@ -64,7 +67,9 @@ bool isEnabled() {
     return !declaresHidden(text);
 }
 
-bool setEnabled(bool enabled) { return setEnabled(enabled, VornPaths::executablePath()); }
+bool setEnabled(bool enabled) {
+    return setEnabled(enabled, VornPaths::executablePath());
+}
 
 bool setEnabled(bool enabled, const fs::path& executable) {
     const fs::path file = autostartFilePath();
@@ -84,8 +89,12 @@ std::string desktopEntry(const fs::path& executable) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Slatehaven\n"
-           "Exec=" + quotedExecArgument(executable.string()) + "\n"
-           "Icon=" + std::string(kAppId) + "\n"
+           "Exec=" +
+           quotedExecArgument(executable.string()) +
+           "\n"
+           "Icon=" +
+           std::string(kAppId) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

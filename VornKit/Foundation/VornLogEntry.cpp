@@ -33,8 +33,8 @@ std::optional<VornLogEntry> VornLogEntry::fromJSONLine(std::string_view line) {
     VornLogEntry entry;
     std::string levelText;
     if (!text("id", entry.id) || !text("timestamp", entry.timestamp) || !text("level", levelText) ||
-        !text("category", entry.category) || !text("message", entry.message) || !text("version", entry.version) ||
-        !text("build", entry.build)) {
+        !text("category", entry.category) || !text("message", entry.message) ||
+        !text("version", entry.version) || !text("build", entry.build)) {
         return std::nullopt;
     }
     std::optional<VornLogLevel> level = fromRawValue<VornLogLevel>(levelText);

@@ -8,8 +8,7 @@
 
 enum class VornLogLevel { debug, info, warn, error };
 
-template <>
-struct VornEnumTraits<VornLogLevel> {
+template <> struct VornEnumTraits<VornLogLevel> {
     static constexpr std::array<std::pair<VornLogLevel, std::string_view>, 4> cases{{
         {VornLogLevel::debug, "debug"},
         {VornLogLevel::info, "info"},

@@ -21,11 +21,14 @@ std::string lowerCased(std::string_view text) {
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // P equals F or lies inside it; both normalised.
 bool isAtOrInside(std::string_view path, std::string_view folder) {
-    return path == folder || (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
 }
 
 bool isInside(std::string_view path, std::string_view folder) {
@@ -110,12 +113,17 @@ std::string normalizedPath(std::string_view path) {
     return normal;
 }
 
-bool isAccessibilityGranted(bool /*prompt*/) { return false; }
+bool isAccessibilityGranted(bool /*prompt*/) {
+    return false;
+}
 
-bool isScreenRecordingGranted() { return false; }
+bool isScreenRecordingGranted() {
+    return false;
+}
 
 bool isFullDiskAccessGranted(const std::optional<std::string>& homeDirectory, bool includeSystemTCCProbe) {
-    const std::string home = normalizedPath(homeDirectory ? *homeDirectory : VornPaths::homeFolder().string());
+    const std::string home =
+        normalizedPath(homeDirectory ? *homeDirectory : VornPaths::homeFolder().string());
     if (includeSystemTCCProbe && opens("/Library/Application Support/com.apple.TCC/TCC.db", 0)) {
         return true;
     }
@@ -125,7 +133,9 @@ bool isFullDiskAccessGranted(const std::optional<std::string>& homeDirectory, bo
     return opens(home + "/Library/Mail", O_DIRECTORY) || opens(home + "/.Trash", O_DIRECTORY);
 }
 
-VornCodeSignatureStatus codeSignatureStatus(const fs::path& /*program*/) { return VornCodeSignatureStatus::unknown(); }
+VornCodeSignatureStatus codeSignatureStatus(const fs::path& /*program*/) {
+    return VornCodeSignatureStatus::unknown();
+}
 
 VornCodeSignatureStatus classifyCodeRequirement(std::string_view requirement) {
     while (!requirement.empty() && isBlank(requirement.front())) {
@@ -138,7 +148,8 @@ VornCodeSignatureStatus classifyCodeRequirement(std::string_view requirement) {
         return VornCodeSignatureStatus::unknown();
     }
     const std::string lower = lowerCased(requirement);
-    if (lower.find("certificate root") != std::string::npos || lower.find("certificate leaf") != std::string::npos ||
+    if (lower.find("certificate root") != std::string::npos ||
+        lower.find("certificate leaf") != std::string::npos ||
         lower.find("anchor apple") != std::string::npos) {
         return VornCodeSignatureStatus::stableCertificate(std::string(requirement));
     }
@@ -148,7 +159,8 @@ VornCodeSignatureStatus classifyCodeRequirement(std::string_view requirement) {
     return VornCodeSignatureStatus::unknown();
 }
 
-std::optional<VornProtectedFolderCategory> classifyProtectedFolder(std::string_view path, std::string_view homeDirectory) {
+std::optional<VornProtectedFolderCategory> classifyProtectedFolder(std::string_view path,
+                                                                   std::string_view homeDirectory) {
     const std::string p = normalizedPath(path);
     const std::string lower = lowerCased(p);
     const std::string home = normalizedPath(homeDirectory);
@@ -194,7 +206,8 @@ bool shouldSkipSubdirectoryToAvoidTCCPrompts(std::string_view path, std::string_
         return false;
     }
     const std::string lower = lowerCased(p);
-    if (lower.ends_with(".photoslibrary") || lower.ends_with(".musiclibrary") || lower.ends_with(".tvlibrary")) {
+    if (lower.ends_with(".photoslibrary") || lower.ends_with(".musiclibrary") ||
+        lower.ends_with(".tvlibrary")) {
         return true;
     }
     const std::string library = home + "/Library";

@@ -23,8 +23,7 @@ enum class VornSystemPermissionKind {
     localNetwork,
 };
 
-template <>
-struct VornEnumTraits<VornSystemPermissionKind> {
+template <> struct VornEnumTraits<VornSystemPermissionKind> {
     using K = VornSystemPermissionKind;
     static constexpr std::array<std::pair<K, std::string_view>, 9> cases{{
         {K::accessibility, "accessibility"},
@@ -50,8 +49,12 @@ struct VornCodeSignatureStatus {
     Kind kind = Kind::unknown;
     std::string requirement; // trimmed requirement text, for the first two kinds only
 
-    static VornCodeSignatureStatus stableCertificate(std::string text) { return {Kind::stableCertificate, std::move(text)}; }
-    static VornCodeSignatureStatus adHocCDHash(std::string text) { return {Kind::adHocCDHash, std::move(text)}; }
+    static VornCodeSignatureStatus stableCertificate(std::string text) {
+        return {Kind::stableCertificate, std::move(text)};
+    }
+    static VornCodeSignatureStatus adHocCDHash(std::string text) {
+        return {Kind::adHocCDHash, std::move(text)};
+    }
     static VornCodeSignatureStatus unsignedCode() { return {Kind::unsignedCode, {}}; }
     static VornCodeSignatureStatus unknown() { return {Kind::unknown, {}}; }
 
@@ -74,8 +77,7 @@ enum class VornProtectedFolderCategory {
     mediaLibrary,
 };
 
-template <>
-struct VornEnumTraits<VornProtectedFolderCategory> {
+template <> struct VornEnumTraits<VornProtectedFolderCategory> {
     using C = VornProtectedFolderCategory;
     static constexpr std::array<std::pair<C, std::string_view>, 8> cases{{
         {C::desktop, "desktop"},
@@ -93,10 +95,26 @@ namespace VornPermissionCenter {
 
 /// The protected folders inside the user's Library folder, relative to it.
 inline constexpr std::array<std::string_view, 20> tccTrapLibrarySubpaths{
-    "Accounts", "Application Support/AddressBook", "Application Support/CallHistoryDB",
-    "Application Support/MobileSync", "Application Support/com.apple.TCC", "Biome", "Calendars",
-    "CloudStorage", "Contacts", "Containers", "Cookies", "Group Containers", "HomeKit", "Mail",
-    "Messages", "Mobile Documents", "PersonalizationPortrait", "Reminders", "Safari", "Suggestions",
+    "Accounts",
+    "Application Support/AddressBook",
+    "Application Support/CallHistoryDB",
+    "Application Support/MobileSync",
+    "Application Support/com.apple.TCC",
+    "Biome",
+    "Calendars",
+    "CloudStorage",
+    "Contacts",
+    "Containers",
+    "Cookies",
+    "Group Containers",
+    "HomeKit",
+    "Mail",
+    "Messages",
+    "Mobile Documents",
+    "PersonalizationPortrait",
+    "Reminders",
+    "Safari",
+    "Suggestions",
 };
 
 /// A leading "~" expanded to the home folder, made absolute against the working folder, "." and
@@ -117,7 +135,8 @@ VornCodeSignatureStatus codeSignatureStatus(const std::filesystem::path& program
 VornCodeSignatureStatus classifyCodeRequirement(std::string_view requirement);
 
 /// The protected category `path` falls in, if any (home folder given explicitly).
-std::optional<VornProtectedFolderCategory> classifyProtectedFolder(std::string_view path, std::string_view homeDirectory);
+std::optional<VornProtectedFolderCategory> classifyProtectedFolder(std::string_view path,
+                                                                   std::string_view homeDirectory);
 
 /// Whether a walk that started at `explicitRootPath` should step around the folder `path` it
 /// meets, so it sets off no consent prompt. A walk still enters what the user pointed it at.

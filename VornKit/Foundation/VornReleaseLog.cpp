@@ -44,7 +44,8 @@ void readInteger(const json& object, const char* key, std::int64_t& out) {
     }
     if (value->is_number_integer()) {
         if (value->is_number_unsigned() &&
-            value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            value->get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             throw WrongType{};
         }
         out = value->get<std::int64_t>();

@@ -15,16 +15,16 @@
 #include <vector>
 
 struct VornReleaseLogRecord {
-    std::string timestamp;              // release moment, ISO-8601 text
-    std::string app;                    // app the record belongs to
+    std::string timestamp; // release moment, ISO-8601 text
+    std::string app;       // app the record belongs to
     std::string fromVersion = "0.0.0";
     std::string toVersion = "1.0.0";
     std::int64_t fromBuild = 0;
     std::int64_t toBuild = 100;
-    std::string bumpKind = "patch";     // normally a VornVersionBumpKind raw value; kept as free text
-    std::string section = "Changed";    // heading of the change group
-    std::string summary;                // English
-    std::vector<std::string> details;   // English
+    std::string bumpKind = "patch";   // normally a VornVersionBumpKind raw value; kept as free text
+    std::string section = "Changed";  // heading of the change group
+    std::string summary;              // English
+    std::vector<std::string> details; // English
     std::map<std::string, std::string> summaryI18n;              // JSON "summary_i18n", by language code
     std::map<std::string, std::vector<std::string>> detailsI18n; // JSON "details_i18n", by language code
     std::string gitCommit;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) {
@@ -63,9 +65,9 @@ VornSemVerError VornSemVerError::downgradeNotAllowed(std::string_view from, std:
 }
 
 VornSemVerError VornSemVerError::multiStepJumpBlocked(std::string_view from, std::string_view to) {
-    return {Code::multiStepJumpBlocked, "Multi-step version jump blocked by Tessarine policy: " +
-                                            std::string(from) + " -> " + std::string(to) +
-                                            ". Only +1 increments are permitted."};
+    return {Code::multiStepJumpBlocked,
+            "Multi-step version jump blocked by Tessarine policy: " + std::string(from) + " -> " +
+                std::string(to) + ". Only +1 increments are permitted."};
 }
 
 VornSemVerError VornSemVerError::unexpectedBumpKind(VornVersionBumpKind kind, std::string_view from,
@@ -85,8 +87,7 @@ bool VornSemVerError::operator==(const VornSemVerError& other) const {
 }
 
 VornSemVer::VornSemVer(std::int64_t majorValue, std::int64_t minorValue, std::int64_t patchValue)
-    : major(majorValue < 0 ? 0 : majorValue),
-      minor(minorValue < 0 ? 0 : minorValue),
+    : major(majorValue < 0 ? 0 : majorValue), minor(minorValue < 0 ? 0 : minorValue),
       patch(patchValue < 0 ? 0 : patchValue) {}
 
 std::optional<VornSemVer> VornSemVer::parsing(std::string_view text) {
@@ -98,7 +99,8 @@ std::optional<VornSemVer> VornSemVer::parsing(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t dot = text.find('.', start);
-        pieces.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        pieces.push_back(
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) {
             break;
         }
@@ -192,8 +194,10 @@ void from_json(const nlohmann::json& json, VornSemVer& version) {
     auto component = [&](const char* key) -> std::int64_t {
         const nlohmann::json& value = json.at(key);
         if (!value.is_number_integer() ||
-            (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargest))) {
-            throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" must be an integer", &value);
+            (value.is_number_unsigned() &&
+             value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargest))) {
+            throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" must be an integer",
+                                                     &value);
         }
         return value.get<std::int64_t>();
     };

@@ -17,8 +17,7 @@
 /// The kind of step from one release to the next.
 enum class VornVersionBumpKind { build, patch, minor, major };
 
-template <>
-struct VornEnumTraits<VornVersionBumpKind> {
+template <> struct VornEnumTraits<VornVersionBumpKind> {
     static constexpr std::array<std::pair<VornVersionBumpKind, std::string_view>, 4> cases{{
         {VornVersionBumpKind::build, "build"},
         {VornVersionBumpKind::patch, "patch"},
@@ -80,8 +79,7 @@ struct VornSemVer {
     bool operator==(const VornSemVer&) const = default;
 };
 
-template <>
-struct std::hash<VornSemVer> {
+template <> struct std::hash<VornSemVer> {
     std::size_t operator()(const VornSemVer& version) const noexcept {
         std::size_t seed = std::hash<std::int64_t>{}(version.major);
         for (std::int64_t part : {version.minor, version.patch}) {

@@ -29,7 +29,9 @@ TEST(VornAppIdentity, CatalogueHasItsFixedShape) {
 }
 
 TEST(VornAppIdentity, ResolveFiltersThenMatchesAliasesAndIdentifiers) {
-    const auto row = [](int ordinal) { return std::optional(allCases<VornAppIdentity>()[static_cast<std::size_t>(ordinal)]); };
+    const auto row = [](int ordinal) {
+        return std::optional(allCases<VornAppIdentity>()[static_cast<std::size_t>(ordinal)]);
+    };
     struct Case {
         const char* name;
         std::optional<VornAppIdentity> expected;
@@ -67,10 +69,13 @@ TEST(VornAppIdentity, CurrentTriesIdentifierThenNamesThenProcess) {
     bundle.bundleName = "Tone Craft";
     EXPECT_EQ(VornAppIdentities::current(bundle), VornAppIdentity::tonecraft);
     bundle.displayName = "Not A Suite App";
-    EXPECT_EQ(VornAppIdentities::current(bundle), VornAppIdentity::tonecraft) << "unresolved names fall through";
+    EXPECT_EQ(VornAppIdentities::current(bundle), VornAppIdentity::tonecraft)
+        << "unresolved names fall through";
     bundle.bundleIdentifier = "com.tessarine.slatehaven";
     EXPECT_EQ(VornAppIdentities::current(bundle), VornAppIdentity::slatehaven);
-    EXPECT_EQ(VornAppIdentities::current(VornAppIdentityBundle{std::nullopt, std::nullopt, std::nullopt, "bash"}), std::nullopt);
+    EXPECT_EQ(
+        VornAppIdentities::current(VornAppIdentityBundle{std::nullopt, std::nullopt, std::nullopt, "bash"}),
+        std::nullopt);
     EXPECT_EQ(VornAppIdentities::current(), VornAppIdentity::slatehaven);
 }
 

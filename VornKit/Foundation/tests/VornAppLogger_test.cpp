@@ -30,7 +30,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    static VornAppLogger::VersionProvider fixedVersion(std::string version = "1.2.0", std::string build = "7") {
+    static VornAppLogger::VersionProvider fixedVersion(std::string version = "1.2.0",
+                                                       std::string build = "7") {
         return [version, build] { return VornAppVersion{version, build}; };
     }
     VornAppLogger makeLogger(std::uint64_t maxBytes = 4096, int rotated = 5) {
@@ -101,22 +102,29 @@ TEST_F(VornAppLoggerTest, RedactionMasksCredentialShapedValues) {
         {"bearer too short", "Bearer abcdefg", "Bearer abcdefg"},
         {"password", "password = hunter2, next", "password = [REDACTED], next"},
         {"token colon", "token:abc;rest", "token:[REDACTED];rest"},
-        {"api key forms", "api_key=1 apikey=2 API-KEY: 3", "api_key=[REDACTED] apikey=[REDACTED] API-KEY: [REDACTED]"},
+        {"api key forms", "api_key=1 apikey=2 API-KEY: 3",
+         "api_key=[REDACTED] apikey=[REDACTED] API-KEY: [REDACTED]"},
         {"secret in query", "GET /x?client_secret=s3cr3t&y=1", "GET /x?client_secret=[REDACTED]"},
         {"openai key", "using sk-abcdefghij1234 now", "using [REDACTED_KEY] now"},
         {"openai key too short", "sk-abc123", "sk-abc123"},
         {"google key", "key AIzaSyA1234567890abcdef here", "key [REDACTED_KEY] here"},
-        {"json password", R"({"password": "hunter 2", "user": "ann"})", R"({"password": "[REDACTED]", "user": "ann"})"},
+        {"json password", R"({"password": "hunter 2", "user": "ann"})",
+         R"({"password": "[REDACTED]", "user": "ann"})"},
         {"json api key", R"({"api_key":"abc\"def"})", R"({"api_key":"[REDACTED]"})"},
         {"json token", R"({"token": "t0k3n"})", R"({"token": "[REDACTED]"})"},
         {"single-quoted value", "secret='a b'", "secret='[REDACTED]'"},
         {"quoted value cut off", R"(password: "hunter2)", R"(password: "[REDACTED])"},
         {"basic authorization", "Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic [REDACTED]"},
-        {"basic authorization json", R"("authorization":"basic dXNlcjpwYXNz")", R"("authorization":"basic [REDACTED]")"},
+        {"basic authorization json", R"("authorization":"basic dXNlcjpwYXNz")",
+         R"("authorization":"basic [REDACTED]")"},
         {"url credentials", "fetch https://ann:pa55@example.com/x", "fetch https://[REDACTED]@example.com/x"},
         {"url without credentials", "see https://example.com/a:b@c", "see https://example.com/a:b@c"},
         {"plain text", "saved board 3", "saved board 3"},
-        {"invalid utf-8", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"invalid utf-8",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,14 +141,16 @@ TEST_F(VornAppLoggerTest, LinesAreSortedCompactJsonWithMaskedMessageAndCategory)
     const std::string line = text.substr(0, text.size() - 1);
     EXPECT_EQ(line.find("pw@"), std::string::npos);
     EXPECT_EQ(line.find("abc"), std::string::npos);
-    EXPECT_NE(line.find(R"("message":"upload to https:\/\/[REDACTED]@host\/a failed")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("message":"upload to https:\/\/[REDACTED]@host\/a failed")"), std::string::npos)
+        << line;
 
     const nlohmann::ordered_json object = nlohmann::ordered_json::parse(line);
     std::vector<std::string> keys;
     for (const auto& item : object.items()) {
         keys.push_back(item.key());
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"build", "category", "id", "level", "message", "timestamp", "version"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"build", "category", "id", "level", "message", "timestamp",
+                                              "version"}));
     EXPECT_EQ(object["category"], "net token=[REDACTED]");
     EXPECT_EQ(object["level"], "error");
     EXPECT_EQ(object["version"], "1.2.0");
@@ -167,7 +177,9 @@ TEST_F(VornAppLoggerTest, LinesAreSortedCompactJsonWithMaskedMessageAndCategory)
 TEST_F(VornAppLoggerTest, RotationKeepsExactlyFiveOlderFiles) {
     VornAppLogger logger = makeLogger(4096, 5);
     fs::create_directories(logger.logDirectoryURL());
-    auto rotated = [&](int n) { return fs::path(logger.currentLogFileURL().string() + "." + std::to_string(n)); };
+    auto rotated = [&](int n) {
+        return fs::path(logger.currentLogFileURL().string() + "." + std::to_string(n));
+    };
     for (int n = 1; n <= 5; ++n) {
         ASSERT_TRUE(VornAtomicFile::write(rotated(n), "old " + std::to_string(n)));
     }
@@ -232,7 +244,8 @@ TEST_F(VornAppLoggerTest, ExportPlainTextIsOldestFirstWithoutTrailingLineFeed) {
     const std::string expected = "[" + entries[1].timestamp + "] [WARN] [v1.2.0#7] [board] saved\n[" +
                                  entries[0].timestamp + "] [INFO] [v1.2.0#7] [board] closed";
     EXPECT_EQ(logger.exportPlainText(10), expected);
-    EXPECT_EQ(logger.exportPlainText(10, VornLogLevel::warn), "[" + entries[1].timestamp + "] [WARN] [v1.2.0#7] [board] saved");
+    EXPECT_EQ(logger.exportPlainText(10, VornLogLevel::warn),
+              "[" + entries[1].timestamp + "] [WARN] [v1.2.0#7] [board] saved");
 }
 
 TEST_F(VornAppLoggerTest, TwoThreadsLoggingAtOnceLoseAndInterleaveNoLine) {
@@ -255,10 +268,12 @@ TEST_F(VornAppLoggerTest, TwoThreadsLoggingAtOnceLoseAndInterleaveNoLine) {
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
         ASSERT_NE(end, std::string::npos) << "last line unterminated";
-        std::optional<VornLogEntry> entry = VornLogEntry::fromJSONLine(std::string_view(text).substr(start, end - start));
+        std::optional<VornLogEntry> entry =
+            VornLogEntry::fromJSONLine(std::string_view(text).substr(start, end - start));
         ASSERT_TRUE(entry.has_value()) << "line " << lines << " is broken";
         const int who = entry->category == "A" ? 0 : 1;
-        EXPECT_EQ(entry->message.substr(0, entry->message.find(' ', 2)), entry->category + " " + std::to_string(next[who]));
+        EXPECT_EQ(entry->message.substr(0, entry->message.find(' ', 2)),
+                  entry->category + " " + std::to_string(next[who]));
         ++next[who];
         ++lines;
         start = end + 1;

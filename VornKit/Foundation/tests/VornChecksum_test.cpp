@@ -33,10 +33,12 @@ protected:
 TEST_F(VornChecksumTest, Sha256MatchesKnownDigestsForEveryChunkSize) {
     const fs::path empty = file("empty", "");
     const fs::path abc = file("abc", "abc");
-    for (std::int64_t chunk : {std::int64_t{1}, std::int64_t{2}, std::int64_t{7}, std::int64_t{4096}, std::int64_t{1} << 40}) {
+    for (std::int64_t chunk :
+         {std::int64_t{1}, std::int64_t{2}, std::int64_t{7}, std::int64_t{4096}, std::int64_t{1} << 40}) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(VornChecksum::sha256(empty, chunk), kEmptyDigest);
-        EXPECT_EQ(VornChecksum::sha256(abc, chunk), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        EXPECT_EQ(VornChecksum::sha256(abc, chunk),
+                  "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     }
 }
 
@@ -49,7 +51,8 @@ TEST_F(VornChecksumTest, BadSizesAndUnreadableInputsThrow) {
     EXPECT_THROW(VornChecksum::partialFingerprint(m_root / "absent"), std::system_error);
     EXPECT_THROW(VornChecksum::sha256(m_root), std::system_error) << "a folder";
     ASSERT_EQ(::mkfifo((m_root / "fifo").c_str(), 0600), 0);
-    EXPECT_THROW(VornChecksum::sha256(m_root / "fifo"), std::system_error) << "a FIFO neither hangs nor hashes";
+    EXPECT_THROW(VornChecksum::sha256(m_root / "fifo"), std::system_error)
+        << "a FIFO neither hangs nor hashes";
 }
 
 TEST_F(VornChecksumTest, PartialFingerprintChangesWithSizeHeadAndTailOnly) {

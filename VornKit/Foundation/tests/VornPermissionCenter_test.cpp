@@ -102,7 +102,8 @@ TEST_F(VornPermissionCenterTest, WalkerSkipsOnlyWhatWouldPromptOnTheWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " from " + c.root);
         EXPECT_EQ(PC::shouldSkipSubdirectoryToAvoidTCCPrompts(c.path, c.root, false, home), c.skip);
-        EXPECT_FALSE(PC::shouldSkipSubdirectoryToAvoidTCCPrompts(c.path, c.root, true, home)) << "with full-disk access";
+        EXPECT_FALSE(PC::shouldSkipSubdirectoryToAvoidTCCPrompts(c.path, c.root, true, home))
+            << "with full-disk access";
     }
 }
 
@@ -113,7 +114,8 @@ TEST_F(VornPermissionCenterTest, ClassifiesCodeRequirements) {
         Status expected;
     };
     const Case cases[] = {
-        {"  identifier x and Certificate LEAF[subject.CN] = \"Dev\"\n", Status::stableCertificate("identifier x and Certificate LEAF[subject.CN] = \"Dev\"")},
+        {"  identifier x and Certificate LEAF[subject.CN] = \"Dev\"\n",
+         Status::stableCertificate("identifier x and Certificate LEAF[subject.CN] = \"Dev\"")},
         {"anchor apple generic", Status::stableCertificate("anchor apple generic")},
         {"certificate root = H\"ab\"", Status::stableCertificate("certificate root = H\"ab\"")},
         {"cdhash H\"0123\"", Status::adHocCDHash("cdhash H\"0123\"")},
@@ -135,7 +137,8 @@ TEST_F(VornPermissionCenterTest, ClassifiesCodeRequirements) {
 TEST_F(VornPermissionCenterTest, FullDiskProbeOpensOnlyItsFixedPaths) {
     EXPECT_FALSE(PC::isFullDiskAccessGranted(m_home.string(), false));
     ::mkfifo(at(".Trash").c_str(), 0600);
-    EXPECT_FALSE(PC::isFullDiskAccessGranted(m_home.string(), false)) << "a FIFO is no folder and must not hang";
+    EXPECT_FALSE(PC::isFullDiskAccessGranted(m_home.string(), false))
+        << "a FIFO is no folder and must not hang";
     fs::remove(at(".Trash"));
 
     fs::create_directories(at("Library/Messages"));

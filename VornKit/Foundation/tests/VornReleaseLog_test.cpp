@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(VornReleaseLogTest, MissingKeysAndNullsTakeTheirDefaults) {
-    const fs::path file = writeLog(R"({"app":"Slatehaven","summary":"First","section":null})" "\n");
+    const fs::path file = writeLog(R"({"app":"Slatehaven","summary":"First","section":null})"
+                                   "\n");
     const std::vector<VornReleaseLogRecord> records = VornReleaseLogReader::load(file);
     ASSERT_EQ(records.size(), 1u);
     const VornReleaseLogRecord& record = records[0];
@@ -53,17 +54,24 @@ TEST_F(VornReleaseLogTest, MissingKeysAndNullsTakeTheirDefaults) {
 }
 
 TEST_F(VornReleaseLogTest, WrongTypesSkipTheLineAndOrderIsReversedFileOrder) {
-    const fs::path file = writeLog(R"({"app":"Slatehaven","summary":"A"})" "\n"
-                                   R"({"app":"Slatehaven","summary":"bad","toBuild":"101"})" "\n"
+    const fs::path file = writeLog(R"({"app":"Slatehaven","summary":"A"})"
+                                   "\n"
+                                   R"({"app":"Slatehaven","summary":"bad","toBuild":"101"})"
+                                   "\n"
                                    "not json\n\n"
-                                   R"({"app":"Slatehaven","summary":"bad","details":[1]})" "\n"
-                                   R"({"app":"Slatehaven","summary":"bad","summary_i18n":{"tr":3}})" "\n"
-                                   R"({"app":"SLATEHAVEN","summary":"B","toBuild":101.0})" "\n"
-                                   R"({"app":"Quillmark","summary":"other app"})" "\n"
+                                   R"({"app":"Slatehaven","summary":"bad","details":[1]})"
+                                   "\n"
+                                   R"({"app":"Slatehaven","summary":"bad","summary_i18n":{"tr":3}})"
+                                   "\n"
+                                   R"({"app":"SLATEHAVEN","summary":"B","toBuild":101.0})"
+                                   "\n"
+                                   R"({"app":"Quillmark","summary":"other app"})"
+                                   "\n"
                                    R"({"app":"slatehaven","summary":"C"})");
     EXPECT_EQ(summaries(VornReleaseLogReader::load(file, std::string("slatehaven"))),
               (std::vector<std::string>{"C", "B", "A"}));
-    EXPECT_EQ(summaries(VornReleaseLogReader::load(file)), (std::vector<std::string>{"C", "other app", "B", "A"}));
+    EXPECT_EQ(summaries(VornReleaseLogReader::load(file)),
+              (std::vector<std::string>{"C", "other app", "B", "A"}));
     EXPECT_TRUE(VornReleaseLogReader::load(m_root / "absent.jsonl").empty());
     EXPECT_TRUE(VornReleaseLogReader::load(writeLog("")).empty());
 }
@@ -107,8 +115,9 @@ TEST_F(VornReleaseLogTest, RecordsRoundTripThroughAllThirteenKeys) {
 }
 
 TEST_F(VornReleaseLogTest, TheShippedReleaseLogReadsForTheStudio) {
-    const fs::path shipped = fs::path(SLATEHAVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
-                             "Slatehaven" / "Resources";
+    const fs::path shipped =
+        fs::path(SLATEHAVEN_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
+        "Slatehaven" / "Resources";
     const std::vector<VornReleaseLogRecord> records =
         VornReleaseLogReader::loadBundled(std::string("Slatehaven"), shipped);
     ASSERT_FALSE(records.empty());

@@ -72,7 +72,8 @@ TEST(VornSemVer, ValidateTransitionFollowsThePolicy) {
         {"1.2.2", Kind::patch, Code::downgradeNotAllowed, "Version downgrade blocked: 1.2.3 -> 1.2.2."},
         {"1.2.2", Kind::major, Code::downgradeNotAllowed, "Version downgrade blocked: 1.2.3 -> 1.2.2."},
         {"1.2.5", Kind::patch, Code::multiStepJumpBlocked,
-         "Multi-step version jump blocked by Tessarine policy: 1.2.3 -> 1.2.5. Only +1 increments are permitted."},
+         "Multi-step version jump blocked by Tessarine policy: 1.2.3 -> 1.2.5. Only +1 increments are "
+         "permitted."},
         {"3.0.0", Kind::major, Code::multiStepJumpBlocked},
         {"1.4.0", Kind::minor, Code::multiStepJumpBlocked},
         {"1.3.1", Kind::minor, Code::unexpectedBumpKind},
@@ -124,7 +125,8 @@ TEST(VornSemVer, JsonRequiresAllThreeIntegers) {
     const nlohmann::json json = version;
     EXPECT_EQ(json, nlohmann::json::parse(R"({"major":4,"minor":5,"patch":6})"));
     EXPECT_EQ(json.get<VornSemVer>(), version);
-    EXPECT_THROW((void)nlohmann::json::parse(R"({"major":4,"minor":5})").get<VornSemVer>(), nlohmann::json::exception);
+    EXPECT_THROW((void)nlohmann::json::parse(R"({"major":4,"minor":5})").get<VornSemVer>(),
+                 nlohmann::json::exception);
     EXPECT_THROW((void)nlohmann::json::parse(R"({"major":4,"minor":5,"patch":"6"})").get<VornSemVer>(),
                  nlohmann::json::exception);
     EXPECT_THROW((void)nlohmann::json::parse(R"({"major":4,"minor":5,"patch":1.5})").get<VornSemVer>(),
@@ -132,9 +134,11 @@ TEST(VornSemVer, JsonRequiresAllThreeIntegers) {
 }
 
 TEST(VornAppVersion, TrimsValuesAndFallsBackOnBlankOnes) {
-    const VornAppVersion version = VornAppVersion::fromValues(std::string(" \n"), std::string(" 214 \n"), "1.0.0", "100");
+    const VornAppVersion version =
+        VornAppVersion::fromValues(std::string(" \n"), std::string(" 214 \n"), "1.0.0", "100");
     EXPECT_EQ(version, (VornAppVersion{"1.0.0", "214"}));
-    EXPECT_EQ(VornAppVersion::fromValues(std::nullopt, std::nullopt, "1.0.0", "100"), (VornAppVersion{"1.0.0", "100"}));
+    EXPECT_EQ(VornAppVersion::fromValues(std::nullopt, std::nullopt, "1.0.0", "100"),
+              (VornAppVersion{"1.0.0", "100"}));
     const VornAppVersion shown{"2.1.0", "214"};
     EXPECT_EQ(shown.tag(), "v2.1.0");
     EXPECT_EQ(shown.detailedDisplay(), "v2.1.0 (214)");
