@@ -42,10 +42,11 @@ CanvasBoard largeBoard(int nodeCount, int edgeCount) {
     for (int i = 0; i < edgeCount; ++i) {
         const auto source = static_cast<std::uint32_t>(i % nodeCount);
         const auto target = static_cast<std::uint32_t>((i * 7 + 1) % nodeCount);
-        CanvasEdge edge = CanvasEdge::make(numberedID(1000000 + static_cast<std::uint32_t>(i)), numberedID(source),
-                                           numberedID(target), AnchorSide::automatic, AnchorSide::automatic,
-                                           routings[i % 3], i % 4 == 0, 0x7CA4FF + static_cast<std::uint32_t>(i % 5),
-                                           2, ArrowheadKind::none, ArrowheadKind::arrow, i % 5 == 0 ? "yes" : "");
+        CanvasEdge edge =
+            CanvasEdge::make(numberedID(1000000 + static_cast<std::uint32_t>(i)), numberedID(source),
+                             numberedID(target), AnchorSide::automatic, AnchorSide::automatic,
+                             routings[i % 3], i % 4 == 0, 0x7CA4FF + static_cast<std::uint32_t>(i % 5), 2,
+                             ArrowheadKind::none, ArrowheadKind::arrow, i % 5 == 0 ? "yes" : "");
         board.edges.push_back(std::move(edge));
     }
     return board;

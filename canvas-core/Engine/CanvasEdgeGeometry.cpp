@@ -11,11 +11,16 @@ bool isHorizontal(AnchorSide side) {
 
 CanvasPoint outwardNormal(AnchorSide side) {
     switch (side) {
-    case AnchorSide::top: return {0, -1};
-    case AnchorSide::right: return {1, 0};
-    case AnchorSide::bottom: return {0, 1};
-    case AnchorSide::left: return {-1, 0};
-    case AnchorSide::automatic: break;
+    case AnchorSide::top:
+        return {0, -1};
+    case AnchorSide::right:
+        return {1, 0};
+    case AnchorSide::bottom:
+        return {0, 1};
+    case AnchorSide::left:
+        return {-1, 0};
+    case AnchorSide::automatic:
+        break;
     }
     return {0, 0};
 }
@@ -24,7 +29,8 @@ CanvasPoint scaled(CanvasPoint point, double factor) {
     return {point.x * factor, point.y * factor};
 }
 
-std::vector<CanvasPoint> orthogonalPath(CanvasPoint start, AnchorSide startSide, CanvasPoint end, AnchorSide endSide) {
+std::vector<CanvasPoint> orthogonalPath(CanvasPoint start, AnchorSide startSide, CanvasPoint end,
+                                        AnchorSide endSide) {
     const bool startHorizontal = isHorizontal(startSide);
     const bool endHorizontal = isHorizontal(endSide);
     if (startHorizontal && endHorizontal) {
@@ -43,7 +49,8 @@ std::vector<CanvasPoint> orthogonalPath(CanvasPoint start, AnchorSide startSide,
 
 } // namespace
 
-ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target) {
+ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNode& source,
+                                         const CanvasNode& target) {
     const CanvasPoint sourceCenter = source.frame.center();
     const CanvasPoint targetCenter = target.frame.center();
     const double dx = targetCenter.x - sourceCenter.x;
@@ -75,11 +82,13 @@ ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNod
     geometry.control1 = geometry.start + scaled(outwardNormal(geometry.startSide), handle);
     geometry.control2 = geometry.end + scaled(outwardNormal(geometry.endSide), handle);
 
-    geometry.orthogonalWaypoints = orthogonalPath(geometry.start, geometry.startSide, geometry.end, geometry.endSide);
+    geometry.orthogonalWaypoints =
+        orthogonalPath(geometry.start, geometry.startSide, geometry.end, geometry.endSide);
 
     switch (edge.routing) {
     case EdgeRouting::straight:
-        geometry.midPoint = {(geometry.start.x + geometry.end.x) / 2, (geometry.start.y + geometry.end.y) / 2};
+        geometry.midPoint = {(geometry.start.x + geometry.end.x) / 2,
+                             (geometry.start.y + geometry.end.y) / 2};
         break;
     case EdgeRouting::curved:
         geometry.midPoint = scaled(geometry.start, 0.125) + scaled(geometry.control1, 0.375) +
@@ -87,9 +96,9 @@ ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNod
         break;
     case EdgeRouting::orthogonal: {
         const auto& points = geometry.orthogonalWaypoints;
-        geometry.midPoint = points.size() == 4
-                                ? CanvasPoint{(points[1].x + points[2].x) / 2, (points[1].y + points[2].y) / 2}
-                                : points[1];
+        geometry.midPoint =
+            points.size() == 4 ? CanvasPoint{(points[1].x + points[2].x) / 2, (points[1].y + points[2].y) / 2}
+                               : points[1];
         break;
     }
     }

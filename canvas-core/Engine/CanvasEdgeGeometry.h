@@ -35,4 +35,5 @@ struct ResolvedEdgeGeometry {
 
 /// Resolves `edge` between `source` and `target`. Reads only the edge's anchors and routing and the
 /// nodes' frames; does not check that the nodes are the edge's ends. Never fails.
-ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target);
+ResolvedEdgeGeometry resolveEdgeGeometry(const CanvasEdge& edge, const CanvasNode& source,
+                                         const CanvasNode& target);

@@ -22,7 +22,8 @@ CanvasRect exportBounds(const CanvasBoard& board, double padding);
 /// `includeBackground`, `padding` and `embedSceneData`; ignores `scale`. Never fails: when the
 /// board cannot be encoded (a number that is not finite, text that is not UTF-8) the scene is left
 /// out, and `sceneEmbedded`, when given, tells whether the scene went in.
-std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded = nullptr);
+std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options,
+                      bool* sceneEmbedded = nullptr);
 
 /// The board embedded in an SVG document by `exportSVG`, exactly as stored (id and dates kept);
 /// empty when the text carries no readable scene. Never throws.

@@ -4,9 +4,12 @@
 
 std::string_view errorDescription(CanvasExportErrorCode code) {
     switch (code) {
-    case CanvasExportErrorCode::bitmapCreationFailed: return "Failed to allocate bitmap image surface.";
-    case CanvasExportErrorCode::pngEncodingFailed: return "Failed to encode canvas image as PNG.";
-    case CanvasExportErrorCode::pdfContextCreationFailed: return "Failed to create vector PDF graphics context.";
+    case CanvasExportErrorCode::bitmapCreationFailed:
+        return "Failed to allocate bitmap image surface.";
+    case CanvasExportErrorCode::pngEncodingFailed:
+        return "Failed to encode canvas image as PNG.";
+    case CanvasExportErrorCode::pdfContextCreationFailed:
+        return "Failed to create vector PDF graphics context.";
     }
     return {};
 }

@@ -14,7 +14,8 @@ struct CanvasExportOptions {
 
     /// The options with scale held within 1 ... 4 and padding at 8 or above (NaN takes the lower
     /// bound); the Booleans unchanged.
-    static CanvasExportOptions make(bool includeBackground, double scale, double padding, bool embedSceneData);
+    static CanvasExportOptions make(bool includeBackground, double scale, double padding,
+                                    bool embedSceneData);
 
     bool operator==(const CanvasExportOptions&) const = default;
 };

@@ -22,8 +22,7 @@ constexpr std::string_view kFontFamily = "-apple-system, BlinkMacSystemFont, Hel
 
 /// Calls `visit` for each line of `text` split at every line feed, empty lines kept; nothing for
 /// an empty text.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit) {
+template <typename Visit> void forEachLine(std::string_view text, Visit&& visit) {
     if (text.empty()) {
         return;
     }
@@ -62,25 +61,26 @@ void appendTextBlock(std::string& out, const CanvasNode& node) {
     double baseline = f.y + f.height / 2 + lidShift - blockHeight / 2 + 0.85 * fontSize;
     forEachLine(node.title, [&](std::string_view line) {
         newLine(out, 4);
-        append(out, "<text x=\"", Num{midX}, "\" y=\"", Num{baseline}, "\" text-anchor=\"middle\" font-family=\"",
-               kFontFamily, "\" font-size=\"", Size{fontSize}, "\" font-weight=\"600\" fill=\"", Colour{node.textHex},
-               "\">", Text{line}, "</text>");
+        append(out, "<text x=\"", Num{midX}, "\" y=\"", Num{baseline},
+               "\" text-anchor=\"middle\" font-family=\"", kFontFamily, "\" font-size=\"", Size{fontSize},
+               "\" font-weight=\"600\" fill=\"", Colour{node.textHex}, "\">", Text{line}, "</text>");
         baseline += 1.25 * fontSize;
     });
     baseline += gap;
     forEachLine(node.subtitle, [&](std::string_view line) {
         newLine(out, 4);
-        append(out, "<text x=\"", Num{midX}, "\" y=\"", Num{baseline}, "\" text-anchor=\"middle\" font-family=\"",
-               kFontFamily, "\" font-size=\"", Size{subtitleSize}, "\" font-weight=\"400\" fill=\"",
-               Colour{node.textHex}, "\" fill-opacity=\"0.78\">", Text{line}, "</text>");
+        append(out, "<text x=\"", Num{midX}, "\" y=\"", Num{baseline},
+               "\" text-anchor=\"middle\" font-family=\"", kFontFamily, "\" font-size=\"", Size{subtitleSize},
+               "\" font-weight=\"400\" fill=\"", Colour{node.textHex}, "\" fill-opacity=\"0.78\">",
+               Text{line}, "</text>");
         baseline += 1.28 * subtitleSize;
     });
 }
 
 // fill, stroke and stroke-width, the tail most shapes share.
 void appendPaint(std::string& out, const CanvasNode& node) {
-    append(out, " fill=\"", Colour{node.fillHex}, "\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"",
-           Size{node.strokeWidth}, "\"");
+    append(out, " fill=\"", Colour{node.fillHex}, "\" stroke=\"", Colour{node.strokeHex},
+           "\" stroke-width=\"", Size{node.strokeWidth}, "\"");
 }
 
 void appendRoundedRect(std::string& out, const CanvasNode& node) {
@@ -117,14 +117,14 @@ void appendCylinder(std::string& out, const CanvasNode& node) {
     const CanvasRect& f = node.frame;
     const double lid = std::min(f.height * 0.18, 16.0);
     newLine(out, 4);
-    append(out, "<path d=\"M ", Num{f.x}, " ", Num{f.y + lid}, " L ", Num{f.x}, " ", Num{f.y + f.height - lid},
-           " A ", Size{f.width / 2}, " ", Size{lid}, " 0 0 0 ", Num{f.x + f.width}, " ", Num{f.y + f.height - lid},
-           " L ", Num{f.x + f.width}, " ", Num{f.y + lid}, " Z\"");
+    append(out, "<path d=\"M ", Num{f.x}, " ", Num{f.y + lid}, " L ", Num{f.x}, " ",
+           Num{f.y + f.height - lid}, " A ", Size{f.width / 2}, " ", Size{lid}, " 0 0 0 ", Num{f.x + f.width},
+           " ", Num{f.y + f.height - lid}, " L ", Num{f.x + f.width}, " ", Num{f.y + lid}, " Z\"");
     appendPaint(out, node);
     out.append("/>");
     newLine(out, 4);
-    append(out, "<ellipse cx=\"", Num{f.x + f.width / 2}, "\" cy=\"", Num{f.y + lid}, "\" rx=\"", Size{f.width / 2},
-           "\" ry=\"", Size{lid}, "\"");
+    append(out, "<ellipse cx=\"", Num{f.x + f.width / 2}, "\" cy=\"", Num{f.y + lid}, "\" rx=\"",
+           Size{f.width / 2}, "\" ry=\"", Size{lid}, "\"");
     appendPaint(out, node);
     out.append("/>");
 }
@@ -144,23 +144,25 @@ void appendStickyNote(std::string& out, const CanvasNode& node) {
     const double right = f.x + f.width;
     const double bottom = f.y + f.height;
     newLine(out, 4);
-    append(out, "<path d=\"M ", Num{f.x}, " ", Num{f.y}, " L ", Num{right}, " ", Num{f.y}, " L ", Num{right}, " ",
-           Num{bottom - fold}, " L ", Num{right - fold}, " ", Num{bottom}, " L ", Num{f.x}, " ", Num{bottom}, " Z\"");
+    append(out, "<path d=\"M ", Num{f.x}, " ", Num{f.y}, " L ", Num{right}, " ", Num{f.y}, " L ", Num{right},
+           " ", Num{bottom - fold}, " L ", Num{right - fold}, " ", Num{bottom}, " L ", Num{f.x}, " ",
+           Num{bottom}, " Z\"");
     appendPaint(out, node);
     out.append(" stroke-linejoin=\"round\"/>");
     newLine(out, 4);
-    append(out, "<path d=\"M ", Num{right - fold}, " ", Num{bottom}, " L ", Num{right - fold}, " ", Num{bottom - fold},
-           " L ", Num{right}, " ", Num{bottom - fold}, " Z\" fill=\"", Colour{node.strokeHex},
-           "\" fill-opacity=\"0.35\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"1\"/>");
+    append(out, "<path d=\"M ", Num{right - fold}, " ", Num{bottom}, " L ", Num{right - fold}, " ",
+           Num{bottom - fold}, " L ", Num{right}, " ", Num{bottom - fold}, " Z\" fill=\"",
+           Colour{node.strokeHex}, "\" fill-opacity=\"0.35\" stroke=\"", Colour{node.strokeHex},
+           "\" stroke-width=\"1\"/>");
 }
 
 void appendFrame(std::string& out, const CanvasNode& node) {
     const CanvasRect& f = node.frame;
     newLine(out, 4);
     append(out, "<rect x=\"", Num{f.x}, "\" y=\"", Num{f.y}, "\" width=\"", Size{f.width}, "\" height=\"",
-           Size{f.height}, "\" rx=\"", Size{std::min(node.cornerRadius, 18.0)}, "\" fill=\"", Colour{node.fillHex},
-           "\" fill-opacity=\"0.42\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"", Size{node.strokeWidth},
-           "\" stroke-dasharray=\"8 5\"/>");
+           Size{f.height}, "\" rx=\"", Size{std::min(node.cornerRadius, 18.0)}, "\" fill=\"",
+           Colour{node.fillHex}, "\" fill-opacity=\"0.42\" stroke=\"", Colour{node.strokeHex},
+           "\" stroke-width=\"", Size{node.strokeWidth}, "\" stroke-dasharray=\"8 5\"/>");
     if (node.title.empty()) {
         return;
     }
@@ -171,7 +173,8 @@ void appendFrame(std::string& out, const CanvasNode& node) {
            "\" height=\"24\" rx=\"7\" fill=\"", Colour{node.strokeHex}, "\" fill-opacity=\"0.22\"/>");
     newLine(out, 4);
     append(out, "<text x=\"", Num{f.x + 22}, "\" y=\"", Num{f.y + 26}, "\" font-family=\"", kFontFamily,
-           "\" font-size=\"12\" font-weight=\"700\" fill=\"", Colour{node.textHex}, "\">", Text{node.title}, "</text>");
+           "\" font-size=\"12\" font-weight=\"700\" fill=\"", Colour{node.textHex}, "\">", Text{node.title},
+           "</text>");
 }
 
 void appendFreehand(std::string& out, const CanvasNode& node) {
@@ -182,8 +185,8 @@ void appendFreehand(std::string& out, const CanvasNode& node) {
     newLine(out, 4);
     out.append("<path d=\"");
     appendPathData(out, CanvasShapePaths::smoothedFreehand(points));
-    append(out, "\" fill=\"none\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"", Size{node.strokeWidth},
-           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    append(out, "\" fill=\"none\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"",
+           Size{node.strokeWidth}, "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
 }
 
 void appendWindow(std::string& out, const CanvasNode& node) {
@@ -195,22 +198,23 @@ void appendWindow(std::string& out, const CanvasNode& node) {
     appendPaint(out, node);
     out.append("/>");
     newLine(out, 4);
-    append(out, "<line x1=\"", Num{f.x}, "\" y1=\"", Num{f.y + bar}, "\" x2=\"", Num{f.x + f.width}, "\" y2=\"",
-           Num{f.y + bar}, "\" stroke=\"", Colour{node.strokeHex}, "\" stroke-width=\"1.2\" stroke-opacity=\"0.65\"/>");
+    append(out, "<line x1=\"", Num{f.x}, "\" y1=\"", Num{f.y + bar}, "\" x2=\"", Num{f.x + f.width},
+           "\" y2=\"", Num{f.y + bar}, "\" stroke=\"", Colour{node.strokeHex},
+           "\" stroke-width=\"1.2\" stroke-opacity=\"0.65\"/>");
     static constexpr struct {
         double offset;
         std::string_view colour;
     } kButtons[] = {{16, "#FF5F56"}, {30, "#FFBD2E"}, {44, "#27C93F"}};
     for (const auto& button : kButtons) {
         newLine(out, 4);
-        append(out, "<circle cx=\"", Num{f.x + button.offset}, "\" cy=\"", Num{f.y + bar / 2}, "\" r=\"4.5\" fill=\"",
-               button.colour, "\"/>");
+        append(out, "<circle cx=\"", Num{f.x + button.offset}, "\" cy=\"", Num{f.y + bar / 2},
+               "\" r=\"4.5\" fill=\"", button.colour, "\"/>");
     }
     if (!node.title.empty()) {
         newLine(out, 4);
-        append(out, "<text x=\"", Num{f.x + 60}, "\" y=\"", Num{f.y + bar / 2 + 4}, "\" font-family=\"", kFontFamily,
-               "\" font-size=\"11.5\" font-weight=\"600\" fill=\"", Colour{node.textHex}, "\">", Text{node.title},
-               "</text>");
+        append(out, "<text x=\"", Num{f.x + 60}, "\" y=\"", Num{f.y + bar / 2 + 4}, "\" font-family=\"",
+               kFontFamily, "\" font-size=\"11.5\" font-weight=\"600\" fill=\"", Colour{node.textHex}, "\">",
+               Text{node.title}, "</text>");
     }
     if (!node.subtitle.empty()) {
         newLine(out, 4);
@@ -221,20 +225,26 @@ void appendWindow(std::string& out, const CanvasNode& node) {
 }
 
 bool castsShadow(CanvasNodeKind kind) {
-    return kind != CanvasNodeKind::text && kind != CanvasNodeKind::frame && kind != CanvasNodeKind::freehandPath;
+    return kind != CanvasNodeKind::text && kind != CanvasNodeKind::frame &&
+           kind != CanvasNodeKind::freehandPath;
 }
 
 std::string_view markerKind(ArrowheadKind arrow) {
     switch (arrow) {
-    case ArrowheadKind::arrow: return "arrow";
-    case ArrowheadKind::diamond: return "diamond";
-    case ArrowheadKind::circle: return "circle";
-    case ArrowheadKind::none: break;
+    case ArrowheadKind::arrow:
+        return "arrow";
+    case ArrowheadKind::diamond:
+        return "diamond";
+    case ArrowheadKind::circle:
+        return "circle";
+    case ArrowheadKind::none:
+        break;
     }
     return {};
 }
 
-void appendMarkerReference(std::string& out, std::string_view attribute, ArrowheadKind arrow, std::uint32_t colour) {
+void appendMarkerReference(std::string& out, std::string_view attribute, ArrowheadKind arrow,
+                           std::uint32_t colour) {
     if (arrow == ArrowheadKind::none) {
         return;
     }
@@ -279,26 +289,42 @@ void appendPathData(std::string& out, std::span<const CanvasPathElement> path) {
             out.append(", ");
             appendPoint(out, element.p3);
             break;
-        case CanvasPathVerb::close: out.push_back('Z'); break;
+        case CanvasPathVerb::close:
+            out.push_back('Z');
+            break;
         }
     }
 }
 
 void appendNodeGroup(std::string& out, const CanvasNode& node) {
     newLine(out, 2);
-    append(out, "<g opacity=\"", Num{node.opacity}, castsShadow(node.kind) ? "\" filter=\"url(#softShadow)\">" : "\">");
+    append(out, "<g opacity=\"", Num{node.opacity},
+           castsShadow(node.kind) ? "\" filter=\"url(#softShadow)\">" : "\">");
     bool textBlock = true;
     switch (node.kind) {
     case CanvasNodeKind::rectangle:
     case CanvasNodeKind::roundedRect:
     case CanvasNodeKind::wireframeButton:
-    case CanvasNodeKind::mindMapNode: appendRoundedRect(out, node); break;
-    case CanvasNodeKind::diamond: appendDiamond(out, node); break;
-    case CanvasNodeKind::ellipse: appendEllipse(out, node); break;
-    case CanvasNodeKind::cylinder: appendCylinder(out, node); break;
-    case CanvasNodeKind::cloud: appendCloud(out, node); break;
-    case CanvasNodeKind::stickyNote: appendStickyNote(out, node); break;
-    case CanvasNodeKind::text: break;
+    case CanvasNodeKind::mindMapNode:
+        appendRoundedRect(out, node);
+        break;
+    case CanvasNodeKind::diamond:
+        appendDiamond(out, node);
+        break;
+    case CanvasNodeKind::ellipse:
+        appendEllipse(out, node);
+        break;
+    case CanvasNodeKind::cylinder:
+        appendCylinder(out, node);
+        break;
+    case CanvasNodeKind::cloud:
+        appendCloud(out, node);
+        break;
+    case CanvasNodeKind::stickyNote:
+        appendStickyNote(out, node);
+        break;
+    case CanvasNodeKind::text:
+        break;
     case CanvasNodeKind::frame:
         appendFrame(out, node);
         textBlock = false;
@@ -319,8 +345,8 @@ void appendNodeGroup(std::string& out, const CanvasNode& node) {
     out.append("</g>");
 }
 
-void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-                     CanvasBoardTheme theme) {
+void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode& source,
+                     const CanvasNode& target, CanvasBoardTheme theme) {
     const ResolvedEdgeGeometry geometry = resolveEdgeGeometry(edge, source, target);
     newLine(out, 2);
     out.append("<g class=\"edge\">");
@@ -347,8 +373,8 @@ void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode&
         }
         break;
     }
-    append(out, "\" fill=\"none\" stroke=\"", Colour{edge.strokeHex}, "\" stroke-width=\"", Size{edge.strokeWidth},
-           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
+    append(out, "\" fill=\"none\" stroke=\"", Colour{edge.strokeHex}, "\" stroke-width=\"",
+           Size{edge.strokeWidth}, "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
     if (edge.isDashed) {
         out.append(" stroke-dasharray=\"7 5\"");
     }
@@ -366,8 +392,9 @@ void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode&
                Size{pillWidth}, "\" height=\"22\" rx=\"7\" fill=\"", Colour{defaultEdgeLabelBgHex(theme)},
                "\" stroke=\"", Colour{edge.strokeHex}, "\" stroke-width=\"1\" fill-opacity=\"0.94\"/>");
         newLine(out, 4);
-        append(out, "<text x=\"", Num{mid.x}, "\" y=\"", Num{mid.y + 4}, "\" text-anchor=\"middle\" font-family=\"",
-               kFontFamily, "\" font-size=\"11\" font-weight=\"600\" fill=\"", Colour{defaultEdgeLabelTextHex(theme)},
+        append(out, "<text x=\"", Num{mid.x}, "\" y=\"", Num{mid.y + 4},
+               "\" text-anchor=\"middle\" font-family=\"", kFontFamily,
+               "\" font-size=\"11\" font-weight=\"600\" fill=\"", Colour{defaultEdgeLabelTextHex(theme)},
                "\">", Text{label}, "</text>");
     }
     newLine(out, 2);

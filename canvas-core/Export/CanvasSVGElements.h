@@ -16,8 +16,8 @@ namespace CanvasSVGElements {
 void appendNodeGroup(std::string& out, const CanvasNode& node);
 
 /// The group of one edge between its resolved end nodes, with marker references and label pill.
-void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-                     CanvasBoardTheme theme);
+void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode& source,
+                     const CanvasNode& target, CanvasBoardTheme theme);
 
 /// SVG path data of `path`: "M x y", "L x y", "Q cx cy, x y", "C ax ay, bx by, x y", "Z", joined
 /// by single blanks.

@@ -23,7 +23,8 @@ using CanvasSVGFormat::Text;
 // The document's width and height: whole numbers, rounded up.
 void appendWhole(std::string& out, double value) {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::ceil(value) + 0.0, std::chars_format::fixed, 0);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::ceil(value) + 0.0, std::chars_format::fixed, 0);
     out.append(buffer, result.ec == std::errc{} ? result.ptr : buffer);
 }
 
@@ -54,7 +55,8 @@ void appendMarkers(std::string& out, std::uint32_t colour) {
     newLine(out, 4);
     out.append("<marker id=\"diamond-");
     hex();
-    out.append("\" viewBox=\"0 0 12 12\" refX=\"6\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" orient=\"auto\">");
+    out.append("\" viewBox=\"0 0 12 12\" refX=\"6\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" "
+               "orient=\"auto\">");
     newLine(out, 6);
     append(out, "<path d=\"M 1 6 L 6 1.5 L 11 6 L 6 10.5 z\" fill=\"", Colour{colour}, "\"/>");
     newLine(out, 4);
@@ -62,7 +64,8 @@ void appendMarkers(std::string& out, std::uint32_t colour) {
     newLine(out, 4);
     out.append("<marker id=\"circle-");
     hex();
-    out.append("\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">");
+    out.append("\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
+               "orient=\"auto\">");
     newLine(out, 6);
     append(out, "<circle cx=\"5\" cy=\"5\" r=\"3.5\" fill=\"", Colour{colour}, "\"/>");
     newLine(out, 4);
@@ -130,7 +133,8 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
     newLine(out, 4);
     out.append("<filter id=\"softShadow\" x=\"-12%\" y=\"-12%\" width=\"124%\" height=\"128%\">");
     newLine(out, 6);
-    out.append("<feDropShadow dx=\"0\" dy=\"4\" stdDeviation=\"5\" flood-color=\"#000000\" flood-opacity=\"0.26\"/>");
+    out.append("<feDropShadow dx=\"0\" dy=\"4\" stdDeviation=\"5\" flood-color=\"#000000\" "
+               "flood-opacity=\"0.26\"/>");
     newLine(out, 4);
     out.append("</filter>");
     for (const std::uint32_t colour : colours) {

@@ -51,18 +51,25 @@ struct Text {
     std::string_view value;
 };
 
-inline void appendPart(std::string& out, std::string_view literal) { out.append(literal); }
-inline void appendPart(std::string& out, Num number) { appendNumber(out, number.value); }
-inline void appendPart(std::string& out, Size size) { appendNumber(out, size.value > 0 ? size.value : 0); }
+inline void appendPart(std::string& out, std::string_view literal) {
+    out.append(literal);
+}
+inline void appendPart(std::string& out, Num number) {
+    appendNumber(out, number.value);
+}
+inline void appendPart(std::string& out, Size size) {
+    appendNumber(out, size.value > 0 ? size.value : 0);
+}
 inline void appendPart(std::string& out, Colour colour) {
     out.push_back('#');
     appendHexDigits(out, colour.value);
 }
-inline void appendPart(std::string& out, Text text) { appendEscaped(out, text.value); }
+inline void appendPart(std::string& out, Text text) {
+    appendEscaped(out, text.value);
+}
 
 /// Appends every part in order.
-template <typename... Parts>
-void append(std::string& out, const Parts&... parts) {
+template <typename... Parts> void append(std::string& out, const Parts&... parts) {
     (appendPart(out, parts), ...);
 }
 

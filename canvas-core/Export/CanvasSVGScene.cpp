@@ -1,10 +1,10 @@
 #include "canvas-core/Export/CanvasSVGScene.h"
 
+#include "VornKit/Foundation/VornJSONWriter.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasSVGFormat.h"
 #include "canvas-core/Model/CanvasJSON.h"
-#include "VornKit/Foundation/VornJSONWriter.h"
 
 #include <exception>
 

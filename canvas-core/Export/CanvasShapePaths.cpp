@@ -3,7 +3,9 @@
 namespace CanvasShapePaths {
 
 std::vector<CanvasPathElement> cloudOutline(const CanvasRect& rect) {
-    const auto at = [&rect](double a, double b) { return CanvasPoint{rect.x + a * rect.width, rect.y + b * rect.height}; };
+    const auto at = [&rect](double a, double b) {
+        return CanvasPoint{rect.x + a * rect.width, rect.y + b * rect.height};
+    };
     return {
         {CanvasPathVerb::moveTo, at(.25, .78), {}, {}},
         {CanvasPathVerb::cubicTo, at(.06, .78), at(.04, .44), at(.22, .39)},
@@ -28,7 +30,8 @@ std::vector<CanvasPathElement> smoothedFreehand(std::span<const CanvasPoint> poi
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const CanvasPoint& control = points[i];
         const CanvasPoint& next = points[i + 1];
-        path.push_back({CanvasPathVerb::quadTo, control, {(control.x + next.x) / 2, (control.y + next.y) / 2}, {}});
+        path.push_back(
+            {CanvasPathVerb::quadTo, control, {(control.x + next.x) / 2, (control.y + next.y) / 2}, {}});
     }
     path.push_back({CanvasPathVerb::lineTo, points.back(), {}, {}});
     return path;

@@ -39,8 +39,9 @@ inline CanvasNode node(std::uint8_t number, CanvasNodeKind kind, CanvasRect fram
 
 inline CanvasEdge edge(std::uint8_t number, const CanvasNode& source, const CanvasNode& target,
                        EdgeRouting routing = EdgeRouting::curved, std::uint32_t strokeHex = 0x7CA4FF) {
-    return CanvasEdge::make(fixedID(number), source.id, target.id, AnchorSide::automatic, AnchorSide::automatic,
-                            routing, false, strokeHex, 2, ArrowheadKind::none, ArrowheadKind::arrow, "");
+    return CanvasEdge::make(fixedID(number), source.id, target.id, AnchorSide::automatic,
+                            AnchorSide::automatic, routing, false, strokeHex, 2, ArrowheadKind::none,
+                            ArrowheadKind::arrow, "");
 }
 
 } // namespace ExportTest

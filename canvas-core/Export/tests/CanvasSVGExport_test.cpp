@@ -91,7 +91,8 @@ CanvasBoard flowchartBoard() {
 CanvasBoard nodeKindBoard(CanvasNodeKind kind) {
     CanvasBoard board = ExportTest::board(std::string("Kind ") + std::string(rawValue(kind)));
     const CanvasSize size = defaultSize(kind);
-    CanvasNode n = node(1, kind, {40, 40, size.width, size.height}, std::string(defaultTitle(kind)), "Subtitle");
+    CanvasNode n =
+        node(1, kind, {40, 40, size.width, size.height}, std::string(defaultTitle(kind)), "Subtitle");
     if (kind == CanvasNodeKind::freehandPath) {
         n.points = {{0, 0}, {0.3, 0.8}, {0.6, 0.2}, {1, 1}};
     }
@@ -263,8 +264,9 @@ TEST(CanvasSVGDocument, EmptyBoardHasExactlyTheFrameLines) {
     EXPECT_EQ(splitLines(withBackground).size(), 14U);
     EXPECT_EQ(withBackground.size(), 627U);
     EXPECT_NE(withBackground.find(R"(width="800" height="520" viewBox="0 0 800 520")"), std::string::npos);
-    EXPECT_NE(withBackground.find(R"~(  <rect x="0" y="0" width="800" height="520" fill="url(#boardBackdrop)"/>)~"),
-              std::string::npos);
+    EXPECT_NE(
+        withBackground.find(R"~(  <rect x="0" y="0" width="800" height="520" fill="url(#boardBackdrop)"/>)~"),
+        std::string::npos);
     EXPECT_EQ(withBackground.back(), '>');
 
     const std::string without = CanvasExportEngine::exportSVG(emptyBoard(), options(false, false));
@@ -276,9 +278,12 @@ TEST(CanvasSVGDocument, EmptyBoardHasExactlyTheFrameLines) {
 
 TEST(CanvasSVGDocument, FlowchartOfTwoNodesHasTheLaidOutGeometry) {
     const std::string svg = CanvasExportEngine::exportSVG(flowchartBoard(), options(true, false));
-    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="276" height="330" viewBox="32 32 276 330">)"),
+    EXPECT_NE(
+        svg.find(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="276" height="330" viewBox="32 32 276 330">)"),
+        std::string::npos);
+    EXPECT_NE(svg.find(R"(<path d="M 170 156 C 170 190.44, 170 203.56, 170 238" fill="none")"),
               std::string::npos);
-    EXPECT_NE(svg.find(R"(<path d="M 170 156 C 170 190.44, 170 203.56, 170 238" fill="none")"), std::string::npos);
     EXPECT_NE(svg.find(R"(<rect x="80" y="80" width="180" height="76" rx="16" ry="16")"), std::string::npos);
 }
 
@@ -311,7 +316,8 @@ TEST(CanvasSVGDocument, MarkersComeOncePerDrawnColourInAscendingOrder) {
     EXPECT_EQ(markerIDs, expected);
     EXPECT_EQ(markerLines, 36U);
     EXPECT_EQ(svg.find("#FF5CC4FF"), std::string::npos);
-    EXPECT_NE(svg.find(R"~( marker-start="url(#circle-5CC4FF)" marker-end="url(#arrow-5CC4FF)"/>)~"), std::string::npos);
+    EXPECT_NE(svg.find(R"~( marker-start="url(#circle-5CC4FF)" marker-end="url(#arrow-5CC4FF)"/>)~"),
+              std::string::npos);
     EXPECT_NE(svg.find(R"(stroke-dasharray="7 5" marker-start=)"), std::string::npos);
 }
 
@@ -321,9 +327,9 @@ TEST(CanvasSVGDocument, PaintsFramesThenEdgesThenOtherNodesAndSkipsDanglingEdges
     std::vector<std::string> groups;
     for (const std::string& line : body) {
         if (line.rfind("  <g ", 0) == 0) {
-            groups.push_back(line.find("edge") != std::string::npos          ? "edge"
+            groups.push_back(line.find("edge") != std::string::npos         ? "edge"
                              : line.find("softShadow") != std::string::npos ? "shape"
-                                                                             : "frame");
+                                                                            : "frame");
         }
     }
     EXPECT_EQ(groups, (std::vector<std::string>{"frame", "frame", "edge", "shape", "shape"}));
@@ -374,22 +380,31 @@ TEST(CanvasSVGElements, NodeGroupsFollowTheirKindRules) {
 
     const std::vector<GroupCase> cases = {
         {"an empty text node is an empty group", emptyText, {"  <g opacity=\"1\">", "  </g>"}, true},
-        {"a stroke of one point is an empty group without shadow", onePoint, {"  <g opacity=\"1\">", "  </g>"},
+        {"a stroke of one point is an empty group without shadow",
+         onePoint,
+         {"  <g opacity=\"1\">", "  </g>"},
          true},
         {"corner radius is held to half the shorter side", rounded, {R"(rx="20" ry="20")"}},
-        {"a frame's radius stops at 18 and its pill is 92 wide", frame,
-         {R"(rx="18" fill="#131D46" fill-opacity="0.42")", R"(<rect x="12" y="10" width="92" height="24" rx="7")",
+        {"a frame's radius stops at 18 and its pill is 92 wide",
+         frame,
+         {R"(rx="18" fill="#131D46" fill-opacity="0.42")",
+          R"(<rect x="12" y="10" width="92" height="24" rx="7")",
           R"(<text x="22" y="26" font-family="-apple-system, BlinkMacSystemFont, Helvetica Neue, sans-serif" font-size="12" font-weight="700" fill="#CBD5E1">Group</text>)"}},
         {"a narrow frame's pill is w - 20 wide", narrowFrame, {R"(width="80" height="24")"}},
-        {"title lines get baselines 1.25 F apart", twoLines,
-         {R"(<text x="80" y="30.40" text-anchor="middle")", R"(<text x="80" y="47.90" text-anchor="middle")"}},
+        {"title lines get baselines 1.25 F apart",
+         twoLines,
+         {R"(<text x="80" y="30.40" text-anchor="middle")",
+          R"(<text x="80" y="47.90" text-anchor="middle")"}},
         {"only the low 24 bits of a colour are drawn", topByte, {R"(fill="#5CC4FF")"}},
         {"negative sizes are written as 0", negative, {R"(rx="0" ry="5")", R"(stroke-width="0")"}},
-        {"a window has its bar, buttons, title and body text", window,
+        {"a window has its bar, buttons, title and body text",
+         window,
          {R"(<line x1="0" y1="32" x2="360" y2="32" stroke="#64748B" stroke-width="1.2" stroke-opacity="0.65"/>)",
-          R"(<circle cx="16" cy="16" r="4.5" fill="#FF5F56"/>)", R"(<circle cx="44" cy="16" r="4.5" fill="#27C93F"/>)",
-          R"(<text x="60" y="20" font-family)", R"(<text x="180" y="136" text-anchor="middle")"}},
-        {"a subtitle alone starts the block", subtitleOnly,
+          R"(<circle cx="16" cy="16" r="4.5" fill="#FF5F56"/>)",
+          R"(<circle cx="44" cy="16" r="4.5" fill="#27C93F"/>)", R"(<text x="60" y="20" font-family)",
+          R"(<text x="180" y="136" text-anchor="middle")"}},
+        {"a subtitle alone starts the block",
+         subtitleOnly,
          {R"(font-size="11.50" font-weight="400" fill="#F8FAFC" fill-opacity="0.78">Only</text>)"}},
     };
     for (const GroupCase& c : cases) {
@@ -419,7 +434,8 @@ TEST(CanvasSVGElements, EdgeLabelsAreTrimmedAndGetAPillOfAtLeast44) {
     const std::string svg = CanvasExportEngine::exportSVG(labelledEdgeBoard(), options(false, false));
     const std::string body = joined(bodyLines(svg));
     // "Yes & <maybe>": 13 characters, 13 x 7.2 + 18 = 111.6 wide, on the light theme's colours.
-    EXPECT_NE(body.find(R"(width="111.60" height="22" rx="7" fill="#FFFFFF" stroke="#7CA4FF")"), std::string::npos);
+    EXPECT_NE(body.find(R"(width="111.60" height="22" rx="7" fill="#FFFFFF" stroke="#7CA4FF")"),
+              std::string::npos);
     EXPECT_NE(body.find(R"(fill="#1E293B">Yes &amp; &lt;maybe&gt;</text>)"), std::string::npos);
     std::size_t pills = 0;
     for (const std::string& line : bodyLines(svg)) {

@@ -22,10 +22,12 @@ TEST(CanvasSVGFormat, NumbersAreWholeWithinAHundredthElseTwoDecimals) {
         double value;
         const char* text;
     } cases[] = {
-        {12, "12"},        {12.004, "12"},      {2.995, "3"},        {99.999, "100"},  {0.01, "0.01"},
-        {1.004, "1"},      {0.5, "0.50"},       {-0.5, "-0.50"},     {-0.004, "0"},    {-0.0, "0"},
-        {30.4, "30.40"},   {47.9, "47.90"},     {190.44, "190.44"},  {-12.5, "-12.50"}, {1e20, "100000000000000000000"},
-        {2.5, "2.50"},     {-3, "-3"},          {0.125, "0.12"},
+        {12, "12"},         {12.004, "12"},    {2.995, "3"},
+        {99.999, "100"},    {0.01, "0.01"},    {1.004, "1"},
+        {0.5, "0.50"},      {-0.5, "-0.50"},   {-0.004, "0"},
+        {-0.0, "0"},        {30.4, "30.40"},   {47.9, "47.90"},
+        {190.44, "190.44"}, {-12.5, "-12.50"}, {1e20, "100000000000000000000"},
+        {2.5, "2.50"},      {-3, "-3"},        {0.125, "0.12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -38,12 +40,17 @@ TEST(CanvasSVGFormat, EscapingReplacesMarkupCharactersAndDropsWhatXMLCannotHold)
     EXPECT_EQ(CanvasSVGFormat::escaped("say \"hi\" 'now'"), "say &quot;hi&quot; &apos;now&apos;");
     EXPECT_EQ(CanvasSVGFormat::escaped("&amp;"), "&amp;amp;");
     EXPECT_EQ(CanvasSVGFormat::escaped("line\nbreak\ttab\r"), "line\nbreak\ttab\r");
-    EXPECT_EQ(CanvasSVGFormat::escaped("a\x01"s "b\x0B\x0C\x1F"s "c"s + '\0' + "d"), "abcd");
+    EXPECT_EQ(CanvasSVGFormat::escaped("a\x01"s
+                                       "b\x0B\x0C\x1F"s
+                                       "c"s +
+                                       '\0' + "d"),
+              "abcd");
     EXPECT_EQ(CanvasSVGFormat::escaped("Çerçeve ✓"), "Çerçeve ✓");
 }
 
 TEST(CanvasSVGFormat, Base64RoundTripsAndTheDecoderIsStrict) {
-    for (const std::string& bytes : {""s, "f"s, "fo"s, "foo"s, "foob"s, "fooba"s, "foobar"s, "\xff\x00\x80"s}) {
+    for (const std::string& bytes :
+         {""s, "f"s, "fo"s, "foo"s, "foob"s, "fooba"s, "foobar"s, "\xff\x00\x80"s}) {
         SCOPED_TRACE(bytes);
         const std::string text = CanvasSVGFormat::base64Encode(bytes);
         EXPECT_EQ(CanvasSVGFormat::base64Decode(text), bytes);
@@ -51,7 +58,8 @@ TEST(CanvasSVGFormat, Base64RoundTripsAndTheDecoderIsStrict) {
     EXPECT_EQ(CanvasSVGFormat::base64Encode("foobar"), "Zm9vYmFy");
     EXPECT_EQ(CanvasSVGFormat::base64Encode("fo"), "Zm8=");
     EXPECT_EQ(CanvasSVGFormat::base64Encode("\xfb\xff"s), "+/8=");
-    for (const char* bad : {"Zm9v\nYmFy", "Zm9v YmFy", "Zm9", "Zm=v", "Z===", "====", "Zm9v-mFy", "Zm8=Zm8="}) {
+    for (const char* bad :
+         {"Zm9v\nYmFy", "Zm9v YmFy", "Zm9", "Zm=v", "Z===", "====", "Zm9v-mFy", "Zm8=Zm8="}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(CanvasSVGFormat::base64Decode(bad).has_value());
     }
@@ -142,7 +150,8 @@ TEST(CanvasShapePaths, FreehandSmoothingPassesThroughMidpointsOfInnerPoints) {
     EXPECT_TRUE(CanvasShapePaths::smoothedFreehand({}).empty());
     EXPECT_EQ(CanvasShapePaths::smoothedFreehand(std::vector<CanvasPoint>{{1, 2}}).size(), 1U);
     const std::vector<CanvasPoint> two = {{1, 2}, {3, 4}};
-    EXPECT_EQ(CanvasShapePaths::smoothedFreehand(two).back(), (CanvasPathElement{CanvasPathVerb::lineTo, {3, 4}, {}, {}}));
+    EXPECT_EQ(CanvasShapePaths::smoothedFreehand(two).back(),
+              (CanvasPathElement{CanvasPathVerb::lineTo, {3, 4}, {}, {}}));
 }
 
 } // namespace
