@@ -16,10 +16,10 @@ constexpr double kCellGap = 48;
 
 } // namespace
 
-std::vector<CanvasNode> layoutGridTidy(std::vector<CanvasNode> nodes, CanvasPoint origin) {
-    const std::size_t n = nodes.size();
+void layoutGridTidy(std::vector<CanvasRect>& frames, CanvasPoint origin) {
+    const std::size_t n = frames.size();
     if (n == 0) {
-        return nodes;
+        return;
     }
     std::vector<std::size_t> reading(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -27,20 +27,21 @@ std::vector<CanvasNode> layoutGridTidy(std::vector<CanvasNode> nodes, CanvasPoin
     }
     // Tops within the tolerance count as one row, which is not transitive: our merge sort.
     CanvasStableSort::mergeSort(reading, [&](std::size_t a, std::size_t b) {
-        const CanvasRect& first = nodes[a].frame;
-        const CanvasRect& second = nodes[b].frame;
+        const CanvasRect& first = frames[a];
+        const CanvasRect& second = frames[b];
         if (std::fabs(first.y - second.y) > kRowTolerance) {
             return first.y < second.y;
         }
         return first.x < second.x;
     });
 
-    const std::size_t columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n)))));
+    const std::size_t columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n)))));
     const std::size_t rows = (n + columns - 1) / columns;
     std::vector<double> columnWidth(columns, 0);
     std::vector<double> rowHeight(rows, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const CanvasRect& frame = nodes[reading[i]].frame;
+        const CanvasRect& frame = frames[reading[i]];
         const std::size_t column = i % columns;
         const std::size_t row = i / columns;
         // The first node of a column (row) starts its maximum, so odd sizes are taken as they are.
@@ -52,14 +53,13 @@ std::vector<CanvasNode> layoutGridTidy(std::vector<CanvasNode> nodes, CanvasPoin
     for (std::size_t row = 0; row < rows; ++row) {
         double columnCursor = origin.x;
         for (std::size_t column = 0; column < columns && row * columns + column < n; ++column) {
-            CanvasRect& frame = nodes[reading[row * columns + column]].frame;
+            CanvasRect& frame = frames[reading[row * columns + column]];
             frame.x = columnCursor + (columnWidth[column] - frame.width) * 0.5;
             frame.y = rowCursor + (rowHeight[row] - frame.height) * 0.5;
             columnCursor += columnWidth[column] + kCellGap;
         }
         rowCursor += rowHeight[row] + kCellGap;
     }
-    return nodes;
 }
 
 } // namespace CanvasLayoutEngine::detail

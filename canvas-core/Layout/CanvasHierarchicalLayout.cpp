@@ -172,8 +172,8 @@ Layering makeLayering(std::vector<std::uint32_t> layerOf) {
         members[v] = {layerOf[v], static_cast<Index>(v)};
     }
     Adjacency byLayer = Adjacency::build(std::size_t{largest} + 1, members);
-    Layering layering{std::move(layerOf), std::vector<std::uint32_t>(members.size()), std::move(byLayer.begin),
-                      std::move(byLayer.items)};
+    Layering layering{std::move(layerOf), std::vector<std::uint32_t>(members.size()),
+                      std::move(byLayer.begin), std::move(byLayer.items)};
     for (std::size_t k = 0; k < layering.layerCount(); ++k) {
         for (std::uint32_t i = layering.begin[k]; i < layering.begin[k + 1]; ++i) {
             layering.position[layering.order[i]] = i - layering.begin[k];
@@ -234,9 +234,10 @@ void reduceCrossings(Layering& layering, const KeptGraph& graph) {
 
 /// Layers become rows from the top (or columns from the left), each centred on the widest
 /// (tallest) one; `along` is the extent within a layer, `across` the one between layers.
-void placeLayers(std::vector<CanvasNode>& nodes, const Layering& layering, bool isHorizontal, CanvasPoint origin) {
-    const auto along = [&](Index v) { return isHorizontal ? nodes[v].frame.height : nodes[v].frame.width; };
-    const auto across = [&](Index v) { return isHorizontal ? nodes[v].frame.width : nodes[v].frame.height; };
+void placeLayers(std::vector<CanvasRect>& frames, const Layering& layering, bool isHorizontal,
+                 CanvasPoint origin) {
+    const auto along = [&](Index v) { return isHorizontal ? frames[v].height : frames[v].width; };
+    const auto across = [&](Index v) { return isHorizontal ? frames[v].width : frames[v].height; };
     const std::size_t layers = layering.layerCount();
 
     std::vector<double> extent(layers, 0);
@@ -262,7 +263,7 @@ void placeLayers(std::vector<CanvasNode>& nodes, const Layering& layering, bool 
         double cursor = alongStart + (widestExtent - extent[k]) * 0.5;
         for (std::uint32_t i = layering.begin[k]; i < layering.begin[k + 1]; ++i) {
             const Index v = layering.order[i];
-            CanvasRect& frame = nodes[v].frame;
+            CanvasRect& frame = frames[v];
             const double offset = layerCursor + (thickness - across(v)) * 0.5;
             if (isHorizontal) {
                 frame.x = offset;
@@ -279,19 +280,18 @@ void placeLayers(std::vector<CanvasNode>& nodes, const Layering& layering, bool 
 
 } // namespace
 
-std::vector<CanvasNode> layoutHierarchical(std::vector<CanvasNode> nodes, const std::vector<CanvasEdge>& edges,
-                                           bool isHorizontal, CanvasPoint origin) {
-    if (nodes.empty()) {
-        return nodes;
+void layoutHierarchical(LayoutItems& items, const std::vector<CanvasEdge>& edges, bool isHorizontal,
+                        CanvasPoint origin) {
+    const std::size_t n = items.frames.size();
+    if (n == 0) {
+        return;
     }
-    const std::size_t n = nodes.size();
-    const Adjacency successors = distinctSuccessors(n, indexEdges(nodes, edges));
+    const Adjacency successors = distinctSuccessors(n, indexEdges(items.ids, edges));
     const std::vector<Index> roots = rootOrder(n, successors);
     const KeptGraph graph = breakCycles(n, successors, roots);
     Layering layering = makeLayering(longestPathLayers(n, graph, roots));
     reduceCrossings(layering, graph);
-    placeLayers(nodes, layering, isHorizontal, origin);
-    return nodes;
+    placeLayers(items.frames, layering, isHorizontal, origin);
 }
 
 } // namespace CanvasLayoutEngine::detail

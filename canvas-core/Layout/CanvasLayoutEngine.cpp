@@ -9,7 +9,9 @@
 namespace CanvasLayoutEngine {
 namespace {
 
-bool isFixed(CanvasNodeKind kind) { return kind == CanvasNodeKind::frame || kind == CanvasNodeKind::freehandPath; }
+bool isFixed(CanvasNodeKind kind) {
+    return kind == CanvasNodeKind::frame || kind == CanvasNodeKind::freehandPath;
+}
 
 /// A frame and its members, by index into the input list.
 struct FrameMembers {
@@ -48,19 +50,22 @@ std::vector<FrameMembers> findFrameMembers(const std::vector<CanvasNode>& nodes)
     return result;
 }
 
-std::vector<CanvasNode> runLayout(CanvasLayoutMode mode, std::vector<CanvasNode> nodes,
-                                  const std::vector<CanvasEdge>& edges, CanvasPoint origin) {
+void runLayout(CanvasLayoutMode mode, detail::LayoutItems& items, const std::vector<CanvasEdge>& edges,
+               CanvasPoint origin) {
     switch (mode) {
     case CanvasLayoutMode::hierarchicalTopDown:
-        return detail::layoutHierarchical(std::move(nodes), edges, false, origin);
+        detail::layoutHierarchical(items, edges, false, origin);
+        return;
     case CanvasLayoutMode::hierarchicalLeftRight:
-        return detail::layoutHierarchical(std::move(nodes), edges, true, origin);
+        detail::layoutHierarchical(items, edges, true, origin);
+        return;
     case CanvasLayoutMode::radialMindMap:
-        return detail::layoutRadialMindMap(std::move(nodes), edges, {origin.x + 420, origin.y + 320});
+        detail::layoutRadialMindMap(items, edges, {origin.x + 420, origin.y + 320});
+        return;
     case CanvasLayoutMode::gridTidy:
-        return detail::layoutGridTidy(std::move(nodes), origin);
+        detail::layoutGridTidy(items.frames, origin);
+        return;
     }
-    return nodes;
 }
 
 } // namespace
@@ -73,20 +78,24 @@ std::vector<CanvasNode> apply(CanvasLayoutMode mode, const std::vector<CanvasNod
     const std::vector<FrameMembers> frames = findFrameMembers(nodes);
 
     std::vector<std::size_t> laidOutIndexes;
-    std::vector<CanvasNode> laidOut;
+    detail::LayoutItems laidOut;
+    laidOutIndexes.reserve(nodes.size());
+    laidOut.ids.reserve(nodes.size());
+    laidOut.frames.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (!isFixed(nodes[i].kind)) {
             laidOutIndexes.push_back(i);
-            laidOut.push_back(nodes[i]);
+            laidOut.ids.push_back(nodes[i].id);
+            laidOut.frames.push_back(nodes[i].frame);
         }
     }
-    laidOut = runLayout(mode, std::move(laidOut), edges, origin);
+    runLayout(mode, laidOut, edges, origin);
 
     // Results go back by position rather than by id, so even a list with repeated ids comes
     // back whole and in order.
     std::vector<CanvasNode> result = nodes;
     for (std::size_t k = 0; k < laidOutIndexes.size(); ++k) {
-        result[laidOutIndexes[k]].frame = laidOut[k].frame;
+        result[laidOutIndexes[k]].frame = laidOut.frames[k];
     }
 
     std::vector<CanvasRect> memberRects;

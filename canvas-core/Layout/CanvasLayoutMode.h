@@ -16,8 +16,7 @@ enum class CanvasLayoutMode {
     gridTidy,
 };
 
-template <>
-struct VornEnumTraits<CanvasLayoutMode> {
+template <> struct VornEnumTraits<CanvasLayoutMode> {
     static constexpr std::array<std::pair<CanvasLayoutMode, std::string_view>, 4> cases{{
         {CanvasLayoutMode::hierarchicalTopDown, "hierarchicalTopDown"},
         {CanvasLayoutMode::hierarchicalLeftRight, "hierarchicalLeftRight"},
@@ -27,7 +26,9 @@ struct VornEnumTraits<CanvasLayoutMode> {
 };
 
 /// The mode's identity in lists: its raw value.
-constexpr std::string_view id(CanvasLayoutMode mode) { return rawValue(mode); }
+constexpr std::string_view id(CanvasLayoutMode mode) {
+    return rawValue(mode);
+}
 
 /// Name of the system symbol image shown beside the mode in menus.
 std::string_view symbolName(CanvasLayoutMode mode);

@@ -43,8 +43,12 @@ inline Pair load(const double* p) {
     return v;
 }
 
-inline Pair minimum(Pair x, Pair y) { return y < x ? y : x; }
-inline Pair maximum(Pair x, Pair y) { return x < y ? y : x; }
+inline Pair minimum(Pair x, Pair y) {
+    return y < x ? y : x;
+}
+inline Pair maximum(Pair x, Pair y) {
+    return x < y ? y : x;
+}
 
 /// A filter for the eight nodes b ... b + 7: false only when none of them is too close (the
 /// same arithmetic as `tooClose`, two lanes at a time). It may answer true for a node with a NaN
@@ -116,8 +120,8 @@ void pushApart(Frames& f, std::size_t a, std::size_t b, double minGap) {
 
 } // namespace
 
-void resolveResidualOverlaps(std::vector<CanvasNode>& nodes, double minGap) {
-    const std::size_t n = nodes.size();
+void resolveResidualOverlaps(std::vector<CanvasRect>& frames, double minGap) {
+    const std::size_t n = frames.size();
     if (n < 2) {
         return;
     }
@@ -126,7 +130,7 @@ void resolveResidualOverlaps(std::vector<CanvasNode>& nodes, double minGap) {
         column->resize(n);
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const CanvasRect& frame = nodes[i].frame;
+        const CanvasRect& frame = frames[i];
         f.left[i] = frame.x;
         f.top[i] = frame.y;
         f.width[i] = frame.width;
@@ -140,7 +144,8 @@ void resolveResidualOverlaps(std::vector<CanvasNode>& nodes, double minGap) {
         for (std::size_t a = 0; a + 1 < n; ++a) {
             // Pairs (a, b) that are not too close are skipped without effect, so jumping to the
             // next one that is visits the same pairs in the same order as testing every b.
-            for (std::size_t b = firstTooClose(f, a, a + 1, minGap); b < n; b = firstTooClose(f, a, b + 1, minGap)) {
+            for (std::size_t b = firstTooClose(f, a, a + 1, minGap); b < n;
+                 b = firstTooClose(f, a, b + 1, minGap)) {
                 pushApart(f, a, b, minGap);
                 moved = true;
             }
@@ -150,8 +155,8 @@ void resolveResidualOverlaps(std::vector<CanvasNode>& nodes, double minGap) {
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        nodes[i].frame.x = f.left[i];
-        nodes[i].frame.y = f.top[i];
+        frames[i].x = f.left[i];
+        frames[i].y = f.top[i];
     }
 }
 

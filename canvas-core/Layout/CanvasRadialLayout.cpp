@@ -22,9 +22,9 @@ constexpr double kOverlapGap = 24;
 
 using Index = std::uint32_t;
 
-void centreOn(CanvasNode& node, double x, double y) {
-    node.frame.x = x - node.frame.width * 0.5;
-    node.frame.y = y - node.frame.height * 0.5;
+void centreOn(CanvasRect& frame, double x, double y) {
+    frame.x = x - frame.width * 0.5;
+    frame.y = y - frame.height * 0.5;
 }
 
 /// The first node of largest degree among the sources (in-degree 0), or among all nodes when
@@ -111,11 +111,10 @@ std::vector<double> subtreeWeights(const Tree& tree) {
 
 /// Ring radius per depth: rings at least 1.15 node diagonals apart, and long enough to give
 /// each of their nodes 0.92 diagonals + 34 points of arc.
-std::vector<double> ringRadii(const std::vector<CanvasNode>& nodes, const Tree& tree) {
+std::vector<double> ringRadii(const std::vector<CanvasRect>& frames, const Tree& tree) {
     double diagonal = 0;
-    for (const CanvasNode& node : nodes) {
-        diagonal = std::max(diagonal, std::sqrt(node.frame.width * node.frame.width +
-                                                node.frame.height * node.frame.height));
+    for (const CanvasRect& frame : frames) {
+        diagonal = std::max(diagonal, std::sqrt(frame.width * frame.width + frame.height * frame.height));
     }
     std::uint32_t deepest = 0;
     for (std::uint32_t d : tree.depth) {
@@ -129,14 +128,15 @@ std::vector<double> ringRadii(const std::vector<CanvasNode>& nodes, const Tree& 
     for (std::size_t k = 1; k <= deepest; ++k) {
         const double step = radius[k - 1] + kRingStepFactor * diagonal;
         const double room = (kArcFactor * diagonal + kArcExtra) *
-                            static_cast<double>(std::max<std::size_t>(perDepth[k], 1)) / (2 * std::numbers::pi);
+                            static_cast<double>(std::max<std::size_t>(perDepth[k], 1)) /
+                            (2 * std::numbers::pi);
         radius[k] = step <= room ? room : step;
     }
     return radius;
 }
 
 /// Children fill their parent's sector completely, in child order, clockwise on the screen.
-void placeSubtrees(std::vector<CanvasNode>& nodes, const Tree& tree, const std::vector<double>& weight,
+void placeSubtrees(std::vector<CanvasRect>& frames, const Tree& tree, const std::vector<double>& weight,
                    const std::vector<double>& radius, CanvasPoint center) {
     struct Sector {
         Index node;
@@ -165,7 +165,7 @@ void placeSubtrees(std::vector<CanvasNode>& nodes, const Tree& tree, const std::
             const double span = (sector.end - sector.start) * weight[*c] / total;
             const double mid = running + span * 0.5;
             const double r = radius[tree.depth[*c]];
-            centreOn(nodes[*c], center.x + std::cos(mid) * r, center.y + std::sin(mid) * r);
+            centreOn(frames[*c], center.x + std::cos(mid) * r, center.y + std::sin(mid) * r);
             pending.push_back({*c, running, running + span});
             running += span;
         }
@@ -175,17 +175,17 @@ void placeSubtrees(std::vector<CanvasNode>& nodes, const Tree& tree, const std::
 
 } // namespace
 
-std::vector<CanvasNode> layoutRadialMindMap(std::vector<CanvasNode> nodes, const std::vector<CanvasEdge>& edges,
-                                            CanvasPoint center) {
-    if (nodes.empty()) {
-        return nodes;
+void layoutRadialMindMap(LayoutItems& items, const std::vector<CanvasEdge>& edges, CanvasPoint center) {
+    std::vector<CanvasRect>& frames = items.frames;
+    const std::size_t n = frames.size();
+    if (n == 0) {
+        return;
     }
-    if (nodes.size() == 1) {
-        centreOn(nodes[0], center.x, center.y);
-        return nodes;
+    if (n == 1) {
+        centreOn(frames[0], center.x, center.y);
+        return;
     }
-    const std::size_t n = nodes.size();
-    const std::vector<IndexedEdge> usable = indexEdges(nodes, edges);
+    const std::vector<IndexedEdge> usable = indexEdges(items.ids, edges);
     std::vector<std::uint32_t> inDegree(n, 0);
     std::vector<IndexedEdge> neighbourPairs;
     neighbourPairs.reserve(usable.size() * 2);
@@ -199,11 +199,10 @@ std::vector<CanvasNode> layoutRadialMindMap(std::vector<CanvasNode> nodes, const
 
     const Tree tree = buildTree(n, chooseRoot(inDegree, neighbours), outgoing, neighbours);
     const std::vector<double> weight = subtreeWeights(tree);
-    const std::vector<double> radius = ringRadii(nodes, tree);
-    centreOn(nodes[tree.root], center.x, center.y);
-    placeSubtrees(nodes, tree, weight, radius, center);
-    resolveResidualOverlaps(nodes, kOverlapGap);
-    return nodes;
+    const std::vector<double> radius = ringRadii(frames, tree);
+    centreOn(frames[tree.root], center.x, center.y);
+    placeSubtrees(frames, tree, weight, radius, center);
+    resolveResidualOverlaps(frames, kOverlapGap);
 }
 
 } // namespace CanvasLayoutEngine::detail

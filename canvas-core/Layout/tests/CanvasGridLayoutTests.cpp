@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,9 @@ TEST(CanvasGridLayout, OneNodeSitsAtTheOrigin) {
 
 TEST(CanvasGridLayout, FiveNodesMakeThreeColumnsWithCellsCentredInTheirColumns) {
     // Reading order is 0 ... 4 (one row, by x), listed shuffled.
-    const std::vector<CanvasNode> nodes{node(3, 600, 0, 60, 30), node(0, 0, 0, 100, 50), node(4, 800, 10, 140, 50),
-                                        node(2, 400, -10, 80, 60), node(1, 200, 0, 120, 40)};
+    const std::vector<CanvasNode> nodes{node(3, 600, 0, 60, 30), node(0, 0, 0, 100, 50),
+                                        node(4, 800, 10, 140, 50), node(2, 400, -10, 80, 60),
+                                        node(1, 200, 0, 120, 40)};
     const auto result = grid(nodes);
     // Columns 100, 140, 80 wide; rows 60 and 50 high; 48 between cells.
     EXPECT_EQ(byNumber(result, 0).frame, (CanvasRect{80, 85, 100, 50}));
@@ -74,10 +78,10 @@ TEST(CanvasGridLayout, TopsWithinFortyPointsCountAsOneRow) {
 }
 
 TEST(CanvasOverlapPass, TwoStackedSquaresArePushedApartAlongY) {
-    std::vector<CanvasNode> nodes{node(0, 0, 0, 100, 100), node(1, 0, 0, 100, 100)};
-    resolveResidualOverlaps(nodes, 24);
-    EXPECT_EQ(nodes[0].frame, (CanvasRect{0, -63, 100, 100}));
-    EXPECT_EQ(nodes[1].frame, (CanvasRect{0, 63, 100, 100}));
+    std::vector<CanvasRect> frames{{0, 0, 100, 100}, {0, 0, 100, 100}};
+    resolveResidualOverlaps(frames, 24);
+    EXPECT_EQ(frames[0], (CanvasRect{0, -63, 100, 100}));
+    EXPECT_EQ(frames[1], (CanvasRect{0, 63, 100, 100}));
 }
 
 TEST(CanvasOverlapPass, PushesAlongTheSmallerOverlapAndAwayFromTheOtherCentre) {
@@ -93,42 +97,115 @@ TEST(CanvasOverlapPass, PushesAlongTheSmallerOverlapAndAwayFromTheOtherCentre) {
         {"second to the right", {0, 0, 100, 100}, {90, 0, 100, 100}, {-18, 0, 100, 100}, {108, 0, 100, 100}},
         {"second to the left", {90, 0, 100, 100}, {0, 0, 100, 100}, {108, 0, 100, 100}, {-18, 0, 100, 100}},
         {"second above", {0, 90, 100, 100}, {0, 0, 100, 100}, {0, 108, 100, 100}, {0, -18, 100, 100}},
-        {"exactly the gap apart is left alone", {0, 0, 100, 100}, {124, 0, 100, 100}, {0, 0, 100, 100},
+        {"exactly the gap apart is left alone",
+         {0, 0, 100, 100},
+         {124, 0, 100, 100},
+         {0, 0, 100, 100},
          {124, 0, 100, 100}},
-        {"beyond the gap on one axis is left alone", {0, 0, 100, 100}, {50, 130, 100, 100}, {0, 0, 100, 100},
+        {"beyond the gap on one axis is left alone",
+         {0, 0, 100, 100},
+         {50, 130, 100, 100},
+         {0, 0, 100, 100},
          {50, 130, 100, 100}},
-        {"just inside the gap ends 26 apart", {0, 0, 100, 100}, {123.5, 0, 100, 100}, {-1.25, 0, 100, 100},
+        {"just inside the gap ends 26 apart",
+         {0, 0, 100, 100},
+         {123.5, 0, 100, 100},
+         {-1.25, 0, 100, 100},
          {124.75, 0, 100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<CanvasNode> nodes{node(0, 0, 0, 0, 0), node(1, 0, 0, 0, 0)};
-        nodes[0].frame = c.first;
-        nodes[1].frame = c.second;
-        resolveResidualOverlaps(nodes, 24);
-        EXPECT_EQ(nodes[0].frame, c.expectedFirst);
-        EXPECT_EQ(nodes[1].frame, c.expectedSecond);
+        std::vector<CanvasRect> frames{c.first, c.second};
+        resolveResidualOverlaps(frames, 24);
+        EXPECT_EQ(frames[0], c.expectedFirst);
+        EXPECT_EQ(frames[1], c.expectedSecond);
     }
 }
 
 TEST(CanvasOverlapPass, LaterPairsSeeEarlierMovesOfTheSamePass) {
     // 0 and 1 are pushed apart along x first; 1 then lands on 2, which was clear before.
-    std::vector<CanvasNode> nodes{node(0, 0, 0, 100, 100), node(1, 90, 0, 100, 100), node(2, 214, 0, 100, 100)};
-    resolveResidualOverlaps(nodes, 24);
+    std::vector<CanvasRect> frames{{0, 0, 100, 100}, {90, 0, 100, 100}, {214, 0, 100, 100}};
+    resolveResidualOverlaps(frames, 24);
     // Pass 1: 0|1 by 18 each (1 at 108), then 1|2 by 10 (overlapX 18); pass 2: 0|1 by 5, 1|2 by
     // 2.5; pass 3: 0|1 by 1.25; pass 4 moves nothing.
-    EXPECT_EQ(nodes[0].frame.x, -24.25);
-    EXPECT_EQ(nodes[1].frame.x, 101.75);
-    EXPECT_EQ(nodes[2].frame.x, 226.5);
+    EXPECT_EQ(frames[0].x, -24.25);
+    EXPECT_EQ(frames[1].x, 101.75);
+    EXPECT_EQ(frames[2].x, 226.5);
 }
 
 TEST(CanvasOverlapPass, GivesUpAfterTwentyFourPasses) {
-    // Thirty squares on one spot cannot all be separated on one axis quickly; the pass must end.
-    std::vector<CanvasNode> nodes = sameSizeNodes(30, 100, 100);
-    resolveResidualOverlaps(nodes, 24);
-    ASSERT_EQ(nodes.size(), 30U);
-    for (const CanvasNode& n : nodes) {
-        EXPECT_TRUE(std::isfinite(n.frame.x) && std::isfinite(n.frame.y));
-        EXPECT_EQ(n.frame.width, 100);
+    // Thirty squares on one spot: the pass must end, with every node still finite and whole.
+    std::vector<CanvasRect> frames(30, CanvasRect{0, 0, 100, 100});
+    resolveResidualOverlaps(frames, 24);
+    ASSERT_EQ(frames.size(), 30U);
+    for (const CanvasRect& frame : frames) {
+        EXPECT_TRUE(std::isfinite(frame.x) && std::isfinite(frame.y));
+        EXPECT_EQ(frame.width, 100);
+    }
+}
+
+namespace {
+
+/// The overlap pass written as plainly as it is defined: every pair, every pass.
+void plainOverlapPass(std::vector<CanvasRect>& r, double minGap) {
+    for (int pass = 0; pass < 24 && r.size() > 1; ++pass) {
+        bool moved = false;
+        for (std::size_t a = 0; a + 1 < r.size(); ++a) {
+            for (std::size_t b = a + 1; b < r.size(); ++b) {
+                const double overlapX =
+                    std::min(r[a].x + r[a].width, r[b].x + r[b].width) - std::max(r[a].x, r[b].x) + minGap;
+                const double overlapY =
+                    std::min(r[a].y + r[a].height, r[b].y + r[b].height) - std::max(r[a].y, r[b].y) + minGap;
+                if (overlapX > 0 && overlapY > 0) {
+                    if (overlapX < overlapY) {
+                        const double d = overlapX * 0.5 + 1;
+                        const bool right = r[b].x + r[b].width * 0.5 >= r[a].x + r[a].width * 0.5;
+                        r[a].x += right ? -d : d;
+                        r[b].x += right ? d : -d;
+                    } else {
+                        const double d = overlapY * 0.5 + 1;
+                        const bool below = r[b].y + r[b].height * 0.5 >= r[a].y + r[a].height * 0.5;
+                        r[a].y += below ? -d : d;
+                        r[b].y += below ? d : -d;
+                    }
+                    moved = true;
+                }
+            }
+        }
+        if (!moved) {
+            break;
+        }
+    }
+}
+
+} // namespace
+
+TEST(CanvasOverlapPass, MatchesThePlainPairLoopExactly) {
+    // The pass skips ahead to the next close pair in blocks; that must never change a result.
+    std::mt19937 random(11);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t count = 1 + random() % 90;
+        const double spread = std::uniform_real_distribution<double>(1, 2500)(random);
+        std::uniform_real_distribution<double> place(0, spread);
+        std::uniform_real_distribution<double> size(0, 180);
+        std::vector<CanvasRect> frames(count);
+        for (CanvasRect& frame : frames) {
+            frame = {std::round(place(random)), place(random), round % 4 == 0 ? 100 : size(random),
+                     size(random)};
+        }
+        if (round % 5 == 0) {
+            frames[random() % count].width = std::nan(""); // as a decoded board may hold
+        }
+        if (round % 9 == 0) {
+            frames[random() % count].height = -40;
+        }
+        std::vector<CanvasRect> expected = frames;
+        const double gap = round % 3 == 0 ? 0 : 24;
+        plainOverlapPass(expected, gap);
+        resolveResidualOverlaps(frames, gap);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(std::memcmp(&frames[i], &expected[i], sizeof(CanvasRect)), 0) << "frame " << i;
+        }
     }
 }

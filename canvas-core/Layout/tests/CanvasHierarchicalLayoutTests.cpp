@@ -43,19 +43,20 @@ TEST(CanvasHierarchicalLayout, OneNodeSitsAtTheOrigin) {
 
 TEST(CanvasHierarchicalLayout, WithoutEdgesNodesFormOneRowCentredOnTheTallest) {
     const std::vector<CanvasNode> nodes{node(0, 0, 0, 100, 40), node(1, 0, 0, 60, 80), node(2, 0, 0, 30, 20)};
-    EXPECT_EQ(corners(topDown(nodes, {})),
-              (std::vector<CanvasPoint>{{80, 100}, {234, 80}, {348, 110}}));
+    EXPECT_EQ(corners(topDown(nodes, {})), (std::vector<CanvasPoint>{{80, 100}, {234, 80}, {348, 110}}));
     // Left-to-right the same nodes form one column, centred on the widest.
     EXPECT_EQ(corners(CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalLeftRight, nodes, {}, kOrigin)),
               (std::vector<CanvasPoint>{{80, 80}, {100, 174}, {115, 308}}));
 }
 
 TEST(CanvasHierarchicalLayout, ChainRowsAreCentredOnTheWidestAndSpacedBelowTheTallest) {
-    const std::vector<CanvasNode> nodes{node(0, 0, 0, 100, 40), node(1, 0, 0, 200, 60), node(2, 0, 0, 150, 50)};
+    const std::vector<CanvasNode> nodes{node(0, 0, 0, 100, 40), node(1, 0, 0, 200, 60),
+                                        node(2, 0, 0, 150, 50)};
     const std::vector<CanvasEdge> edges{edge(0, 1), edge(1, 2)};
     EXPECT_EQ(corners(topDown(nodes, edges)), (std::vector<CanvasPoint>{{130, 80}, {80, 202}, {105, 344}}));
-    EXPECT_EQ(corners(CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalLeftRight, nodes, edges, kOrigin)),
-              (std::vector<CanvasPoint>{{80, 90}, {262, 80}, {544, 85}}));
+    EXPECT_EQ(
+        corners(CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalLeftRight, nodes, edges, kOrigin)),
+        (std::vector<CanvasPoint>{{80, 90}, {262, 80}, {544, 85}}));
 }
 
 TEST(CanvasHierarchicalLayout, DiamondHasThreeLayersWithTheMiddleInInputOrder) {
@@ -88,9 +89,15 @@ TEST(CanvasHierarchicalLayout, LayersFollowLongestPathsAfterBreakingCycles) {
     // Rows of 100 x 50 nodes from origin.y 80 lie at 80, 212, 344, ...
     const std::vector<Case> cases{
         {"longest path wins over the shortcut", 3, {edge(0, 1), edge(1, 2), edge(0, 2)}, {80, 212, 344}},
-        {"three-cycle drops the edge back to the first node", 3, {edge(0, 1), edge(1, 2), edge(2, 0)}, {80, 212, 344}},
+        {"three-cycle drops the edge back to the first node",
+         3,
+         {edge(0, 1), edge(1, 2), edge(2, 0)},
+         {80, 212, 344}},
         {"two-cycle keeps the first edge", 2, {edge(0, 1), edge(1, 0)}, {80, 212}},
-        {"two-cycle is broken at the first node whatever the edge order", 2, {edge(1, 0), edge(0, 1)}, {80, 212}},
+        {"two-cycle is broken at the first node whatever the edge order",
+         2,
+         {edge(1, 0), edge(0, 1)},
+         {80, 212}},
         // Nodes B, C, A with B -> C, C -> B, A -> C: A (in-degree 0) is searched first, so C -> B
         // is kept and B -> C dropped; searching B first would have put B on top.
         {"a late source is searched first", 3, {edge(0, 1), edge(1, 0), edge(2, 1)}, {344, 212, 80}},

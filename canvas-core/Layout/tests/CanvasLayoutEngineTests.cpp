@@ -92,10 +92,10 @@ TEST(CanvasLayoutEngine, FramesAndStrokesAreNeverMovedOnlyRefitted) {
 TEST(CanvasLayoutEngine, FrameMembershipIsDecidedBeforeTheLayout) {
     const std::vector<CanvasNode> nodes{
         frameNode(0, 0, 0, 300, 300),
-        node(1, 100, 100, 100, 50),     // member of 0; the grid puts it at the origin
-        node(2, 5000, 5000, 100, 50),   // moved into frame 0's area, yet no member
+        node(1, 100, 100, 100, 50),   // member of 0; the grid puts it at the origin
+        node(2, 5000, 5000, 100, 50), // moved into frame 0's area, yet no member
         frameNode(3, 4000, 3000, 400, 400),
-        node(4, 4100, 3100, 100, 50),   // member of 3, moved far away: pulls frame 3 along
+        node(4, 4100, 3100, 100, 50), // member of 3, moved far away: pulls frame 3 along
     };
     const auto result = grid(nodes);
     // Reading order 1, 4, 2: a grid of two columns.
@@ -109,9 +109,9 @@ TEST(CanvasLayoutEngine, FrameMembershipIsDecidedBeforeTheLayout) {
 TEST(CanvasLayoutEngine, MembershipCountsTheBorderOverlapsAndSkipsNestedFrames) {
     const std::vector<CanvasNode> nodes{
         frameNode(0, 0, 0, 400, 300),
-        node(1, 350, 125, 100, 50),      // centre (400, 150): on frame 0's right border
+        node(1, 350, 125, 100, 50),       // centre (400, 150): on frame 0's right border
         frameNode(2, 300, 100, 400, 400), // overlaps frame 0; node 1's centre is inside too
-        frameNode(3, 20, 20, 100, 100),  // inside frame 0, but frames are never members
+        frameNode(3, 20, 20, 100, 100),   // inside frame 0, but frames are never members
     };
     const auto result = grid(nodes);
     EXPECT_EQ(result[1].frame, (CanvasRect{80, 80, 100, 50}));

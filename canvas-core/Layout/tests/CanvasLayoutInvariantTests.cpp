@@ -71,7 +71,8 @@ std::vector<Family> families() {
     result.push_back({"no edges", assortedNodes(25, 8), {}, true});
     // Fixed nodes mixed in: one frame far from everything, one stroke, one frame holding a node.
     for (Family& family : result) {
-        family.nodes.insert(family.nodes.begin() + 3, node(900'001, 90'000, 90'000, 300, 200, CanvasNodeKind::frame));
+        family.nodes.insert(family.nodes.begin() + 3,
+                            node(900'001, 90'000, 90'000, 300, 200, CanvasNodeKind::frame));
         family.nodes.push_back(node(900'002, -90'000, 0, 80, 60, CanvasNodeKind::freehandPath));
         family.nodes.push_back(node(900'003, 50'000, 50'000, 400, 400, CanvasNodeKind::frame));
         family.nodes.push_back(node(900'004, 50'100, 50'100, 100, 100));
@@ -104,7 +105,8 @@ TEST(CanvasLayoutInvariants, EveryLayoutKeepsNodesSizesAndFixedNodes) {
                     // The frame around node 900'004, which the layout moved.
                     EXPECT_EQ(after.frame.width, 164);
                     EXPECT_EQ(after.frame.height, 178);
-                } else if (before.kind == CanvasNodeKind::frame || before.kind == CanvasNodeKind::freehandPath) {
+                } else if (before.kind == CanvasNodeKind::frame ||
+                           before.kind == CanvasNodeKind::freehandPath) {
                     EXPECT_EQ(after, before);
                 } else {
                     EXPECT_EQ(after.frame.width, before.frame.width);
@@ -118,8 +120,8 @@ TEST(CanvasLayoutInvariants, EveryLayoutKeepsNodesSizesAndFixedNodes) {
 
 TEST(CanvasLayoutInvariants, HierarchicalAndGridLayoutsLeaveNoOverlaps) {
     for (const Family& family : families()) {
-        for (CanvasLayoutMode mode : {CanvasLayoutMode::hierarchicalTopDown, CanvasLayoutMode::hierarchicalLeftRight,
-                                      CanvasLayoutMode::gridTidy}) {
+        for (CanvasLayoutMode mode : {CanvasLayoutMode::hierarchicalTopDown,
+                                      CanvasLayoutMode::hierarchicalLeftRight, CanvasLayoutMode::gridTidy}) {
             SCOPED_TRACE(family.name + " / " + std::string(rawValue(mode)));
             const auto result = CanvasLayoutEngine::apply(mode, family.nodes, family.edges, {80, 80});
             std::vector<CanvasRect> placed;
@@ -145,8 +147,8 @@ TEST(CanvasLayoutInvariants, AcyclicEdgesPointDownTheLayers) {
         SCOPED_TRACE(family.name);
         const auto topDown = CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalTopDown, family.nodes,
                                                        family.edges, {80, 80});
-        const auto leftRight = CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalLeftRight, family.nodes,
-                                                         family.edges, {80, 80});
+        const auto leftRight = CanvasLayoutEngine::apply(CanvasLayoutMode::hierarchicalLeftRight,
+                                                         family.nodes, family.edges, {80, 80});
         for (const CanvasEdge& e : family.edges) {
             const CanvasNode& source = byID(topDown, e.sourceNodeID);
             const CanvasNode& target = byID(topDown, e.targetNodeID);

@@ -38,7 +38,9 @@ std::vector<CanvasNode> bigRootNodes(std::size_t count) {
 
 const double kBigRootDiagonal = std::sqrt(2.0) * 300;
 
-double distanceFromCenter(const CanvasNode& n) { return n.frame.center().distance(kCenter); }
+double distanceFromCenter(const CanvasNode& n) {
+    return n.frame.center().distance(kCenter);
+}
 
 /// The angle of a node's centre seen from the layout's centre, in (-pi/2, 3pi/2].
 double angleOf(const CanvasNode& n) {
