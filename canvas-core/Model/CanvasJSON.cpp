@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace CanvasJSON {
 
@@ -371,98 +372,143 @@ nlohmann::json parseText(std::string_view text) {
 
 using OJ = nlohmann::ordered_json;
 
-double finite(double value, const std::string& prefix, std::string_view key) {
-    if (!std::isfinite(value)) {
-        throw EncodeError(prefix + std::string(key));
+// Builds one object with its keys in the order they are added. The keys of a record are distinct,
+// so each goes straight to the end of the object's storage, skipping the search that
+// `operator[]` does for every key.
+class ObjectWriter {
+public:
+    ObjectWriter(const Path& path, std::size_t keyCount) : m_path(path), m_object(OJ::object()) {
+        m_object.get_ref<OJ::object_t&>().reserve(keyCount);
     }
-    return value;
+
+    template <typename Value> void add(std::string_view key, Value&& value) {
+        m_object.get_ref<OJ::object_t&>().emplace_back(std::string(key), std::forward<Value>(value));
+    }
+
+    void addNumber(std::string_view key, double value) {
+        if (!std::isfinite(value)) {
+            throw EncodeError(m_path.child(key).text());
+        }
+        add(key, value);
+    }
+
+    OJ take() { return std::move(m_object); }
+
+private:
+    const Path& m_path;
+    OJ m_object;
+};
+
+OJ writePoint(const CanvasPoint& point, const Path& path) {
+    ObjectWriter out(path, 2);
+    out.addNumber("x", point.x);
+    out.addNumber("y", point.y);
+    return out.take();
 }
 
-std::string indexed(std::string_view key, std::size_t index) {
-    return std::string(key) + "[" + std::to_string(index) + "].";
+OJ writeRect(const CanvasRect& rect, const Path& path) {
+    ObjectWriter out(path, 4);
+    out.addNumber("x", rect.x);
+    out.addNumber("y", rect.y);
+    out.addNumber("width", rect.width);
+    out.addNumber("height", rect.height);
+    return out.take();
 }
 
-OJ writePoint(const CanvasPoint& point, const std::string& prefix) {
-    OJ out = OJ::object();
-    out["x"] = finite(point.x, prefix, "x");
-    out["y"] = finite(point.y, prefix, "y");
-    return out;
+OJ writeViewport(const CanvasViewport& viewport, const Path& path) {
+    ObjectWriter out(path, 3);
+    out.addNumber("offsetX", viewport.offsetX);
+    out.addNumber("offsetY", viewport.offsetY);
+    out.addNumber("zoom", viewport.zoom);
+    return out.take();
 }
 
-OJ writeRect(const CanvasRect& rect, const std::string& prefix) {
-    OJ out = OJ::object();
-    out["x"] = finite(rect.x, prefix, "x");
-    out["y"] = finite(rect.y, prefix, "y");
-    out["width"] = finite(rect.width, prefix, "width");
-    out["height"] = finite(rect.height, prefix, "height");
-    return out;
-}
-
-OJ writeViewport(const CanvasViewport& viewport, const std::string& prefix) {
-    OJ out = OJ::object();
-    out["offsetX"] = finite(viewport.offsetX, prefix, "offsetX");
-    out["offsetY"] = finite(viewport.offsetY, prefix, "offsetY");
-    out["zoom"] = finite(viewport.zoom, prefix, "zoom");
-    return out;
-}
-
-OJ writeNode(const CanvasNode& node, const std::string& prefix) {
-    OJ out = OJ::object();
-    out["id"] = node.id.toString();
-    out["kind"] = rawValue(node.kind);
-    out["frame"] = writeRect(node.frame, prefix + "frame.");
-    out["title"] = node.title;
-    out["subtitle"] = node.subtitle;
-    out["fillHex"] = node.fillHex;
-    out["strokeHex"] = node.strokeHex;
-    out["textHex"] = node.textHex;
-    out["opacity"] = finite(node.opacity, prefix, "opacity");
-    out["cornerRadius"] = finite(node.cornerRadius, prefix, "cornerRadius");
-    out["strokeWidth"] = finite(node.strokeWidth, prefix, "strokeWidth");
-    out["fontSize"] = finite(node.fontSize, prefix, "fontSize");
-    out["zIndex"] = node.zIndex;
+OJ writeNode(const CanvasNode& node, const Path& path) {
+    ObjectWriter out(path, 15);
+    out.add("id", node.id.toString());
+    out.add("kind", rawValue(node.kind));
+    out.add("frame", writeRect(node.frame, path.child("frame")));
+    out.add("title", node.title);
+    out.add("subtitle", node.subtitle);
+    out.add("fillHex", node.fillHex);
+    out.add("strokeHex", node.strokeHex);
+    out.add("textHex", node.textHex);
+    out.addNumber("opacity", node.opacity);
+    out.addNumber("cornerRadius", node.cornerRadius);
+    out.addNumber("strokeWidth", node.strokeWidth);
+    out.addNumber("fontSize", node.fontSize);
+    out.add("zIndex", node.zIndex);
     OJ points = OJ::array();
+    const Path pointsPath = path.child("points");
     for (std::size_t i = 0; i < node.points.size(); ++i) {
-        points.push_back(writePoint(node.points[i], prefix + indexed("points", i)));
+        points.push_back(writePoint(node.points[i], pointsPath.element(i)));
     }
-    out["points"] = std::move(points);
+    out.add("points", std::move(points));
     if (node.mermaidID) {
-        out["mermaidID"] = *node.mermaidID;
+        out.add("mermaidID", *node.mermaidID);
     }
-    return out;
+    return out.take();
 }
 
-OJ writeEdge(const CanvasEdge& edge, const std::string& prefix) {
-    OJ out = OJ::object();
-    out["id"] = edge.id.toString();
-    out["sourceNodeID"] = edge.sourceNodeID.toString();
-    out["targetNodeID"] = edge.targetNodeID.toString();
-    out["sourceAnchor"] = rawValue(edge.sourceAnchor);
-    out["targetAnchor"] = rawValue(edge.targetAnchor);
-    out["routing"] = rawValue(edge.routing);
-    out["isDashed"] = edge.isDashed;
-    out["strokeHex"] = edge.strokeHex;
-    out["strokeWidth"] = finite(edge.strokeWidth, prefix, "strokeWidth");
-    out["startArrow"] = rawValue(edge.startArrow);
-    out["endArrow"] = rawValue(edge.endArrow);
-    out["label"] = edge.label;
-    return out;
+OJ writeEdge(const CanvasEdge& edge, const Path& path) {
+    ObjectWriter out(path, 12);
+    out.add("id", edge.id.toString());
+    out.add("sourceNodeID", edge.sourceNodeID.toString());
+    out.add("targetNodeID", edge.targetNodeID.toString());
+    out.add("sourceAnchor", rawValue(edge.sourceAnchor));
+    out.add("targetAnchor", rawValue(edge.targetAnchor));
+    out.add("routing", rawValue(edge.routing));
+    out.add("isDashed", edge.isDashed);
+    out.add("strokeHex", edge.strokeHex);
+    out.addNumber("strokeWidth", edge.strokeWidth);
+    out.add("startArrow", rawValue(edge.startArrow));
+    out.add("endArrow", rawValue(edge.endArrow));
+    out.add("label", edge.label);
+    return out.take();
 }
 
-OJ writeNodes(const std::vector<CanvasNode>& nodes) {
+template <typename Record>
+OJ writeList(const std::vector<Record>& records, const Path& path,
+             OJ (*writeRecord)(const Record&, const Path&)) {
     OJ out = OJ::array();
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        out.push_back(writeNode(nodes[i], indexed("nodes", i)));
+    out.get_ref<OJ::array_t&>().reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        out.push_back(writeRecord(records[i], path.element(i)));
     }
     return out;
 }
 
-OJ writeEdges(const std::vector<CanvasEdge>& edges) {
-    OJ out = OJ::array();
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        out.push_back(writeEdge(edges[i], indexed("edges", i)));
-    }
-    return out;
+OJ writeBoard(const CanvasBoard& board, const Path& path) {
+    ObjectWriter out(path, 10);
+    out.add("id", board.id.toString());
+    out.add("title", board.title);
+    out.add("createdAt", VornISO8601::format(board.createdAt));
+    out.add("updatedAt", VornISO8601::format(board.updatedAt));
+    out.add("theme", rawValue(board.theme));
+    out.add("gridStyle", rawValue(board.gridStyle));
+    out.add("nodes", writeList<CanvasNode>(board.nodes, path.child("nodes"), &writeNode));
+    out.add("edges", writeList<CanvasEdge>(board.edges, path.child("edges"), &writeEdge));
+    out.add("viewport", writeViewport(board.viewport, path.child("viewport")));
+    out.add("sourceMermaid", board.sourceMermaid);
+    return out.take();
+}
+
+OJ writeSettings(const CanvasSettings& settings, const Path& path) {
+    ObjectWriter out(path, 6);
+    out.add("defaultGridStyle", rawValue(settings.defaultGridStyle));
+    out.add("defaultTheme", rawValue(settings.defaultTheme));
+    out.add("snapEnabled", settings.snapEnabled);
+    out.addNumber("snapTolerance", settings.snapTolerance);
+    out.add("hideDockIcon", settings.hideDockIcon);
+    out.add("startInMenuBarOnly", settings.startInMenuBarOnly);
+    return out.take();
+}
+
+OJ writeClipboardPayload(const CanvasClipboardPayload& payload, const Path& path) {
+    ObjectWriter out(path, 2);
+    out.add("nodes", writeList<CanvasNode>(payload.nodes, path.child("nodes"), &writeNode));
+    out.add("edges", writeList<CanvasEdge>(payload.edges, path.child("edges"), &writeEdge));
+    return out.take();
 }
 
 } // namespace
@@ -474,56 +520,35 @@ EncodeError::EncodeError(std::string path)
     : std::runtime_error(path + ": the number is not finite and has no JSON form"), m_path(std::move(path)) {}
 
 nlohmann::ordered_json encode(const CanvasPoint& point) {
-    return writePoint(point, {});
+    return writePoint(point, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasRect& rect) {
-    return writeRect(rect, {});
+    return writeRect(rect, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasViewport& viewport) {
-    return writeViewport(viewport, {});
+    return writeViewport(viewport, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasNode& node) {
-    return writeNode(node, {});
+    return writeNode(node, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasEdge& edge) {
-    return writeEdge(edge, {});
+    return writeEdge(edge, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasBoard& board) {
-    OJ out = OJ::object();
-    out["id"] = board.id.toString();
-    out["title"] = board.title;
-    out["createdAt"] = VornISO8601::format(board.createdAt);
-    out["updatedAt"] = VornISO8601::format(board.updatedAt);
-    out["theme"] = rawValue(board.theme);
-    out["gridStyle"] = rawValue(board.gridStyle);
-    out["nodes"] = writeNodes(board.nodes);
-    out["edges"] = writeEdges(board.edges);
-    out["viewport"] = writeViewport(board.viewport, "viewport.");
-    out["sourceMermaid"] = board.sourceMermaid;
-    return out;
+    return writeBoard(board, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasSettings& settings) {
-    OJ out = OJ::object();
-    out["defaultGridStyle"] = rawValue(settings.defaultGridStyle);
-    out["defaultTheme"] = rawValue(settings.defaultTheme);
-    out["snapEnabled"] = settings.snapEnabled;
-    out["snapTolerance"] = finite(settings.snapTolerance, {}, "snapTolerance");
-    out["hideDockIcon"] = settings.hideDockIcon;
-    out["startInMenuBarOnly"] = settings.startInMenuBarOnly;
-    return out;
+    return writeSettings(settings, Path{});
 }
 
 nlohmann::ordered_json encode(const CanvasClipboardPayload& payload) {
-    OJ out = OJ::object();
-    out["nodes"] = writeNodes(payload.nodes);
-    out["edges"] = writeEdges(payload.edges);
-    return out;
+    return writeClipboardPayload(payload, Path{});
 }
 
 CanvasPoint decodePoint(const nlohmann::json& value) {
