@@ -1,5 +1,7 @@
 #include "canvas-core/Export/CanvasSVGFormat.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -71,34 +73,53 @@ void appendHexDigits(std::string& out, std::uint32_t colour) {
 
 void appendEscaped(std::string& out, std::string_view text) {
     std::size_t plainStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         std::string_view replacement;
-        switch (byte) {
-        case '&':
-            replacement = "&amp;";
-            break;
-        case '<':
-            replacement = "&lt;";
-            break;
-        case '>':
-            replacement = "&gt;";
-            break;
-        case '"':
-            replacement = "&quot;";
-            break;
-        case '\'':
-            replacement = "&apos;";
-            break;
-        default:
-            if (!isForbiddenInXML(byte)) {
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = VornUTF8::sequenceLength(text, i);
+            if (length == 0) {
+                // A byte that is not UTF-8 would make the whole document unreadable.
+                replacement = "\xEF\xBF\xBD";
+                length = 1;
+            } else if (length == 3 && byte == 0xEF && text[i + 1] == '\xBF' &&
+                       (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+                // U+FFFE and U+FFFF are not XML characters: dropped.
+            } else {
+                i += length;
                 continue;
             }
-            break;
+        } else {
+            switch (byte) {
+            case '&':
+                replacement = "&amp;";
+                break;
+            case '<':
+                replacement = "&lt;";
+                break;
+            case '>':
+                replacement = "&gt;";
+                break;
+            case '"':
+                replacement = "&quot;";
+                break;
+            case '\'':
+                replacement = "&apos;";
+                break;
+            default:
+                if (!isForbiddenInXML(byte)) {
+                    ++i;
+                    continue;
+                }
+                break; // dropped
+            }
         }
         out.append(text.data() + plainStart, i - plainStart);
         out.append(replacement);
-        plainStart = i + 1;
+        i += length;
+        plainStart = i;
     }
     out.append(text.data() + plainStart, text.size() - plainStart);
 }

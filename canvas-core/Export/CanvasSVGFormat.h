@@ -18,8 +18,9 @@ std::string number(double value);
 /// Appends six upper-case hexadecimal digits of the colour's low 24 bits (no "#").
 void appendHexDigits(std::string& out, std::uint32_t colour);
 
-/// Appends `text` escaped for XML character data and attribute values; control characters that XML
-/// 1.0 cannot carry at all (everything below U+0020 but tab, line feed and carriage return) are dropped.
+/// Appends `text` escaped for XML character data and attribute values. Characters XML 1.0 cannot
+/// carry at all (below U+0020 but tab, line feed and carriage return; U+FFFE, U+FFFF) are dropped,
+/// and each byte that is not UTF-8 becomes U+FFFD, so the document stays readable.
 void appendEscaped(std::string& out, std::string_view text);
 
 /// The escaped form as its own text.

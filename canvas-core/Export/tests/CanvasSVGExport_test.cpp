@@ -544,8 +544,9 @@ TEST(CanvasSVGScene, BoardThatCannotBeEncodedIsExportedWithoutScene) {
 
     board = flowchartBoard();
     board.title = "bad \xff byte";
-    CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
+    const std::string notUTF8 = CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
     EXPECT_FALSE(embedded);
+    EXPECT_NE(notUTF8.find("<title>bad \uFFFD byte</title>"), std::string::npos);
 
     CanvasExportEngine::exportSVG(flowchartBoard(), options(true, false), &embedded);
     EXPECT_FALSE(embedded);

@@ -45,7 +45,9 @@ TEST(CanvasSVGFormat, EscapingReplacesMarkupCharactersAndDropsWhatXMLCannotHold)
                                        "c"s +
                                        '\0' + "d"),
               "abcd");
-    EXPECT_EQ(CanvasSVGFormat::escaped("Çerçeve ✓"), "Çerçeve ✓");
+    EXPECT_EQ(CanvasSVGFormat::escaped("Çerçeve ✓ 👍"), "Çerçeve ✓ 👍");
+    EXPECT_EQ(CanvasSVGFormat::escaped("a\uFFFEb\uFFFFc\uFFFD"), "abc\uFFFD");
+    EXPECT_EQ(CanvasSVGFormat::escaped("bad \xff\xC3 end \xC3"), "bad \uFFFD\uFFFD end \uFFFD");
 }
 
 TEST(CanvasSVGFormat, Base64RoundTripsAndTheDecoderIsStrict) {
