@@ -164,6 +164,20 @@ CanvasBoard frameBoard() {
     return board;
 }
 
+// Text a viewer would choke on unless the writer cleans it: markup, control characters, bytes that
+// are not UTF-8.
+CanvasBoard hostileTextBoard() {
+    CanvasBoard board = ExportTest::board("<svg> & \"quotes\" 'too'\x01\x0B");
+    CanvasNode a = node(1, CanvasNodeKind::frame, {40, 40, 300, 200}, "]]> <!-- -->");
+    CanvasNode b = node(2, CanvasNodeKind::wireframeWindow, {400, 40, 300, 200}, "bad \xC3 byte", "\x1F</text>");
+    CanvasNode c = node(3, CanvasNodeKind::stickyNote, {40, 300, 180, 148}, "a\nb\x0C", "&amp;");
+    board.nodes = {a, b, c};
+    CanvasEdge e = edge(10, b, c);
+    e.label = "\"x\" <y> \uFFFF";
+    board.edges = {e};
+    return board;
+}
+
 struct GoldenCase {
     std::string name;
     CanvasBoard board;
@@ -179,6 +193,7 @@ std::vector<GoldenCase> goldenCases() {
         {"edges", edgesBoard(), options(false, false)},
         {"edge-label", labelledEdgeBoard(), options(true, false)},
         {"frame", frameBoard(), options(false, false)},
+        {"hostile-text", hostileTextBoard(), options(false, false)},
     };
     for (const CanvasNodeKind kind : allCases<CanvasNodeKind>()) {
         cases.push_back({"node-" + std::string(rawValue(kind)), nodeKindBoard(kind), options(false, false)});
