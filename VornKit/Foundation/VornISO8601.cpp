@@ -6,6 +6,9 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z: the instants the text form can express.
+constexpr std::int64_t kFirstInstant = -62167219200;
+constexpr std::int64_t kLastInstant = 253402300799;
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -159,7 +162,12 @@ std::optional<VornDate> parse(std::string_view text) {
     }
     // Local time = UTC + offset, so UTC = local time - offset.
     const std::int64_t offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (sign == '+' ? 1 : -1);
-    return VornDate{local->secondsSinceEpoch - offsetSeconds};
+    const VornDate utc{local->secondsSinceEpoch - offsetSeconds};
+    // An offset can carry the instant out of the four-digit years; it could not be written back.
+    if (utc.secondsSinceEpoch < kFirstInstant || utc.secondsSinceEpoch > kLastInstant) {
+        return std::nullopt;
+    }
+    return utc;
 }
 
 std::string formatMilliseconds(std::int64_t millisecondsSinceEpoch) {

@@ -29,7 +29,8 @@ std::string format(VornDate date);
 
 /// Reads "YYYY-MM-DDTHH:MM:SS" followed by "Z" or a numeric offset "+HH:MM" / "-HH:MM".
 /// Anything else is rejected, including a fraction of a second, lower-case letters, a missing
-/// zone, blanks and out-of-range fields.
+/// zone, blanks, out-of-range fields and an offset that moves the instant outside the years
+/// 0000 ... 9999 (which `format` could not write).
 std::optional<VornDate> parse(std::string_view text);
 
 /// "YYYY-MM-DDTHH:MM:SS.mmmZ" in UTC, for log timestamps.

@@ -60,7 +60,9 @@ TEST(VornISO8601, RejectsEveryOtherForm) {
         " 2026-03-14T06:26:53Z",
         "2026-03-14T06:26:53Z ",
         "+2026-03-14T06:26:53Z",
-        "２026-03-14T06:26:53Z", // full-width digit
+        "２026-03-14T06:26:53Z",     // full-width digit
+        "0000-01-01T00:30:00+01:00", // before year 0 in UTC
+        "9999-12-31T23:30:00-01:00", // after year 9999 in UTC
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
