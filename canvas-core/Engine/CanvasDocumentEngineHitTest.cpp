@@ -79,55 +79,78 @@ double distanceFromPoint(CanvasPoint p, const ResolvedEdgeGeometry& g, EdgeRouti
     return distanceToSegment(p, g.start, g.end);
 }
 
-// Node id -> index of its first node in board order; open addressing, built once per edge test.
+// Node id -> its first node in board order; open addressing with the id in the slot and the
+// frames copied into one compact array, so the walk over the edges touches two small tables
+// instead of the whole node list. Built once per edge test.
 class FirstNodeIndex {
 public:
+    static constexpr std::uint32_t missing = std::numeric_limits<std::uint32_t>::max();
+
     explicit FirstNodeIndex(const std::vector<CanvasNode>& nodes) : m_nodes(nodes) {
         std::size_t capacity = 16;
-        while (capacity < nodes.size() * 2) {
+        while (capacity < nodes.size() + nodes.size() / 2) {
             capacity *= 2;
         }
-        m_slots.assign(capacity, empty);
+        m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
+        m_frames.reserve(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            std::size_t slot = hash(nodes[i].id) & m_mask;
-            while (m_slots[slot] != empty) {
-                if (nodes[m_slots[slot]].id == nodes[i].id) {
-                    break; // a repeated id keeps its first node
-                }
+            const Key key = keyOf(nodes[i].id);
+            std::size_t slot = hash(key) & m_mask;
+            while (m_slots[slot].entry != missing && !(m_slots[slot].key == key)) {
                 slot = (slot + 1) & m_mask;
             }
-            if (m_slots[slot] == empty) {
-                m_slots[slot] = i;
+            if (m_slots[slot].entry == missing) { // a repeated id keeps its first node
+                m_slots[slot] = Slot{key, static_cast<std::uint32_t>(m_frames.size())};
+                m_frames.push_back(nodes[i].frame);
+                m_nodeIndexes.push_back(i);
             }
         }
     }
 
-    const CanvasNode* find(const VornUUID& id) const {
-        std::size_t slot = hash(id) & m_mask;
-        while (m_slots[slot] != empty) {
-            if (m_nodes[m_slots[slot]].id == id) {
-                return &m_nodes[m_slots[slot]];
+    /// The entry of the first node with the id, or `missing`.
+    std::uint32_t find(const VornUUID& id) const {
+        const Key key = keyOf(id);
+        std::size_t slot = hash(key) & m_mask;
+        while (m_slots[slot].entry != missing) {
+            if (m_slots[slot].key == key) {
+                return m_slots[slot].entry;
             }
             slot = (slot + 1) & m_mask;
         }
-        return nullptr;
+        return missing;
     }
 
-private:
-    static constexpr std::size_t empty = std::numeric_limits<std::size_t>::max();
+    const CanvasRect& frame(std::uint32_t entry) const { return m_frames[entry]; }
+    const CanvasNode& node(std::uint32_t entry) const { return m_nodes[m_nodeIndexes[entry]]; }
 
-    static std::size_t hash(const VornUUID& id) {
+private:
+    struct Key {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
-        std::memcpy(&high, id.bytes.data(), 8);
-        std::memcpy(&low, id.bytes.data() + 8, 8);
-        std::uint64_t h = (high ^ (low * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Key key;
+        std::uint32_t entry = missing;
+    };
+
+    static Key keyOf(const VornUUID& id) {
+        Key key;
+        std::memcpy(&key.high, id.bytes.data(), 8);
+        std::memcpy(&key.low, id.bytes.data() + 8, 8);
+        return key;
+    }
+
+    static std::size_t hash(const Key& key) {
+        const std::uint64_t h = (key.high ^ (key.low * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
     const std::vector<CanvasNode>& m_nodes;
-    std::vector<std::size_t> m_slots;
+    std::vector<Slot> m_slots;
+    std::vector<CanvasRect> m_frames;
+    std::vector<std::size_t> m_nodeIndexes;
     std::size_t m_mask = 0;
 };
 
@@ -140,8 +163,9 @@ bool mayHitEdge(CanvasPoint p, const CanvasRect& a, const CanvasRect& b, double 
     const double maxX = std::max({a.x, a.x + a.width, b.x, b.x + b.width});
     const double minY = std::min({a.y, a.y + a.height, b.y, b.y + b.height});
     const double maxY = std::max({a.y, a.y + a.height, b.y, b.y + b.height});
-    const double diagonal = std::hypot(maxX - minX, maxY - minY);
-    const double margin = std::max(0.5 * diagonal, 32.0) + std::max(threshold, 0.0) + 1;
+    // Width plus height bounds the diagonal from above and needs no square root.
+    const double diagonalBound = (maxX - minX) + (maxY - minY);
+    const double margin = std::max(0.5 * diagonalBound, 32.0) + std::max(threshold, 0.0) + 1;
     // Written so that NaN falls through to the exact test rather than being skipped.
     return !(p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin);
 }
@@ -219,15 +243,15 @@ std::optional<CanvasEdge> CanvasDocumentEngine::hitTestEdge(CanvasPoint point, d
     }
     const FirstNodeIndex index(board.nodes);
     for (auto it = board.edges.rbegin(); it != board.edges.rend(); ++it) {
-        const CanvasNode* source = index.find(it->sourceNodeID);
-        const CanvasNode* target = index.find(it->targetNodeID);
-        if (source == nullptr || target == nullptr) {
+        const std::uint32_t source = index.find(it->sourceNodeID);
+        const std::uint32_t target = index.find(it->targetNodeID);
+        if (source == FirstNodeIndex::missing || target == FirstNodeIndex::missing) {
             continue;
         }
-        if (!mayHitEdge(point, source->frame, target->frame, threshold)) {
+        if (!mayHitEdge(point, index.frame(source), index.frame(target), threshold)) {
             continue;
         }
-        const ResolvedEdgeGeometry geometry = resolveEdgeGeometry(*it, *source, *target);
+        const ResolvedEdgeGeometry geometry = resolveEdgeGeometry(*it, index.node(source), index.node(target));
         if (distanceFromPoint(point, geometry, it->routing) <= threshold) {
             return *it;
         }

@@ -3,6 +3,7 @@
 // turns the whole gesture into one step.
 
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
+#include "canvas-core/Engine/CanvasIDMembership_p.h"
 
 #include <algorithm>
 #include <charconv>
@@ -95,11 +96,12 @@ CanvasPoint position(ResizeHandle handle, const CanvasRect& rect) {
 SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs, CanvasPoint proposedDelta,
                                                    double tolerance) const {
     const SnapResult unchanged{proposedDelta, {}};
+    const CanvasIDMembership isMoving(movingNodeIDs);
     std::vector<CanvasRect> moving;
     std::vector<CanvasRect> candidates;
     candidates.reserve(board.nodes.size());
     for (const CanvasNode& candidate : board.nodes) {
-        if (movingNodeIDs.contains(candidate.id)) {
+        if (isMoving.contains(candidate.id)) {
             moving.push_back(candidate.frame.offsetBy(proposedDelta.x, proposedDelta.y));
         } else if (candidate.kind != CanvasNodeKind::freehandPath) {
             candidates.push_back(candidate.frame);
@@ -182,8 +184,20 @@ SnapResult CanvasDocumentEngine::applyDrag(const CanvasIDSet& nodeIDs,
                                            const std::unordered_map<VornUUID, CanvasRect>& initialFrames,
                                            CanvasPoint rawDelta, bool snapEnabled, double snapTolerance) {
     if (!initialFrames.empty()) {
+        // A drag moves a handful of nodes: scanning them beats hashing every node's id.
+        std::vector<std::pair<VornUUID, CanvasRect>> few;
+        if (initialFrames.size() <= 16) {
+            few.assign(initialFrames.begin(), initialFrames.end());
+        }
         for (CanvasNode& candidate : board.nodes) {
-            if (auto found = initialFrames.find(candidate.id); found != initialFrames.end()) {
+            if (!few.empty()) {
+                for (const auto& [id, frame] : few) {
+                    if (id == candidate.id) {
+                        candidate.frame = frame;
+                        break;
+                    }
+                }
+            } else if (auto found = initialFrames.find(candidate.id); found != initialFrames.end()) {
                 candidate.frame = found->second;
             }
         }
@@ -193,8 +207,9 @@ SnapResult CanvasDocumentEngine::applyDrag(const CanvasIDSet& nodeIDs,
         result = computeSnapGuides(nodeIDs, rawDelta, snapTolerance);
     }
     const CanvasPoint delta = result.adjustedDelta;
+    const CanvasIDMembership isMoving(nodeIDs);
     for (CanvasNode& candidate : board.nodes) {
-        if (nodeIDs.contains(candidate.id)) {
+        if (isMoving.contains(candidate.id)) {
             candidate.frame = candidate.frame.offsetBy(delta.x, delta.y);
         }
     }
@@ -209,8 +224,9 @@ void CanvasDocumentEngine::moveNodes(const CanvasIDSet& ids, CanvasPoint delta, 
     if (recordUndo) {
         recordUndoSnapshot();
     }
+    const CanvasIDMembership isMoving(ids);
     for (CanvasNode& candidate : board.nodes) {
-        if (ids.contains(candidate.id)) {
+        if (isMoving.contains(candidate.id)) {
             candidate.frame = candidate.frame.offsetBy(delta.x, delta.y);
         }
     }
