@@ -1,5 +1,7 @@
 #include "VornKit/Foundation/VornJSONWriter.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,38 +9,6 @@
 #include <vector>
 
 namespace {
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a valid one.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    if (length == 2 && lead < 0xC2) {
-        return 0; // overlong
-    }
-    if (length == 3) {
-        unsigned cp = ((lead & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return 0;
-        }
-    }
-    if (length == 4) {
-        unsigned cp = ((lead & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
-                      (byte(i + 3) & 0x3Fu);
-        if (cp < 0x10000 || cp > 0x10FFFF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 template <typename Json>
 class Writer {
@@ -168,7 +138,7 @@ void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            std::size_t length = utf8SequenceLength(text, i);
+            std::size_t length = VornUTF8::sequenceLength(text, i);
             if (length == 0) {
                 throw std::invalid_argument("text is not valid UTF-8");
             }

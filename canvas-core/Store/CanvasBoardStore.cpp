@@ -3,6 +3,7 @@
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornPaths.h"
+#include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Model/CanvasJSON.h"
 
@@ -47,24 +48,6 @@ std::optional<CanvasBoard> readBoard(const fs::path& path) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::string readFailure(const fs::path& path, int error) {
@@ -190,7 +173,7 @@ CanvasBoard CanvasBoardStore::importBoardJSON(std::string_view bytes, bool regen
     return board;
 }
 
-CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
+std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUTF8) {
     std::string bytes;
     errno = 0;
     if (!VornAtomicFile::readRegularFile(path, bytes, kMaxBoardFileBytes)) {
@@ -206,8 +189,17 @@ CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
         }
         throw CanvasStoreReadError(readFailure(path, reason));
     }
+    if (requireUTF8 && !VornUTF8::isValid(bytes)) {
+        throw CanvasStoreReadError("The file \u201c" + path.filename().string() +
+                                   "\u201d couldn\u2019t be opened because the text encoding of its contents can\u2019t be determined.");
+    }
+    return bytes;
+}
+
+CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
+    std::string bytes = readInputFile(path, false);
     std::optional<CanvasBoard> board;
-    if (lowered(path.extension().string()) == ".svg" && isValidUTF8(bytes)) {
+    if (lowered(path.extension().string()) == ".svg" && VornUTF8::isValid(bytes)) {
         board = CanvasExportEngine::extractEmbeddedBoard(bytes);
     }
     if (!board) {

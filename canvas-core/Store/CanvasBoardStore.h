@@ -61,6 +61,10 @@ public:
     /// Throws CanvasStoreReadError or CanvasJSON::DecodeError. Nothing is saved.
     CanvasBoard importBoardFile(const std::filesystem::path& path) const;
 
+    /// The whole of an input file named by a person (a regular file of at most 64 MiB), checked to
+    /// be UTF-8 when asked. Throws CanvasStoreReadError with a readable reason.
+    static std::string readInputFile(const std::filesystem::path& path, bool requireUTF8);
+
     /// The settings file's value, or the defaults when it is missing or invalid. Writes nothing.
     CanvasSettings loadSettings() const;
 

@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 checks for text that comes from outside (files, command lines).
+
+#include <cstddef>
+#include <string_view>
+
+namespace VornUTF8 {
+
+/// Length of the well-formed UTF-8 sequence starting at `text[i]`, or 0 when there is none there
+/// (a stray continuation byte, a truncated, overlong or surrogate sequence, or beyond U+10FFFF).
+std::size_t sequenceLength(std::string_view text, std::size_t i);
+
+/// True when the whole text is well-formed UTF-8.
+bool isValid(std::string_view text);
+
+} // namespace VornUTF8
