@@ -1,5 +1,6 @@
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/tests/CanvasExportTestBoards.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,17 @@ TEST(CanvasSVGDocument, FlowchartOfTwoNodesHasTheLaidOutGeometry) {
         std::string::npos);
     EXPECT_NE(svg.find(R"(<path d="M 170 156 C 170 190.44, 170 203.56, 170 238" fill="none")"),
               std::string::npos);
+    EXPECT_NE(svg.find(R"(<rect x="80" y="80" width="180" height="76" rx="16" ry="16")"), std::string::npos);
+}
+
+TEST(CanvasSVGDocument, MermaidReaderOutputExportsLikeTheHandBuiltFlowchart) {
+    const MermaidParseResult parsed = MermaidCodecEngine::parse("flowchart TD\nA --> B");
+    CanvasBoard board = ExportTest::board("flowchart");
+    board.nodes = parsed.nodes;
+    board.edges = parsed.edges;
+    const std::string svg = CanvasExportEngine::exportSVG(board, options(true, false));
+    EXPECT_NE(svg.find(R"(width="276" height="330" viewBox="32 32 276 330">)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(R"(<path d="M 170 156 C 170 190.44, 170 203.56, 170 238" fill="none")"), std::string::npos);
     EXPECT_NE(svg.find(R"(<rect x="80" y="80" width="180" height="76" rx="16" ry="16")"), std::string::npos);
 }
 
