@@ -1,0 +1,267 @@
+// The commands that read and write boards: render, mermaid, boards, templates, doctor.
+#include "SlatehavenCLI/CLIRenderModule.h"
+#include "SlatehavenCLI/SlatehavenCLI.h"
+
+#include "VornKit/Foundation/VornAtomicFile.h"
+#include "VornKit/Foundation/VornISO8601.h"
+#include "VornKit/Localization/VornLanguage.h"
+#include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
+#include "canvas-core/Model/CanvasTemplateKind.h"
+#include "canvas-core/Store/CanvasBoardStore.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRenderUsage =
+    "ERROR: Usage: slatehaven render <input.mmd|.slatehaven.json|.svg> --out <out.svg|.png|.pdf> [--scale 2] "
+    "[--no-bg] [--no-embed] [--json]\n";
+constexpr const char* kMermaidUsage =
+    "ERROR: Usage: slatehaven mermaid <input.slatehaven.json|.svg> "
+    "[--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]\n";
+
+std::string lowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string uppered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+// The extension without its dot, as the platform's path extension gives it.
+std::string extensionOf(const fs::path& path) {
+    std::string extension = path.extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store) {
+    std::string extension = lowered(extensionOf(path));
+    if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
+        std::string text;
+        try {
+            text = CanvasBoardStore::readInputFile(path, true);
+        } catch (const std::exception& error) {
+            SlatehavenCLI::fail(error.what());
+        }
+        MermaidParseResult result = MermaidCodecEngine::parse(text);
+        CanvasBoard board;
+        board.id = VornUUID::random();
+        board.title = path.stem().string();
+        board.createdAt = VornDate::now();
+        board.updatedAt = board.createdAt;
+        board.theme = CanvasBoardTheme::deepSeaGlass;
+        board.gridStyle = CanvasGridStyle::dots;
+        board.nodes = std::move(result.nodes);
+        board.edges = std::move(result.edges);
+        board.viewport = CanvasViewport{};
+        board.sourceMermaid = std::move(text);
+        return board;
+    }
+    try {
+        return store.importBoardFile(path);
+    } catch (const std::exception& error) {
+        SlatehavenCLI::fail(error.what());
+    }
+}
+
+// "--scale" text as a number; text that is not one gives 2.
+double scaleFrom(const std::optional<std::string>& text) {
+    if (!text) {
+        return 2;
+    }
+    const std::string& value = *text;
+    double number = 0;
+    const char* begin = value.data();
+    const char* end = value.data() + value.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    auto [ptr, ec] = std::from_chars(begin, end, number);
+    if (ec != std::errc() || ptr != end || begin == end) {
+        return 2;
+    }
+    return number;
+}
+
+} // namespace
+
+namespace SlatehavenCLI {
+
+void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
+    std::vector<std::string> operands = arguments.positionalArgs();
+    std::optional<std::string> out = arguments.optionValue("--out");
+    if (operands.empty() || !out || out->empty()) {
+        throw CLIExit(2, kRenderUsage);
+    }
+    fs::path input = resolveCommandLinePath(operands.front());
+    fs::path output = resolveCommandLinePath(*out);
+    double scale = scaleFrom(arguments.optionValue("--scale"));
+    bool includeBackground = !arguments.hasSwitch("--no-bg");
+    bool embedScene = !arguments.hasSwitch("--no-embed");
+
+    CanvasBoard board = loadBoard(input, store);
+    CanvasExportOptions options = CanvasExportOptions::make(includeBackground, scale, 48, embedScene);
+
+    std::string format = lowered(extensionOf(output));
+    std::string bytes;
+    bool sceneEmbedded = false;
+    if (format == "svg") {
+        bytes = CanvasExportEngine::exportSVG(board, options, &sceneEmbedded);
+    } else if (format == "png" || format == "pdf") {
+        const SlatehavenRenderModule& module = CLIRenderModule::load();
+        std::string error;
+        bool ok = format == "png" ? module.exportPNG(board, options, bytes, error)
+                                  : module.exportPDF(board, options, bytes, error);
+        if (!ok) {
+            fail(error);
+        }
+    } else {
+        throw CLIExit(2, "ERROR: Unsupported output extension '." + format + "'. Use .svg, .png, or .pdf.\n");
+    }
+
+    std::string writeError;
+    std::error_code folderError;
+    if (!fs::is_directory(output.parent_path(), folderError)) {
+        fail("The folder \u201c" + output.parent_path().filename().string() + "\u201d doesn\u2019t exist.");
+    }
+    if (!VornAtomicFile::write(output, bytes, &writeError)) {
+        fail("The file \u201c" + output.filename().string() + "\u201d couldn\u2019t be saved: " + writeError);
+    }
+
+    if (arguments.jsonMode()) {
+        nlohmann::ordered_json report;
+        report["ok"] = true;
+        report["format"] = format;
+        report["output"] = output.string();
+        report["bytes"] = bytes.size();
+        report["nodes"] = board.nodes.size();
+        report["edges"] = board.edges.size();
+        report["embeddedScene"] = format == "svg" && sceneEmbedded;
+        emitJSON(report);
+    } else {
+        printLine("\u2705 Rendered " + uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
+                  std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
+                  " edges) -> " + output.string());
+    }
+}
+
+void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
+    std::vector<std::string> operands = arguments.positionalArgs();
+    if (operands.empty()) {
+        throw CLIExit(2, kMermaidUsage);
+    }
+    CanvasBoard board = loadBoard(resolveCommandLinePath(operands.front()), store);
+    std::optional<MermaidDiagramKind> kind;
+    if (auto value = arguments.optionValue("--kind")) {
+        kind = fromRawValue<MermaidDiagramKind>(*value);
+    }
+    printLine(MermaidCodecEngine::generate(board, kind));
+}
+
+void boardsCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
+    std::vector<CanvasBoard> boards = store.loadAllBoards();
+    auto frames = [](const CanvasBoard& board) {
+        std::size_t count = 0;
+        for (const auto& node : board.nodes) {
+            count += node.kind == CanvasNodeKind::frame ? 1 : 0;
+        }
+        return count;
+    };
+    if (arguments.jsonMode()) {
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (const auto& board : boards) {
+            nlohmann::ordered_json row;
+            row["id"] = board.id.toString();
+            row["title"] = board.title;
+            row["nodes"] = board.nodes.size();
+            row["edges"] = board.edges.size();
+            row["frames"] = frames(board);
+            row["updatedAt"] = VornISO8601::format(board.updatedAt);
+            rows.push_back(std::move(row));
+        }
+        nlohmann::ordered_json out;
+        out["ok"] = true;
+        out["count"] = boards.size();
+        out["boards"] = std::move(rows);
+        emitJSON(out);
+        return;
+    }
+    if (boards.empty()) {
+        printLine("No saved Slatehaven boards yet.");
+        return;
+    }
+    printLine("Saved Slatehaven Boards (" + std::to_string(boards.size()) + "):");
+    for (const auto& board : boards) {
+        printLine("  \u2022 " + board.title + " (" + board.id.toString().substr(0, 8) + ") \u2014 " +
+                  std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
+                  " edges, " + std::to_string(frames(board)) + " frames");
+    }
+}
+
+void templatesCommand(const CLIArguments& arguments) {
+    std::vector<CanvasTemplateKind> kinds = allCases<CanvasTemplateKind>();
+    if (arguments.jsonMode()) {
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (CanvasTemplateKind kind : kinds) {
+            nlohmann::ordered_json row;
+            row["slug"] = std::string(rawValue(kind));
+            row["titleEN"] = localizedTitle(kind, VornLanguage::en);
+            row["titleTR"] = localizedTitle(kind, VornLanguage::tr);
+            rows.push_back(std::move(row));
+        }
+        nlohmann::ordered_json out;
+        out["ok"] = true;
+        out["count"] = kinds.size();
+        out["templates"] = std::move(rows);
+        emitJSON(out);
+        return;
+    }
+    printLine("Built-in Slatehaven Templates:");
+    for (CanvasTemplateKind kind : kinds) {
+        printLine("  \u2022 " + std::string(rawValue(kind)) + ": " + localizedTitle(kind, VornLanguage::en));
+    }
+}
+
+void doctorCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
+    std::vector<std::string> operands = arguments.positionalArgs();
+    std::optional<fs::path> target;
+    if (!operands.empty()) {
+        target = resolveCommandLinePath(operands.front());
+    }
+    const SlatehavenRenderModule& module = CLIRenderModule::load();
+    nlohmann::ordered_json report;
+    std::string error;
+    if (!module.runDoctor(target, store, report, error)) {
+        fail(error);
+    }
+    if (arguments.jsonMode()) {
+        emitJSON(report);
+        return;
+    }
+    printLine(report.value("summary", std::string()));
+    for (const auto& check : report.value("checks", nlohmann::ordered_json::array())) {
+        std::string severity = check.value("severity", std::string());
+        printLine("  [" + uppered(severity) + "] " + check.value("id", std::string()) + ": " +
+                  check.value("summary", std::string()) + " (" + check.value("measured", std::string()) + ")");
+        if (severity != "pass") {
+            printLine("         Fix: " + check.value("remediation", std::string()));
+        }
+    }
+}
+
+} // namespace SlatehavenCLI

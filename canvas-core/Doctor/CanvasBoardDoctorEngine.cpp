@@ -1,0 +1,180 @@
+#include "canvas-core/Doctor/CanvasBoardDoctorEngine.h"
+
+#include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasRasterExport.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
+#include "canvas-core/Store/CanvasBoardStore.h"
+
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNoAction = "No action required.";
+constexpr const char* kDot = " \u00B7 ";
+
+std::string lowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+bool startsWith(const std::string& bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) == prefix;
+}
+
+CanvasDoctorCheck unreadableTarget(const fs::path& target, const std::string& description) {
+    return {"target_board_file",
+            CanvasDoctorSeverity::critical,
+            "Failed to parse target board or editable SVG",
+            description,
+            "Ensure the file is valid .slatehaven.json, Mermaid (.mmd), or an Slatehaven embedded-scene .svg.",
+            "path=" + target.string() + " error=" + description};
+}
+
+} // namespace
+
+CanvasBoardDoctorReport CanvasBoardDoctorEngine::runPreflight(const std::optional<fs::path>& target,
+                                                              const CanvasBoardStore& store) const {
+    std::vector<CanvasDoctorCheck> checks{checkSavedBoards(store), checkRenderAndMermaidPipeline()};
+    if (target) {
+        checks.push_back(checkTargetFile(*target, store));
+    }
+    return buildReport(std::move(checks));
+}
+
+CanvasDoctorCheck CanvasBoardDoctorEngine::checkSavedBoards(const CanvasBoardStore& store) const {
+    std::vector<CanvasBoard> boards = store.loadAllBoards();
+    std::size_t nodes = 0;
+    std::size_t edges = 0;
+    std::size_t dangling = 0;
+    for (const auto& board : boards) {
+        std::unordered_set<VornUUID> ids;
+        for (const auto& node : board.nodes) {
+            ids.insert(node.id);
+        }
+        nodes += board.nodes.size();
+        edges += board.edges.size();
+        for (const auto& edge : board.edges) {
+            dangling += (!ids.contains(edge.sourceNodeID) || !ids.contains(edge.targetNodeID)) ? 1 : 0;
+        }
+    }
+    const std::string counts = std::to_string(boards.size()) + " board(s)" + kDot + std::to_string(nodes) + " nodes" +
+                               kDot + std::to_string(edges) + " edges";
+    if (dangling == 0) {
+        return {"saved_boards_integrity",
+                CanvasDoctorSeverity::pass,
+                "Saved diagram boards passed structural integrity check",
+                counts + kDot + "0 dangling",
+                kNoAction,
+                "boards=" + std::to_string(boards.size()) + " nodes=" + std::to_string(nodes) +
+                    " edges=" + std::to_string(edges)};
+    }
+    return {"saved_boards_integrity",
+            CanvasDoctorSeverity::warning,
+            "Detected " + std::to_string(dangling) + " dangling connector edge(s) across saved boards",
+            counts + " (" + std::to_string(dangling) + " dangling)",
+            "Open the affected board in Slatehaven and re-save to prune orphaned connector references.",
+            "boards=" + std::to_string(boards.size()) + " danglingEdges=" + std::to_string(dangling)};
+}
+
+CanvasDoctorCheck CanvasBoardDoctorEngine::checkRenderAndMermaidPipeline() const {
+    MermaidParseResult parsed = MermaidCodecEngine::parse("flowchart LR\n  A[Client] --> B[API]");
+    CanvasBoard board;
+    board.id = VornUUID::random();
+    board.title = "SelfTest";
+    board.createdAt = VornDate::now();
+    board.updatedAt = board.createdAt;
+    board.nodes = parsed.nodes;
+    board.edges = parsed.edges;
+    CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, true);
+
+    std::string svg = CanvasExportEngine::exportSVG(board, options);
+    bool svgOK = svg.find("slatehaven") != std::string::npos || svg.find("<svg") != std::string::npos;
+    // Bytes that are there but are no PNG or PDF would pass a mere non-empty test.
+    bool pngOK = false;
+    bool pdfOK = false;
+    try {
+        pngOK = startsWith(CanvasExportEngine::exportPNG(board, options), "\x89PNG\r\n\x1a\n");
+    } catch (const std::exception&) {
+    }
+    try {
+        pdfOK = startsWith(CanvasExportEngine::exportPDF(board, options), "%PDF-");
+    } catch (const std::exception&) {
+    }
+    const std::size_t nodes = parsed.nodes.size();
+    if (nodes > 1 && svgOK && pngOK && pdfOK) {
+        return {"render_mermaid_pipeline",
+                CanvasDoctorSeverity::pass,
+                "Mermaid codec & Editable SVG / PNG / PDF renderers verified",
+                "mermaid=ok (" + std::to_string(nodes) + " nodes)" + kDot + "svg=" + std::to_string(svg.size()) + "B" +
+                    kDot + "png=ok" + kDot + "pdf=ok",
+                kNoAction,
+                "svgBytes=" + std::to_string(svg.size()) + " png=true pdf=true"};
+    }
+    return {"render_mermaid_pipeline",
+            CanvasDoctorSeverity::critical,
+            "Diagram render or Mermaid codec self-test failed",
+            "nodes=" + std::to_string(nodes) + " svg=" + flag(svgOK) + " png=" + flag(pngOK) + " pdf=" + flag(pdfOK),
+            "Verify the Qt graphics and PDF runtime environment.",
+            "nodes=" + std::to_string(nodes) + " png=" + flag(pngOK) + " pdf=" + flag(pdfOK)};
+}
+
+CanvasDoctorCheck CanvasBoardDoctorEngine::checkTargetFile(const fs::path& target, const CanvasBoardStore& store) const {
+    std::error_code error;
+    if (!fs::exists(target, error)) {
+        return {"target_board_file",
+                CanvasDoctorSeverity::critical,
+                "Target diagram file does not exist",
+                target.string(),
+                "Verify the file path before rendering or converting.",
+                "exists=false"};
+    }
+    std::string extension = target.extension().string();
+    extension = lowered(extension.empty() ? extension : extension.substr(1));
+    const std::string name = target.filename().string();
+    if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
+        std::string text;
+        try {
+            text = CanvasBoardStore::readInputFile(target, true);
+        } catch (const std::exception& failure) {
+            return unreadableTarget(target, failure.what());
+        }
+        MermaidParseResult parsed = MermaidCodecEngine::parse(text);
+        if (!parsed.nodes.empty()) {
+            return {"target_board_file",
+                    CanvasDoctorSeverity::pass,
+                    "Mermaid diagram parsed cleanly",
+                    name + kDot + std::to_string(parsed.nodes.size()) + " node(s)" + kDot +
+                        std::to_string(parsed.edges.size()) + " edge(s)",
+                    kNoAction,
+                    "ext=" + extension + " nodes=" + std::to_string(parsed.nodes.size()) +
+                        " edges=" + std::to_string(parsed.edges.size())};
+        }
+        return {"target_board_file",
+                CanvasDoctorSeverity::warning,
+                "Mermaid file parsed with 0 diagram nodes",
+                name + " (" + std::to_string(text.size()) + " bytes, 0 nodes)",
+                "Verify Mermaid syntax (e.g. `flowchart TD`, `sequenceDiagram`, `stateDiagram-v2`, `erDiagram`).",
+                "ext=" + extension + " nodes=0"};
+    }
+    try {
+        CanvasBoard board = store.importBoardFile(target);
+        return {"target_board_file",
+                CanvasDoctorSeverity::pass,
+                "Editable Slatehaven board/SVG decoded cleanly",
+                board.title + kDot + std::to_string(board.nodes.size()) + " node(s)" + kDot +
+                    std::to_string(board.edges.size()) + " edge(s)",
+                kNoAction,
+                "ext=" + extension + " nodes=" + std::to_string(board.nodes.size()) +
+                    " edges=" + std::to_string(board.edges.size())};
+    } catch (const std::exception& failure) {
+        return unreadableTarget(target, failure.what());
+    }
+}
