@@ -1,4 +1,5 @@
-// Mermaid parse-and-layout time for large flowcharts. Goal: 1 MB of flowchart text in under 200 ms.
+// Mermaid parse-and-layout time for large flowcharts (goal: 1 MB of flowchart text in under
+// 200 ms), and writing large boards back as Mermaid text.
 
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
@@ -31,7 +32,8 @@ void runParse(benchmark::State& state, const std::string& text) {
         MermaidParseResult result = MermaidCodecEngine::parse(text);
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
@@ -54,6 +56,39 @@ void BM_ParseOneMegabyteFlowchart(benchmark::State& state) {
     runParse(state, text);
 }
 BENCHMARK(BM_ParseOneMegabyteFlowchart)->Unit(benchmark::kMillisecond);
+
+// Writing back what the 10,000-node flowchart reads as.
+void BM_GenerateFlowchart(benchmark::State& state) {
+    const MermaidParseResult result =
+        MermaidCodecEngine::parse(lineFlowchart(static_cast<int>(state.range(0))));
+    CanvasBoard board;
+    board.nodes = result.nodes;
+    board.edges = result.edges;
+    for (auto _ : state) {
+        std::string text = MermaidCodecEngine::generate(board, MermaidDiagramKind::flowchartTD);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_GenerateFlowchart)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Nodes that all carry one mermaidID: each must find its suffix without probing the earlier ones.
+void BM_GenerateSharedIdentifier(benchmark::State& state) {
+    CanvasBoard board;
+    for (int i = 0; i < state.range(0); ++i) {
+        CanvasNode node;
+        node.id = VornUUID::random();
+        node.kind = CanvasNodeKind::rectangle;
+        node.frame = CanvasRect(0, static_cast<double>(i) * 100, 176, 76);
+        node.title = "Same";
+        node.mermaidID = "same";
+        board.nodes.push_back(std::move(node));
+    }
+    for (auto _ : state) {
+        std::string text = MermaidCodecEngine::generate(board, MermaidDiagramKind::flowchartTD);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_GenerateSharedIdentifier)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

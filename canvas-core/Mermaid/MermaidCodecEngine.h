@@ -19,6 +19,7 @@ MermaidParseResult parse(std::string_view text);
 /// The board's nodes and edges as Mermaid text of `preferredKind`, or of the kind the board's
 /// content suggests (flowchart or mind map) when none is given. Lines are joined by LF, with no
 /// LF after the last.
-std::string generate(const CanvasBoard& board, std::optional<MermaidDiagramKind> preferredKind = std::nullopt);
+std::string generate(const CanvasBoard& board,
+                     std::optional<MermaidDiagramKind> preferredKind = std::nullopt);
 
 } // namespace MermaidCodecEngine

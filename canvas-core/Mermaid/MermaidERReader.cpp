@@ -27,7 +27,8 @@ struct Relationship {
 };
 
 bool isNameChar(char ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+           ch == '-';
 }
 
 // Moves `pos` over pattern white space; returns how many code points it passed.
@@ -64,7 +65,9 @@ std::optional<std::string_view> takeMarker(std::string_view s, std::size_t& pos,
     return s.substr(begin, pos - begin);
 }
 
-bool isLineTerminator(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isLineTerminator(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 std::optional<Relationship> matchRelationship(std::string_view s) {
     std::size_t pos = 0;
@@ -182,7 +185,8 @@ MermaidParseResult parseERDiagram(const Lines& lines) {
             subtitle += attributeLines[a];
         }
         const double width = std::min(std::max(static_cast<double>(longest) * 7.6 + 44, 188.0), 320.0);
-        const double height = std::min(std::max(static_cast<double>(attributeLines.size()) * 18 + 56, 84.0), 260.0);
+        const double height =
+            std::min(std::max(static_cast<double>(attributeLines.size()) * 18 + 56, 84.0), 260.0);
         CanvasNode node;
         node.id = randomIDs.next();
         node.kind = CanvasNodeKind::cylinder;

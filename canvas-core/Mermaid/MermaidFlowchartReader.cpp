@@ -104,7 +104,8 @@ std::pair<std::string, std::string> parseSubgraphHeader(std::string_view header,
         return {std::move(identifier), std::string(title.empty() ? idPart : title)};
     }
     const std::string_view t = unquote(header);
-    return {MermaidText::sanitizeMermaidID(t, "SG" + ordinal), t.empty() ? "Group " + ordinal : std::string(t)};
+    return {MermaidText::sanitizeMermaidID(t, "SG" + ordinal),
+            t.empty() ? "Group " + ordinal : std::string(t)};
 }
 
 // ---- node groups --------------------------------------------------------------------------------
@@ -134,7 +135,8 @@ std::optional<ParsedNodeSpec> parseSingleNodeSpec(std::string_view text) {
             shape.ends_with(row.close)) {
             const std::string_view inner =
                 unquote(shape.substr(row.open.size(), shape.size() - row.open.size() - row.close.size()));
-            std::string title = MermaidText::replaceAll(MermaidText::replaceAll(inner, "<br/>", "\n"), "<br>", "\n");
+            std::string title =
+                MermaidText::replaceAll(MermaidText::replaceAll(inner, "<br/>", "\n"), "<br>", "\n");
             if (inner.empty()) {
                 title = std::string(idPart);
             }
@@ -182,7 +184,9 @@ std::vector<ParsedNodeSpec> parseNodeGroup(std::string_view text) {
 
 // ---- edge operators ---------------------------------------------------------------------------
 
-bool isLineTerminator(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isLineTerminator(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 bool isPatternSpaceAt(std::string_view s, std::size_t pos) {
     if (pos >= s.size()) {
@@ -306,13 +310,26 @@ struct LabelState {
                 inQuotes = !inQuotes;
             } else if (!inQuotes) {
                 switch (ch) {
-                case '(': ++parens; break;
-                case ')': lower(parens); break;
-                case '[': ++brackets; break;
-                case ']': lower(brackets); break;
-                case '{': ++braces; break;
-                case '}': lower(braces); break;
-                default: break;
+                case '(':
+                    ++parens;
+                    break;
+                case ')':
+                    lower(parens);
+                    break;
+                case '[':
+                    ++brackets;
+                    break;
+                case ']':
+                    lower(brackets);
+                    break;
+                case '{':
+                    ++braces;
+                    break;
+                case '}':
+                    lower(braces);
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -467,8 +484,10 @@ public:
     }
 
     void statement(std::string_view statement) {
-        if (MermaidText::startsWithNoCase(statement, "classdef ") || MermaidText::startsWithNoCase(statement, "class ") ||
-            MermaidText::startsWithNoCase(statement, "style ") || MermaidText::startsWithNoCase(statement, "linkstyle ") ||
+        if (MermaidText::startsWithNoCase(statement, "classdef ") ||
+            MermaidText::startsWithNoCase(statement, "class ") ||
+            MermaidText::startsWithNoCase(statement, "style ") ||
+            MermaidText::startsWithNoCase(statement, "linkstyle ") ||
             MermaidText::startsWithNoCase(statement, "direction ")) {
             return;
         }
@@ -516,8 +535,9 @@ public:
             m_closed.push_back(std::move(m_open.back()));
             m_open.pop_back();
         }
-        const CanvasLayoutMode mode = kind == MermaidDiagramKind::flowchartLR ? CanvasLayoutMode::hierarchicalLeftRight
-                                                                              : CanvasLayoutMode::hierarchicalTopDown;
+        const CanvasLayoutMode mode = kind == MermaidDiagramKind::flowchartLR
+                                          ? CanvasLayoutMode::hierarchicalLeftRight
+                                          : CanvasLayoutMode::hierarchicalTopDown;
         std::vector<CanvasNode> nodes = layOut(mode, std::move(m_nodes), m_edges);
         std::unordered_map<std::string_view, std::size_t> byMermaidID;
         byMermaidID.reserve(nodes.size());
@@ -539,7 +559,8 @@ public:
                 frames.push_back(makeFrame(m_closed[i], *bounds, static_cast<std::int64_t>(i)));
             }
         }
-        nodes.insert(nodes.end(), std::make_move_iterator(frames.begin()), std::make_move_iterator(frames.end()));
+        nodes.insert(nodes.end(), std::make_move_iterator(frames.begin()),
+                     std::make_move_iterator(frames.end()));
         return MermaidParseResult{kind, std::move(nodes), std::move(m_edges), std::move(m_warnings)};
     }
 

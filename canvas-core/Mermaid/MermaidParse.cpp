@@ -9,7 +9,8 @@
 
 namespace MermaidReaders {
 
-std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes, const std::vector<CanvasEdge>& edges) {
+std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes,
+                               const std::vector<CanvasEdge>& edges) {
     return CanvasLayoutEngine::apply(mode, nodes, edges, CanvasPoint(80, 80));
 }
 
@@ -49,7 +50,9 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     }
 }
 
-bool isFenceLine(std::string_view line) { return MermaidText::trimBlanks(line).starts_with("```"); }
+bool isFenceLine(std::string_view line) {
+    return MermaidText::trimBlanks(line).starts_with("```");
+}
 
 // The text without a surrounding code fence; a fence that never closes loses only its first line.
 std::string stripFences(std::string_view text) {
@@ -104,7 +107,8 @@ MermaidDiagramKind flowchartDirection(std::string_view header) {
     if (words.size() < 2 && wordStart != std::string_view::npos) {
         words.push_back(header.substr(wordStart));
     }
-    if (words.size() >= 2 && (MermaidText::equalsNoCase(words[1], "LR") || MermaidText::equalsNoCase(words[1], "RL"))) {
+    if (words.size() >= 2 &&
+        (MermaidText::equalsNoCase(words[1], "LR") || MermaidText::equalsNoCase(words[1], "RL"))) {
         return MermaidDiagramKind::flowchartLR;
     }
     return MermaidDiagramKind::flowchartTD;
@@ -134,7 +138,8 @@ MermaidParseResult parse(std::string_view input) {
     const std::string_view header = MermaidText::cleanLine(meaningful.front());
     const MermaidReaders::Lines body(meaningful.begin() + 1, meaningful.end());
     if (startsWithKeyword(header, "mindmap")) {
-        const MermaidReaders::Lines after(rawLines.begin() + static_cast<std::ptrdiff_t>(headerIndex) + 1, rawLines.end());
+        const MermaidReaders::Lines after(rawLines.begin() + static_cast<std::ptrdiff_t>(headerIndex) + 1,
+                                          rawLines.end());
         return MermaidReaders::parseMindmap(after);
     }
     if (startsWithKeyword(header, "erdiagram")) {

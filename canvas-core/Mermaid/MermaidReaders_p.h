@@ -20,7 +20,8 @@ using Lines = std::vector<std::string_view>;
 CanvasRect sizedFrame(CanvasNodeKind kind, std::string_view title, std::string_view subtitle, bool isRoot);
 
 /// The nodes after the automatic layout of `mode` at the readers' origin (80, 80).
-std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes, const std::vector<CanvasEdge>& edges);
+std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes,
+                               const std::vector<CanvasEdge>& edges);
 
 /// Flowchart body lines (meaningful, untrimmed); `kind` is flowchartTD or flowchartLR.
 MermaidParseResult parseFlowchart(const Lines& lines, MermaidDiagramKind kind);

@@ -98,8 +98,8 @@ void declare(Participants& participants, std::string_view t, std::size_t prefixL
 bool isSkipped(std::string_view t) {
     using MermaidText::startsWithNoCase;
     return startsWithNoCase(t, "note ") || startsWithNoCase(t, "loop ") || startsWithNoCase(t, "alt ") ||
-           startsWithNoCase(t, "else") || MermaidText::equalsNoCase(t, "end") || startsWithNoCase(t, "activate ") ||
-           startsWithNoCase(t, "deactivate ");
+           startsWithNoCase(t, "else") || MermaidText::equalsNoCase(t, "end") ||
+           startsWithNoCase(t, "activate ") || startsWithNoCase(t, "deactivate ");
 }
 
 std::optional<Message> parseMessage(std::string_view t) {
@@ -119,7 +119,8 @@ std::optional<Message> parseMessage(std::string_view t) {
         }
         // "+" and "-" around the target are activation shorthand.
         const std::size_t first = to.find_first_not_of("+-");
-        to = first == std::string_view::npos ? std::string_view{} : to.substr(first, to.find_last_not_of("+-") - first + 1);
+        to = first == std::string_view::npos ? std::string_view{}
+                                             : to.substr(first, to.find_last_not_of("+-") - first + 1);
         message.dst = to;
         return message;
     }

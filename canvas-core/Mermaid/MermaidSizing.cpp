@@ -5,14 +5,16 @@
 
 namespace MermaidReaders {
 
-CanvasRect sizedFrame(CanvasNodeKind kind, std::string_view title, std::string_view /*subtitle*/, bool isRoot) {
+CanvasRect sizedFrame(CanvasNodeKind kind, std::string_view title, std::string_view /*subtitle*/,
+                      bool isRoot) {
     const CanvasSize base = defaultSize(kind);
     std::size_t lineCount = 0;
     std::size_t longest = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = title.find('\n', start);
-        const std::string_view line = title.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            title.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         longest = std::max(longest, MermaidText::graphemeCount(line));
         ++lineCount;
         if (end == std::string_view::npos) {

@@ -12,7 +12,9 @@ namespace MermaidText {
 
 namespace {
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence starting at `pos`, or 0 when the bytes there are ill-formed
 // (overlong forms, surrogates and values above U+10FFFF included).
@@ -81,10 +83,11 @@ bool isASCII(std::string_view text) {
     return true;
 }
 
-char asciiLower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char asciiLower(char ch) {
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
-template <typename Predicate>
-std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
+template <typename Predicate> std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t next = begin;
@@ -109,19 +112,20 @@ std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
 icu::BreakIterator* graphemeIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return iterator.get();
 }
 
 // Calls `visit(begin, end)` for each grapheme cluster of a non-ASCII text.
-template <typename Visitor>
-void forEachGrapheme(std::string_view text, Visitor visit) {
+template <typename Visitor> void forEachGrapheme(std::string_view text, Visitor visit) {
     icu::BreakIterator* iterator = graphemeIterator();
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext = iterator == nullptr ? nullptr
-                                       : utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    UText* utext = iterator == nullptr
+                       ? nullptr
+                       : utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     if (utext == nullptr || U_FAILURE(status)) {
         // Without ICU's iterator every code point counts as one character.
         for (std::size_t pos = 0; pos < text.size();) {
@@ -200,15 +204,22 @@ bool isWhitespaceOrNewline(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029 || isSpaceSeparator(c);
 }
 
-bool isBlankOrTab(char32_t c) { return c == 0x09 || isSpaceSeparator(c); }
-
-bool isPatternSpace(char32_t c) {
-    return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x2028 || c == 0x2029 || isSpaceSeparator(c);
+bool isBlankOrTab(char32_t c) {
+    return c == 0x09 || isSpaceSeparator(c);
 }
 
-std::string_view trim(std::string_view text) { return trimWith(text, isWhitespaceOrNewline); }
+bool isPatternSpace(char32_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x2028 || c == 0x2029 ||
+           isSpaceSeparator(c);
+}
 
-std::string_view trimBlanks(std::string_view text) { return trimWith(text, isBlankOrTab); }
+std::string_view trim(std::string_view text) {
+    return trimWith(text, isWhitespaceOrNewline);
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    return trimWith(text, isBlankOrTab);
+}
 
 std::string_view cleanLine(std::string_view line) {
     const std::size_t cut = line.find("%%");
@@ -259,7 +270,8 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback) {
     replaced.reserve(t.size());
     if (isASCII(t)) {
         for (const char ch : t) {
-            const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+            const bool keep =
+                (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
             replaced += keep ? ch : '_';
         }
     } else {
@@ -284,7 +296,8 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback) {
     if (isNumber(decodeAt(result, pos))) {
         result.insert(0, "N_");
     }
-    static constexpr std::array<std::string_view, 6> reserved{"end", "subgraph", "graph", "flowchart", "mindmap", "class"};
+    static constexpr std::array<std::string_view, 6> reserved{"end",       "subgraph", "graph",
+                                                              "flowchart", "mindmap",  "class"};
     for (const std::string_view word : reserved) {
         if (equalsNoCase(result, word)) {
             result += "_node";

@@ -1,5 +1,6 @@
 // Robustness over diagrams written by other people for other tools, and over noise.
 
+#include "canvas-core/Mermaid/MermaidText_p.h"
 #include "canvas-core/Mermaid/tests/MermaidTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ TEST(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
         // A flowchart either gives nodes or says what it skipped. The other readers never warn:
         // a body they cannot use (an ER entity in quotes, a lone state name) gives an empty
         // result, and the caller reports that.
-        if (result.diagramKind == MermaidDiagramKind::flowchartTD || result.diagramKind == MermaidDiagramKind::flowchartLR) {
+        if (result.diagramKind == MermaidDiagramKind::flowchartTD ||
+            result.diagramKind == MermaidDiagramKind::flowchartLR) {
             EXPECT_TRUE(!result.nodes.empty() || !result.warnings.empty());
         }
     }
@@ -102,7 +104,8 @@ TEST(MermaidRobustness, OneMegabyteOfRandomInputFinishes) {
     std::uniform_int_distribution<int> pick(0, 99);
     std::uniform_int_distribution<std::size_t> fromAlphabet(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> anyByte(0, 255);
-    for (const char* header : {"", "flowchart LR\n", "mindmap\n", "erDiagram\n", "sequenceDiagram\n", "stateDiagram\n"}) {
+    for (const char* header :
+         {"", "flowchart LR\n", "mindmap\n", "erDiagram\n", "sequenceDiagram\n", "stateDiagram\n"}) {
         SCOPED_TRACE(header);
         std::string text = header;
         while (text.size() < (1u << 20)) {
@@ -127,6 +130,110 @@ TEST(MermaidRobustness, OneLongLineWithoutBreaksFinishes) {
         ASSERT_NO_THROW(result = MermaidCodecEngine::parse(text));
         expectWellFormed(result);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> titlesOf(const MermaidParseResult& result) {
+    std::vector<std::string> titles;
+    for (const CanvasNode& node : result.nodes) {
+        titles.push_back(node.title);
+    }
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+// What the written text reads back as, by kind. Where the writer by design does not carry
+// something, the expectation says so:
+// - flowchart and sequence texts go between double quotes, so a double quote in a title comes
+//   back as a single quote;
+// - ER entities are written by identifier, so a name with other characters than letters,
+//   digits and "_" comes back sanitised ("LINE-ITEM" as "LINE_ITEM");
+// - a mind map has one root: further roots come back as children of the first, one edge each;
+// - state diagrams are written as transitions only, so states without one are dropped and every
+//   state comes back titled by its identifier, not its description.
+struct Expected {
+    std::size_t nodes = 0;
+    std::size_t edges = 0;
+    std::vector<std::string> titles;
+};
+
+std::string withSingleQuotes(std::string text) {
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+Expected expectedAfterRoundTrip(const MermaidParseResult& first) {
+    Expected expected{first.nodes.size(), first.edges.size(), {}};
+    switch (first.diagramKind) {
+    case MermaidDiagramKind::flowchartTD:
+    case MermaidDiagramKind::flowchartLR:
+    case MermaidDiagramKind::sequenceDiagram:
+        for (const CanvasNode& node : first.nodes) {
+            expected.titles.push_back(withSingleQuotes(node.title));
+        }
+        break;
+    case MermaidDiagramKind::erDiagram:
+        for (const CanvasNode& node : first.nodes) {
+            expected.titles.push_back(MermaidText::sanitizeMermaidID(node.title, node.title));
+        }
+        break;
+    case MermaidDiagramKind::mindmap: {
+        std::unordered_set<VornUUID> targets;
+        for (const CanvasEdge& edge : first.edges) {
+            targets.insert(edge.targetNodeID);
+        }
+        for (const CanvasNode& node : first.nodes) {
+            expected.titles.push_back(node.title);
+        }
+        expected.edges += first.nodes.size() - targets.size() - 1;
+        break;
+    }
+    case MermaidDiagramKind::stateDiagram: {
+        std::unordered_set<VornUUID> connected;
+        for (const CanvasEdge& edge : first.edges) {
+            connected.insert(edge.sourceNodeID);
+            connected.insert(edge.targetNodeID);
+        }
+        for (const CanvasNode& node : first.nodes) {
+            if (connected.contains(node.id)) {
+                const bool isStart = node.kind == CanvasNodeKind::ellipse && node.mermaidID == "Terminal";
+                expected.titles.push_back(isStart ? node.title
+                                                  : MermaidText::sanitizeMermaidID(*node.mermaidID, "?"));
+            }
+        }
+        expected.nodes = expected.titles.size();
+        break;
+    }
+    }
+    std::sort(expected.titles.begin(), expected.titles.end());
+    return expected;
+}
+
+TEST(MermaidCorpusRoundTrip, WrittenAsItsKindAndReadBackKeepsCountsAndTitles) {
+    std::size_t checked = 0;
+    for (const fs::path& file : corpusFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        const MermaidParseResult first = MermaidCodecEngine::parse(readFile(file));
+        if (first.nodes.empty()) {
+            continue;
+        }
+        CanvasBoard board;
+        board.nodes = first.nodes;
+        board.edges = first.edges;
+        const std::string text = MermaidCodecEngine::generate(board, first.diagramKind);
+        const MermaidParseResult second = MermaidCodecEngine::parse(text);
+        SCOPED_TRACE(text);
+        const Expected expected = expectedAfterRoundTrip(first);
+        EXPECT_EQ(second.diagramKind, first.diagramKind);
+        EXPECT_EQ(second.nodes.size(), expected.nodes);
+        EXPECT_EQ(second.edges.size(), expected.edges);
+        EXPECT_EQ(titlesOf(second), expected.titles);
+        ++checked;
+    }
+    EXPECT_GT(checked, 150u);
 }
 
 } // namespace

@@ -183,8 +183,8 @@ TEST(MermaidFlowchartReader, StylingDirectivesAreIgnoredAndUnusableStatementsWar
     EXPECT_TRUE(ignored.warnings.empty());
 
     const MermaidParseResult skipped = parse("flowchart TD\n-->\n[Only label]\n  A -->  ");
-    EXPECT_EQ(skipped.warnings,
-              (std::vector<std::string>{"Skipped unrecognized line: -->", "Skipped unrecognized line: [Only label]"}));
+    EXPECT_EQ(skipped.warnings, (std::vector<std::string>{"Skipped unrecognized line: -->",
+                                                          "Skipped unrecognized line: [Only label]"}));
     EXPECT_EQ(skipped.nodes.size(), 1u);
 }
 
@@ -230,8 +230,8 @@ TEST(MermaidFlowchartReader, SubgraphHeadersNestingAndEmptyBlocks) {
         EXPECT_EQ(result.nodes[1].title, c.title);
     }
 
-    const MermaidParseResult nested =
-        parse("flowchart TD\nsubgraph outer\nA\nsubgraph inner\nB\nend\nC\nend\nsubgraph empty\nend\nend\nA --> B");
+    const MermaidParseResult nested = parse(
+        "flowchart TD\nsubgraph outer\nA\nsubgraph inner\nB\nend\nC\nend\nsubgraph empty\nend\nend\nA --> B");
     ASSERT_EQ(nested.nodes.size(), 5u);
     EXPECT_EQ(nested.nodes[3].mermaidID, "inner");
     EXPECT_EQ(nested.nodes[3].zIndex, -10);

@@ -53,12 +53,12 @@ TEST(MermaidMindmapReader, IndentationTreeWithBranchColours) {
 TEST(MermaidMindmapReader, BranchCounterRootsSiblingsAndTabs) {
     const MermaidParseResult seven = parse("mindmap\nR\n a\n b\n c\n d\n e\n f\n g");
     ASSERT_EQ(seven.nodes.size(), 8u);
-    EXPECT_EQ(seven.nodes[7].fillHex, 0x1E3A8Au);  // the seventh branch wraps to colour 0
+    EXPECT_EQ(seven.nodes[7].fillHex, 0x1E3A8Au); // the seventh branch wraps to colour 0
 
     const MermaidParseResult roots = parse("mindmap\nR1\n  a\nR2\n  b");
     ASSERT_EQ(roots.nodes.size(), 4u);
     EXPECT_EQ(roots.nodes[2].fillHex, 0x2F44A8u);
-    EXPECT_EQ(roots.nodes[3].fillHex, 0x134E4Au);  // the counter goes on under the second root
+    EXPECT_EQ(roots.nodes[3].fillHex, 0x134E4Au); // the counter goes on under the second root
     EXPECT_EQ(edgeList(roots), "R1>a R2>b");
 
     EXPECT_EQ(edgeList(parse("mindmap\n  R\n      a\n    b")), "R>a R>b");
@@ -72,11 +72,15 @@ TEST(MermaidMindmapReader, ShapeDelimitersIconsAndComments) {
         const char* title;
     };
     const Case cases[] = {
-        {"A[Square]", "Square"},        {"id))Bang((", "Bang"},
-        {"id{{Hex}}", "Hex"},           {"id([Pill])", "Pill"},
+        {"A[Square]", "Square"},
+        {"id))Bang((", "Bang"},
+        {"id{{Hex}}", "Hex"},
+        {"id([Pill])", "Pill"},
         {"\"Quoted text\"", "Quoted text"},
-        {"Idea (later)", "later"},      {"Big idea (later)", "Big idea (later)"},
-        {")cloud(", ")cloud("},         {"id(((Triple)))", "Triple"},
+        {"Idea (later)", "later"},
+        {"Big idea (later)", "Big idea (later)"},
+        {")cloud(", ")cloud("},
+        {"id(((Triple)))", "Triple"},
         {"Keep %% the rest", "Keep"},
     };
     for (const Case& c : cases) {
@@ -85,7 +89,8 @@ TEST(MermaidMindmapReader, ShapeDelimitersIconsAndComments) {
         ASSERT_EQ(result.nodes.size(), 1u);
         EXPECT_EQ(result.nodes[0].title, c.title);
     }
-    const MermaidParseResult skipped = parse("mindmap\nR\n  ::icon(fa fa-book)\n  :::urgent\n  %% comment\n\n  A");
+    const MermaidParseResult skipped =
+        parse("mindmap\nR\n  ::icon(fa fa-book)\n  :::urgent\n  %% comment\n\n  A");
     EXPECT_EQ(edgeList(skipped), "R>A");
     const MermaidParseResult empty = parse("mindmap\n  ::icon(x)");
     EXPECT_EQ(empty.diagramKind, MermaidDiagramKind::mindmap);
@@ -168,7 +173,8 @@ TEST(MermaidERReader, EntityBlocksSizeTheNodesByTheirAttributes) {
     EXPECT_EQ(capped.nodes[0].frame.width, 320);
 
     // Named first in a relationship, given a block later: first place kept, block as subtitle.
-    const MermaidParseResult later = parse("erDiagram\nA ||--o{ B : has\nB {\nint id\n}\nB {\nint more\n}\n}");
+    const MermaidParseResult later =
+        parse("erDiagram\nA ||--o{ B : has\nB {\nint id\n}\nB {\nint more\n}\n}");
     ASSERT_EQ(later.nodes.size(), 2u);
     EXPECT_EQ(later.nodes[1].title, "B");
     EXPECT_EQ(later.nodes[1].subtitle, "int id\nint more");
@@ -235,7 +241,7 @@ TEST(MermaidSequenceReader, MessageForms) {
         {"A-->B: x", "A>B", "1. x", true},
         {"A--xB: lost", "A>B", "1. lost", true},
         {"A-xB: lost", "A>B", "1. lost", false},
-        {"A->>B: x -->> y", "A->>B: x>y", "#1", true},  // "-->>" is tried first, wherever it is
+        {"A->>B: x -->> y", "A->>B: x>y", "#1", true}, // "-->>" is tried first, wherever it is
         {"A->>B: 1. Hello", "A>B", "1. Hello", false},
         {"A->>B: #1", "A>B", "#1", false},
         {"A->>B: 2. Hello", "A>B", "1. 2. Hello", false},
@@ -251,10 +257,11 @@ TEST(MermaidSequenceReader, MessageForms) {
 }
 
 TEST(MermaidSequenceReader, DeclarationsAliasesAndSkippedLines) {
-    const MermaidParseResult result = parse(
-        "sequenceDiagram\nparticipant A as Alice Smith\nPARTICIPANT Q AS \"Quoted\"\nactor U\n"
-        "participant U as User\nA-)B\nNote right of A: text\nloop Every minute\nalt ok\nelse\nend\n"
-        "activate A\ndeactivate A\nelsewhere->>B: x\nautonumber\nrect rgb(0,0,0)\nZ->>A: late\nparticipant Z as Zed");
+    const MermaidParseResult result =
+        parse("sequenceDiagram\nparticipant A as Alice Smith\nPARTICIPANT Q AS \"Quoted\"\nactor U\n"
+              "participant U as User\nA-)B\nNote right of A: text\nloop Every minute\nalt ok\nelse\nend\n"
+              "activate A\ndeactivate A\nelsewhere->>B: x\nautonumber\nrect rgb(0,0,0)\nZ->>A: "
+              "late\nparticipant Z as Zed");
     ASSERT_EQ(result.nodes.size(), 4u);
     EXPECT_EQ(result.nodes[0].title, "Alice Smith");
     EXPECT_EQ(result.nodes[1].title, "Quoted");
@@ -281,7 +288,8 @@ TEST(MermaidSequenceReader, DeclarationsAliasesAndSkippedLines) {
 // ---- state --------------------------------------------------------------------------------------
 
 TEST(MermaidStateReader, TransitionsWithOneSharedStartEndNode) {
-    const MermaidParseResult result = parse("stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> [*]");
+    const MermaidParseResult result =
+        parse("stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> [*]");
     EXPECT_EQ(result.diagramKind, MermaidDiagramKind::stateDiagram);
     ASSERT_EQ(result.nodes.size(), 3u);
     const CanvasNode& start = result.nodes[0];
@@ -306,8 +314,8 @@ TEST(MermaidStateReader, TransitionsWithOneSharedStartEndNode) {
 }
 
 TEST(MermaidStateReader, DescriptionsSplittingAndSkippedLines) {
-    const MermaidParseResult described =
-        parse("stateDiagram\nIdle : Waiting for input\nIdle --> Busy\nnote right of Idle : text\nBusy : Working");
+    const MermaidParseResult described = parse(
+        "stateDiagram\nIdle : Waiting for input\nIdle --> Busy\nnote right of Idle : text\nBusy : Working");
     ASSERT_EQ(described.nodes.size(), 2u);
     EXPECT_EQ(described.nodes[0].title, "Waiting for input");
     EXPECT_EQ(described.nodes[0].mermaidID, "Idle");
@@ -322,7 +330,8 @@ TEST(MermaidStateReader, DescriptionsSplittingAndSkippedLines) {
     ASSERT_EQ(leading.nodes.size(), 2u);
     EXPECT_EQ(leading.nodes[0].title, "");
 
-    const MermaidParseResult skipped = parse("stateDiagram-v2\nstate Idle\nstate Parent {\ndirection LR\n{\n}\nX --> Y\n}");
+    const MermaidParseResult skipped =
+        parse("stateDiagram-v2\nstate Idle\nstate Parent {\ndirection LR\n{\n}\nX --> Y\n}");
     EXPECT_EQ(edgeList(skipped), "X>Y");
 
     const MermaidParseResult empty = parse("stateDiagram-v2");

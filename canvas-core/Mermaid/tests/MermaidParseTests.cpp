@@ -27,18 +27,12 @@ TEST(MermaidParseFrontEnd, HeaderPicksKindAndDirection) {
     };
     using enum MermaidDiagramKind;
     const Case cases[] = {
-        {"graph rl", flowchartLR},
-        {"flowchart LR", flowchartLR},
-        {"FLOWCHART lr", flowchartLR},
-        {"flowchart\tRL extra", flowchartLR},
-        {"flowchart BT", flowchartTD},
-        {"flowchart", flowchartTD},
-        {"graph TD;", flowchartTD},
-        {"MindMap", mindmap},
-        {"ERDIAGRAM", erDiagram},
-        {"sequenceDiagram", sequenceDiagram},
-        {"stateDiagram-v2", stateDiagram},
-        {"stateDiagram", stateDiagram},
+        {"graph rl", flowchartLR},         {"flowchart LR", flowchartLR},
+        {"FLOWCHART lr", flowchartLR},     {"flowchart\tRL extra", flowchartLR},
+        {"flowchart BT", flowchartTD},     {"flowchart", flowchartTD},
+        {"graph TD;", flowchartTD},        {"MindMap", mindmap},
+        {"ERDIAGRAM", erDiagram},          {"sequenceDiagram", sequenceDiagram},
+        {"stateDiagram-v2", stateDiagram}, {"stateDiagram", stateDiagram},
         {"statediagram-V2", stateDiagram},
     };
     for (const Case& c : cases) {

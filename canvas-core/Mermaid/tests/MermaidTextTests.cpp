@@ -24,7 +24,8 @@ TEST(MermaidSizedFrame, GrowsWithTheLongestLineAndTheLineCountWithinTheCaps) {
         {"three lines add 18 each", CanvasNodeKind::roundedRect, "a\nb\nc", false, 180, 112},
         {"root gets extra room", CanvasNodeKind::mindMapNode, "Central Idea", true, 198, 68},
         {"non-root frame is capped", CanvasNodeKind::frame, "G", false, 300, 200},
-        {"characters, not bytes, count", CanvasNodeKind::roundedRect, "\xC3\xA7" + std::string(19, 'x'), false, 212, 76},
+        {"characters, not bytes, count", CanvasNodeKind::roundedRect, "\xC3\xA7" + std::string(19, 'x'),
+         false, 212, 76},
         {"a flag emoji is one character", CanvasNodeKind::rectangle,
          std::string(17, 'x') + "\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7", false, 195.2, 76},
     };
@@ -49,9 +50,15 @@ TEST(MermaidSanitizeID, KeepsLettersAndNumbersOfAnyScriptAndAvoidsReservedWords)
         {"2fa", "N_2fa"},
         {"End", "End_node"},
         {"subgraph", "subgraph_node"},
-        {"\xC3\x87" "ay", "\xC3\x87" "ay"},                   // Çay
-        {"\xD9\xA3x", "N_\xD9\xA3x"},                         // an Arabic-Indic digit is a number
-        {"C\xCC\xA7" "a", "C\xCC\xA7" "a"},                   // a combining mark stays with its letter
+        {"\xC3\x87"
+         "ay",
+         "\xC3\x87"
+         "ay"},                       // Çay
+        {"\xD9\xA3x", "N_\xD9\xA3x"}, // an Arabic-Indic digit is a number
+        {"C\xCC\xA7"
+         "a",
+         "C\xCC\xA7"
+         "a"}, // a combining mark stays with its letter
         {"***", "fallback"},
         {"", "fallback"},
         {"a__b", "a__b"},
@@ -77,7 +84,10 @@ TEST(MermaidLineHelpers, IndentationCommentsAndTrimming) {
     EXPECT_EQ(MermaidText::cleanLine("  A --> B %% note"), "A --> B");
     EXPECT_EQ(MermaidText::cleanLine("A[\"50%% off\"]"), "A[\"50");
     EXPECT_EQ(MermaidText::trim("\xC2\xA0 x\t\xE2\x80\xA8"), "x");
-    EXPECT_EQ(MermaidText::validUTF8("a\xFF" "b\xC3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(MermaidText::validUTF8("a\xFF"
+                                     "b\xC3"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST(MermaidDiagramKind, RawValuesHeadersAndOrder) {
