@@ -132,31 +132,23 @@ std::string escaped(std::string_view text) {
 }
 
 std::string base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    const auto at = [&bytes](std::size_t index) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[index]));
+    std::string out((bytes.size() + 2) / 3 * 4, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* cursor = out.data();
+    const auto emit = [&cursor](std::uint32_t group, int characters) {
+        for (int i = 0; i < 4; ++i) {
+            *cursor++ = i < characters ? kBase64Alphabet[group >> (18 - 6 * i) & 0x3F] : '=';
+        }
     };
+    std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        out.push_back(kBase64Alphabet[group >> 18 & 0x3F]);
-        out.push_back(kBase64Alphabet[group >> 12 & 0x3F]);
-        out.push_back(kBase64Alphabet[group >> 6 & 0x3F]);
-        out.push_back(kBase64Alphabet[group & 0x3F]);
+        emit(std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2], 4);
     }
     const std::size_t rest = bytes.size() - i;
     if (rest == 1) {
-        const std::uint32_t group = at(i) << 16;
-        out.push_back(kBase64Alphabet[group >> 18 & 0x3F]);
-        out.push_back(kBase64Alphabet[group >> 12 & 0x3F]);
-        out.append("==");
+        emit(std::uint32_t{in[i]} << 16, 2);
     } else if (rest == 2) {
-        const std::uint32_t group = at(i) << 16 | at(i + 1) << 8;
-        out.push_back(kBase64Alphabet[group >> 18 & 0x3F]);
-        out.push_back(kBase64Alphabet[group >> 12 & 0x3F]);
-        out.push_back(kBase64Alphabet[group >> 6 & 0x3F]);
-        out.push_back('=');
+        emit(std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8, 3);
     }
     return out;
 }
@@ -167,23 +159,31 @@ std::optional<std::string> base64Decode(std::string_view text) {
     }
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') {
-        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+        padding = text[text.size() - 2] == '=' ? 2 : 1;
     }
-    const std::size_t dataLength = text.size() - padding;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t accumulator = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < dataLength; ++i) {
-        const std::int8_t value = kBase64Values[static_cast<unsigned char>(text[i])];
-        if (value < 0) {
-            return std::nullopt; // includes "=" before the end
+    std::string out(text.size() / 4 * 3 - padding, '\0');
+    char* cursor = out.data();
+    const auto value = [&text](std::size_t index) {
+        return kBase64Values[static_cast<unsigned char>(text[index])];
+    };
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        // "=" is only allowed as padding at the very end; elsewhere it fails like any other stranger.
+        const std::size_t dataCharacters = last ? 4 - padding : 4;
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::int8_t v = 0;
+            if (k < dataCharacters) {
+                v = value(i + k);
+                if (v < 0) {
+                    return std::nullopt;
+                }
+            }
+            group = group << 6 | static_cast<std::uint32_t>(v);
         }
-        accumulator = (accumulator << 6 | static_cast<std::uint32_t>(value)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>(accumulator >> bits & 0xFF));
+        const std::size_t produced = dataCharacters - 1;
+        for (std::size_t k = 0; k < produced; ++k) {
+            *cursor++ = static_cast<char>(group >> (16 - 8 * k) & 0xFF);
         }
     }
     return out;
