@@ -1,6 +1,7 @@
 // Copy, paste and duplicate.
 
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
+#include "canvas-core/Engine/CanvasZIndex_p.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -42,7 +43,7 @@ std::vector<CanvasNode> CanvasDocumentEngine::paste(const CanvasClipboardPayload
         copy.id = VornUUID::random();
         newIDs[source.id] = copy.id;
         copy.frame = source.frame.offsetBy(offset.x, offset.y);
-        copy.zIndex = maxZ + 1 + k++;
+        copy.zIndex = saturatingAdd(maxZ, saturatingAdd(1, k++));
         copy.mermaidID.reset();
         board.nodes.push_back(copy);
         pasted.push_back(std::move(copy));

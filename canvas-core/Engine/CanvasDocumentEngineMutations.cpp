@@ -1,6 +1,7 @@
 // Elementary edits: add, update and delete nodes and edges, and freehand strokes.
 
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
+#include "canvas-core/Engine/CanvasZIndex_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,9 +21,9 @@ CanvasNode CanvasDocumentEngine::addNode(CanvasNode node, bool select) {
             board.nodes.begin(), board.nodes.end(),
             [](const CanvasNode& a, const CanvasNode& b) { return a.zIndex < b.zIndex; });
         if (node.kind == CanvasNodeKind::frame) {
-            node.zIndex = std::min(node.zIndex, lowest->zIndex - 1);
+            node.zIndex = std::min(node.zIndex, saturatingAdd(lowest->zIndex, -1));
         } else if (highest->zIndex >= node.zIndex) {
-            node.zIndex = highest->zIndex + 1;
+            node.zIndex = saturatingAdd(highest->zIndex, 1);
         }
     }
     board.nodes.push_back(node);
