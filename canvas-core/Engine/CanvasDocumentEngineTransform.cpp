@@ -123,10 +123,23 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
     std::optional<double> correctionY;
     double guideX = 0;
     double guideY = 0;
+    // A candidate whose lines all lie farther than the tolerance from the moving box cannot
+    // snap on that axis; skipping it changes no result and spares most of the comparisons.
+    // The reach is widened by far more than any rounding of these sums, so the skip is exact.
+    auto widened = [tolerance](double bound) { return tolerance + 1e-9 * (std::abs(bound) + std::abs(tolerance) + 1); };
+    const double reachLoX = std::min(b.minX(), b.maxX()) - widened(b.minX());
+    const double reachHiX = std::max(b.minX(), b.maxX()) + widened(b.maxX());
+    const double reachLoY = std::min(b.minY(), b.maxY()) - widened(b.minY());
+    const double reachHiY = std::max(b.minY(), b.maxY()) + widened(b.maxY());
     for (const CanvasRect& c : candidates) {
         const double targetX[3] = {c.minX(), c.midX(), c.maxX()};
         const double targetY[3] = {c.minY(), c.midY(), c.maxY()};
+        const bool reachesX = !(std::max(c.minX(), c.maxX()) < reachLoX || std::min(c.minX(), c.maxX()) > reachHiX);
+        const bool reachesY = !(std::max(c.minY(), c.maxY()) < reachLoY || std::min(c.minY(), c.maxY()) > reachHiY);
         for (double m : movingX) {
+            if (!reachesX) {
+                break;
+            }
             for (double t : targetX) {
                 const double d = t - m;
                 const double distance = std::abs(d);
@@ -138,6 +151,9 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
             }
         }
         for (double m : movingY) {
+            if (!reachesY) {
+                break;
+            }
             for (double t : targetY) {
                 const double d = t - m;
                 const double distance = std::abs(d);
