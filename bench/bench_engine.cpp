@@ -129,7 +129,8 @@ BENCHMARK(BM_RecordedSingleNodeEdit)->Unit(benchmark::kMicrosecond);
 // One pointer move of a drag of three selected nodes: snap guides over the whole board.
 void BM_ComputeSnapGuidesPerPointerMove(benchmark::State& state) {
     const CanvasDocumentEngine engine(largeBoard(), 100);
-    const CanvasIDSet moving{engine.board.nodes[5050].id, engine.board.nodes[5051].id, engine.board.nodes[5150].id};
+    const CanvasIDSet moving{engine.board.nodes[5050].id, engine.board.nodes[5051].id,
+                             engine.board.nodes[5150].id};
     double step = 0;
     for (auto _ : state) {
         step = step > 400 ? 0 : step + 1.7;

@@ -16,8 +16,7 @@ enum class DistributeAxis { horizontal, vertical };
 /// How the selected nodes move in the stacking order.
 enum class ZOrderOperation { bringToFront, sendToBack, bringForward, sendBackward };
 
-template <>
-struct VornEnumTraits<AlignOperation> {
+template <> struct VornEnumTraits<AlignOperation> {
     static constexpr std::array<std::pair<AlignOperation, std::string_view>, 6> cases{{
         {AlignOperation::left, "left"},
         {AlignOperation::centerHorizontal, "centerHorizontal"},
@@ -28,16 +27,14 @@ struct VornEnumTraits<AlignOperation> {
     }};
 };
 
-template <>
-struct VornEnumTraits<DistributeAxis> {
+template <> struct VornEnumTraits<DistributeAxis> {
     static constexpr std::array<std::pair<DistributeAxis, std::string_view>, 2> cases{{
         {DistributeAxis::horizontal, "horizontal"},
         {DistributeAxis::vertical, "vertical"},
     }};
 };
 
-template <>
-struct VornEnumTraits<ZOrderOperation> {
+template <> struct VornEnumTraits<ZOrderOperation> {
     static constexpr std::array<std::pair<ZOrderOperation, std::string_view>, 4> cases{{
         {ZOrderOperation::bringToFront, "bringToFront"},
         {ZOrderOperation::sendToBack, "sendToBack"},

@@ -16,8 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-template <typename T>
-class CanvasChunkedList {
+template <typename T> class CanvasChunkedList {
 public:
     using Chunk = std::vector<T>;
     using ChunkPointer = std::shared_ptr<const Chunk>;
@@ -53,7 +52,8 @@ private:
 
 template <typename T>
 template <typename BoundaryHash>
-CanvasChunkedList<T> CanvasChunkedList<T>::make(const std::vector<T>& values, const CanvasChunkedList* reference,
+CanvasChunkedList<T> CanvasChunkedList<T>::make(const std::vector<T>& values,
+                                                const CanvasChunkedList* reference,
                                                 BoundaryHash boundaryHash) {
     // Reference chunks by (hash of first element, length): a candidate is then compared in full.
     std::unordered_multimap<std::uint64_t, const ChunkPointer*> candidates;
@@ -93,16 +93,16 @@ CanvasChunkedList<T> CanvasChunkedList<T>::make(const std::vector<T>& values, co
         if (reused != nullptr) {
             list.m_chunks.push_back(*reused);
         } else {
-            list.m_chunks.push_back(std::make_shared<const Chunk>(
-                values.begin() + static_cast<std::ptrdiff_t>(start), values.begin() + static_cast<std::ptrdiff_t>(end)));
+            list.m_chunks.push_back(
+                std::make_shared<const Chunk>(values.begin() + static_cast<std::ptrdiff_t>(start),
+                                              values.begin() + static_cast<std::ptrdiff_t>(end)));
         }
         start = end;
     }
     return list;
 }
 
-template <typename T>
-std::vector<T> CanvasChunkedList<T>::toVector() const {
+template <typename T> std::vector<T> CanvasChunkedList<T>::toVector() const {
     std::vector<T> out;
     out.reserve(m_size);
     for (const ChunkPointer& chunk : m_chunks) {
@@ -111,8 +111,7 @@ std::vector<T> CanvasChunkedList<T>::toVector() const {
     return out;
 }
 
-template <typename T>
-bool CanvasChunkedList<T>::equals(const std::vector<T>& values) const {
+template <typename T> bool CanvasChunkedList<T>::equals(const std::vector<T>& values) const {
     if (values.size() != m_size) {
         return false;
     }
@@ -126,8 +125,7 @@ bool CanvasChunkedList<T>::equals(const std::vector<T>& values) const {
     return true;
 }
 
-template <typename T>
-bool CanvasChunkedList<T>::operator==(const CanvasChunkedList& other) const {
+template <typename T> bool CanvasChunkedList<T>::operator==(const CanvasChunkedList& other) const {
     if (m_size != other.m_size) {
         return false;
     }

@@ -11,6 +11,7 @@
 // Lookups by id take the first element in board order; a board read from a file may hold an id
 // twice, and nothing here fails on that.
 
+#include "VornKit/Foundation/VornUUID.h"
 #include "canvas-core/Engine/ArrangeOperation.h"
 #include "canvas-core/Engine/CanvasDocumentSnapshot.h"
 #include "canvas-core/Engine/CanvasEdgeGeometry.h"
@@ -23,7 +24,6 @@
 #include "canvas-core/Model/CanvasNodeKind.h"
 #include "canvas-core/Model/CanvasPoint.h"
 #include "canvas-core/Model/CanvasRect.h"
-#include "VornKit/Foundation/VornUUID.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -140,8 +140,8 @@ public:
     CanvasNode addNode(CanvasNode node, bool select);
     /// Adds a freehand node around the points (each side at least 8) and selects it alone;
     /// empty for fewer than 2 points.
-    std::optional<CanvasNode> addFreehandStroke(const std::vector<CanvasPoint>& worldPoints, std::uint32_t strokeHex,
-                                                double strokeWidth);
+    std::optional<CanvasNode> addFreehandStroke(const std::vector<CanvasPoint>& worldPoints,
+                                                std::uint32_t strokeHex, double strokeWidth);
     /// Applies `mutate` to the first node with the id; true when it changed.
     bool updateNode(const VornUUID& id, bool recordUndo, const std::function<void(CanvasNode&)>& mutate);
     /// Applies `mutate` to every selected node, as one step; true when any changed.
@@ -165,14 +165,16 @@ public:
                                                double tolerance) const;
     /// Puts the press-time frames back, then moves `nodeIDs` by the (snapped) total movement and
     /// publishes the guides. Records nothing.
-    SnapResult applyDrag(const CanvasIDSet& nodeIDs, const std::unordered_map<VornUUID, CanvasRect>& initialFrames,
-                         CanvasPoint rawDelta, bool snapEnabled, double snapTolerance);
+    SnapResult applyDrag(const CanvasIDSet& nodeIDs,
+                         const std::unordered_map<VornUUID, CanvasRect>& initialFrames, CanvasPoint rawDelta,
+                         bool snapEnabled, double snapTolerance);
     /// Moves the nodes by `delta`; nothing at all for an empty set or a zero delta.
     void moveNodes(const CanvasIDSet& ids, CanvasPoint delta, bool recordUndo);
     /// Moves the edges named by the grip from `initialFrame` by `delta`, keeping the minimum
     /// size; returns the new frame, or empty for an unknown id. Records nothing.
-    std::optional<CanvasRect> resizeNode(const VornUUID& id, ResizeHandle handle, const CanvasRect& initialFrame,
-                                         CanvasPoint delta, double minWidth, double minHeight);
+    std::optional<CanvasRect> resizeNode(const VornUUID& id, ResizeHandle handle,
+                                         const CanvasRect& initialFrame, CanvasPoint delta, double minWidth,
+                                         double minHeight);
 
     // -- Arrange (each is one step, or false when nothing would change).
 
@@ -203,11 +205,12 @@ public:
     [[nodiscard]] std::optional<CanvasEdge> hitTestEdge(CanvasPoint point, double threshold) const;
     /// The grip of the single selected node within `handleRadius`; empty unless exactly one id
     /// is selected.
-    [[nodiscard]] std::optional<ResizeHandleHit> hitTestResizeHandle(CanvasPoint point, double handleRadius) const;
+    [[nodiscard]] std::optional<ResizeHandleHit> hitTestResizeHandle(CanvasPoint point,
+                                                                     double handleRadius) const;
     /// The topmost candidate's side port (top, right, bottom, left) within `portRadius`;
     /// freehand strokes have none.
-    [[nodiscard]] std::optional<AnchorPortHit> hitTestAnchorPort(CanvasPoint point, const CanvasIDSet& candidateNodeIDs,
-                                                                 double portRadius) const;
+    [[nodiscard]] std::optional<AnchorPortHit>
+    hitTestAnchorPort(CanvasPoint point, const CanvasIDSet& candidateNodeIDs, double portRadius) const;
     /// Nodes whose title, subtitle or Mermaid id contains the trimmed, lower-cased query, in
     /// paint order; empty for a blank query.
     [[nodiscard]] std::vector<CanvasNode> searchNodes(std::string_view query) const;

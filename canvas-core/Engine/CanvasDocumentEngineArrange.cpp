@@ -85,9 +85,12 @@ bool CanvasDocumentEngine::distributeSelected(DistributeAxis axis) {
     auto position = [&](std::size_t i) -> double& {
         return horizontal ? board.nodes[i].frame.x : board.nodes[i].frame.y;
     };
-    auto extent = [&](std::size_t i) { return horizontal ? board.nodes[i].frame.width : board.nodes[i].frame.height; };
+    auto extent = [&](std::size_t i) {
+        return horizontal ? board.nodes[i].frame.width : board.nodes[i].frame.height;
+    };
     // Equal positions keep board order; the merge sort stays well-defined for NaN positions.
-    CanvasStableSort::mergeSort(indexes, [&](std::size_t a, std::size_t b) { return position(a) < position(b); });
+    CanvasStableSort::mergeSort(indexes,
+                                [&](std::size_t a, std::size_t b) { return position(a) < position(b); });
 
     const double start = position(indexes.front());
     const double end = position(indexes.back()) + extent(indexes.back());

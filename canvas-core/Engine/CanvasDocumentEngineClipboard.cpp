@@ -14,14 +14,16 @@ std::optional<CanvasClipboardPayload> CanvasDocumentEngine::copySelection() cons
     payload.nodes = selectedNodes();
     // The edge selection plays no part: what travels is every edge between copied nodes.
     for (const CanvasEdge& candidate : board.edges) {
-        if (selectedNodeIDs.contains(candidate.sourceNodeID) && selectedNodeIDs.contains(candidate.targetNodeID)) {
+        if (selectedNodeIDs.contains(candidate.sourceNodeID) &&
+            selectedNodeIDs.contains(candidate.targetNodeID)) {
             payload.edges.push_back(candidate);
         }
     }
     return payload;
 }
 
-std::vector<CanvasNode> CanvasDocumentEngine::paste(const CanvasClipboardPayload& payload, CanvasPoint offset) {
+std::vector<CanvasNode> CanvasDocumentEngine::paste(const CanvasClipboardPayload& payload,
+                                                    CanvasPoint offset) {
     std::vector<CanvasNode> pasted;
     if (payload.nodes.empty()) {
         return pasted;
@@ -29,9 +31,9 @@ std::vector<CanvasNode> CanvasDocumentEngine::paste(const CanvasClipboardPayload
     recordUndoSnapshot();
     std::int64_t maxZ = 0;
     if (!board.nodes.empty()) {
-        maxZ = std::max_element(board.nodes.begin(), board.nodes.end(), [](const CanvasNode& a, const CanvasNode& b) {
-                   return a.zIndex < b.zIndex;
-               })->zIndex;
+        maxZ = std::max_element(board.nodes.begin(), board.nodes.end(),
+                                [](const CanvasNode& a, const CanvasNode& b) { return a.zIndex < b.zIndex; })
+                   ->zIndex;
     }
 
     // Stacked in payload order above everything, group frames included.

@@ -5,10 +5,10 @@
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Engine/CanvasStableSort.h"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
-#include <unicode/locid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +173,8 @@ bool mayHitEdge(CanvasPoint p, const CanvasRect& a, const CanvasRect& b, double 
 // Trims Unicode white space (line breaks included) at both ends and lower-cases the rest with
 // the root locale, so a Turkish user locale does not change what "I" matches.
 std::string trimmedLowercase(std::string_view text) {
-    icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString value =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     int32_t begin = 0;
     int32_t end = value.length();
     while (begin < end && u_isUWhiteSpace(value.char32At(begin))) {
@@ -194,18 +195,20 @@ std::string trimmedLowercase(std::string_view text) {
 }
 
 std::string lowercase(std::string_view text) {
-    icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString value =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     value.toLower(icu::Locale::getRoot());
     std::string out;
     value.toUTF8String(out);
     return out;
 }
 
-void fitViewportToRect(CanvasViewport& viewport, const CanvasRect& rect, CanvasSize canvasSize, double padding,
-                       double maxFitZoom) {
+void fitViewportToRect(CanvasViewport& viewport, const CanvasRect& rect, CanvasSize canvasSize,
+                       double padding, double maxFitZoom) {
     const double availableWidth = std::max(canvasSize.width - 2 * padding, 80.0);
     const double availableHeight = std::max(canvasSize.height - 2 * padding, 80.0);
-    double zoom = std::min(availableWidth / std::max(rect.width, 1.0), availableHeight / std::max(rect.height, 1.0));
+    double zoom =
+        std::min(availableWidth / std::max(rect.width, 1.0), availableHeight / std::max(rect.height, 1.0));
     zoom = std::clamp(zoom, CanvasViewport::minZoom, maxFitZoom);
     viewport = CanvasViewport(canvasSize.width / 2 - (rect.x + rect.width / 2) * zoom,
                               canvasSize.height / 2 - (rect.y + rect.height / 2) * zoom, zoom);
@@ -251,7 +254,8 @@ std::optional<CanvasEdge> CanvasDocumentEngine::hitTestEdge(CanvasPoint point, d
         if (!mayHitEdge(point, index.frame(source), index.frame(target), threshold)) {
             continue;
         }
-        const ResolvedEdgeGeometry geometry = resolveEdgeGeometry(*it, index.node(source), index.node(target));
+        const ResolvedEdgeGeometry geometry =
+            resolveEdgeGeometry(*it, index.node(source), index.node(target));
         if (distanceFromPoint(point, geometry, it->routing) <= threshold) {
             return *it;
         }
@@ -259,7 +263,8 @@ std::optional<CanvasEdge> CanvasDocumentEngine::hitTestEdge(CanvasPoint point, d
     return std::nullopt;
 }
 
-std::optional<ResizeHandleHit> CanvasDocumentEngine::hitTestResizeHandle(CanvasPoint point, double handleRadius) const {
+std::optional<ResizeHandleHit> CanvasDocumentEngine::hitTestResizeHandle(CanvasPoint point,
+                                                                         double handleRadius) const {
     if (selectedNodeIDs.size() != 1) {
         return std::nullopt;
     }
@@ -317,7 +322,8 @@ std::vector<CanvasNode> CanvasDocumentEngine::searchNodes(std::string_view query
     auto holds = [&](std::string_view text) { return lowercase(text).find(needle) != std::string::npos; };
     for (std::size_t index : paintOrder()) {
         const CanvasNode& candidate = board.nodes[index];
-        if (holds(candidate.title) || holds(candidate.subtitle) || (candidate.mermaidID && holds(*candidate.mermaidID))) {
+        if (holds(candidate.title) || holds(candidate.subtitle) ||
+            (candidate.mermaidID && holds(*candidate.mermaidID))) {
             matches.push_back(candidate);
         }
     }

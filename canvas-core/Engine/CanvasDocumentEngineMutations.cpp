@@ -17,9 +17,9 @@ CanvasNode CanvasDocumentEngine::addNode(CanvasNode node, bool select) {
             node.zIndex = 1;
         }
     } else {
-        const auto [lowest, highest] = std::minmax_element(
-            board.nodes.begin(), board.nodes.end(),
-            [](const CanvasNode& a, const CanvasNode& b) { return a.zIndex < b.zIndex; });
+        const auto [lowest, highest] =
+            std::minmax_element(board.nodes.begin(), board.nodes.end(),
+                                [](const CanvasNode& a, const CanvasNode& b) { return a.zIndex < b.zIndex; });
         if (node.kind == CanvasNodeKind::frame) {
             node.zIndex = std::min(node.zIndex, saturatingAdd(lowest->zIndex, -1));
         } else if (highest->zIndex >= node.zIndex) {
@@ -36,7 +36,8 @@ CanvasNode CanvasDocumentEngine::addNode(CanvasNode node, bool select) {
 }
 
 std::optional<CanvasNode> CanvasDocumentEngine::addFreehandStroke(const std::vector<CanvasPoint>& worldPoints,
-                                                                  std::uint32_t strokeHex, double strokeWidth) {
+                                                                  std::uint32_t strokeHex,
+                                                                  double strokeWidth) {
     if (worldPoints.size() < 2) {
         return std::nullopt;
     }
@@ -113,7 +114,8 @@ bool CanvasDocumentEngine::updateEdge(const VornUUID& id, bool recordUndo,
     return true;
 }
 
-bool CanvasDocumentEngine::updateSelectedNodes(bool recordUndo, const std::function<void(CanvasNode&)>& mutate) {
+bool CanvasDocumentEngine::updateSelectedNodes(bool recordUndo,
+                                               const std::function<void(CanvasNode&)>& mutate) {
     if (selectedNodeIDs.empty() || board.nodes.empty()) {
         return false;
     }
@@ -201,13 +203,16 @@ bool CanvasDocumentEngine::deleteSelection() {
     }
     recordUndoSnapshot();
     if (!selectedNodeIDs.empty()) {
-        std::erase_if(board.nodes, [&](const CanvasNode& candidate) { return selectedNodeIDs.contains(candidate.id); });
+        std::erase_if(board.nodes,
+                      [&](const CanvasNode& candidate) { return selectedNodeIDs.contains(candidate.id); });
         std::erase_if(board.edges, [&](const CanvasEdge& candidate) {
-            return selectedNodeIDs.contains(candidate.sourceNodeID) || selectedNodeIDs.contains(candidate.targetNodeID);
+            return selectedNodeIDs.contains(candidate.sourceNodeID) ||
+                   selectedNodeIDs.contains(candidate.targetNodeID);
         });
     }
     if (!selectedEdgeIDs.empty()) {
-        std::erase_if(board.edges, [&](const CanvasEdge& candidate) { return selectedEdgeIDs.contains(candidate.id); });
+        std::erase_if(board.edges,
+                      [&](const CanvasEdge& candidate) { return selectedEdgeIDs.contains(candidate.id); });
     }
     selectedNodeIDs.clear();
     selectedEdgeIDs.clear();

@@ -57,7 +57,8 @@ GripEdges edgesMovedBy(ResizeHandle handle) {
 
 } // namespace
 
-SnapGuide::SnapGuide(SnapGuideOrientation guideOrientation, double guideCoordinate, double extentA, double extentB)
+SnapGuide::SnapGuide(SnapGuideOrientation guideOrientation, double guideCoordinate, double extentA,
+                     double extentB)
     : orientation(guideOrientation), coordinate(guideCoordinate), start(std::min(extentA, extentB)),
       end(std::max(extentA, extentB)) {
     id.assign(rawValue(orientation));
@@ -93,8 +94,8 @@ CanvasPoint position(ResizeHandle handle, const CanvasRect& rect) {
     return {x, y};
 }
 
-SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs, CanvasPoint proposedDelta,
-                                                   double tolerance) const {
+SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs,
+                                                   CanvasPoint proposedDelta, double tolerance) const {
     const SnapResult unchanged{proposedDelta, {}};
     const CanvasIDMembership isMoving(movingNodeIDs);
     std::vector<CanvasRect> moving;
@@ -126,7 +127,9 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
     // A candidate whose lines all lie farther than the tolerance from the moving box cannot
     // snap on that axis; skipping it changes no result and spares most of the comparisons.
     // The reach is widened by far more than any rounding of these sums, so the skip is exact.
-    auto widened = [tolerance](double bound) { return tolerance + 1e-9 * (std::abs(bound) + std::abs(tolerance) + 1); };
+    auto widened = [tolerance](double bound) {
+        return tolerance + 1e-9 * (std::abs(bound) + std::abs(tolerance) + 1);
+    };
     const double reachLoX = std::min(b.minX(), b.maxX()) - widened(b.minX());
     const double reachHiX = std::max(b.minX(), b.maxX()) + widened(b.maxX());
     const double reachLoY = std::min(b.minY(), b.maxY()) - widened(b.minY());
@@ -134,8 +137,10 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
     for (const CanvasRect& c : candidates) {
         const double targetX[3] = {c.minX(), c.midX(), c.maxX()};
         const double targetY[3] = {c.minY(), c.midY(), c.maxY()};
-        const bool reachesX = !(std::max(c.minX(), c.maxX()) < reachLoX || std::min(c.minX(), c.maxX()) > reachHiX);
-        const bool reachesY = !(std::max(c.minY(), c.maxY()) < reachLoY || std::min(c.minY(), c.maxY()) > reachHiY);
+        const bool reachesX =
+            !(std::max(c.minX(), c.maxX()) < reachLoX || std::min(c.minX(), c.maxX()) > reachHiX);
+        const bool reachesY =
+            !(std::max(c.minY(), c.maxY()) < reachLoY || std::min(c.minY(), c.maxY()) > reachHiY);
         for (double m : movingX) {
             if (!reachesX) {
                 break;
@@ -166,7 +171,8 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
         }
     }
 
-    SnapResult result{{proposedDelta.x + correctionX.value_or(0), proposedDelta.y + correctionY.value_or(0)}, {}};
+    SnapResult result{{proposedDelta.x + correctionX.value_or(0), proposedDelta.y + correctionY.value_or(0)},
+                      {}};
     // A guide spans the snapped selection and every other node lined up on it, plus 24 of overhang.
     auto linedUp = [](double a, double b2, double c, double line) {
         return std::abs(a - line) < 0.5 || std::abs(b2 - line) < 0.5 || std::abs(c - line) < 0.5;

@@ -35,8 +35,10 @@ CanvasDocumentSnapshot CanvasDocumentSnapshot::make(const std::vector<CanvasNode
                                                     const std::vector<CanvasEdge>& edges,
                                                     const CanvasDocumentSnapshot* reference) {
     CanvasDocumentSnapshot snapshot;
-    snapshot.m_nodes = CanvasChunkedList<CanvasNode>::make(nodes, reference ? &reference->m_nodes : nullptr, nodeHash);
-    snapshot.m_edges = CanvasChunkedList<CanvasEdge>::make(edges, reference ? &reference->m_edges : nullptr, edgeHash);
+    snapshot.m_nodes =
+        CanvasChunkedList<CanvasNode>::make(nodes, reference ? &reference->m_nodes : nullptr, nodeHash);
+    snapshot.m_edges =
+        CanvasChunkedList<CanvasEdge>::make(edges, reference ? &reference->m_edges : nullptr, edgeHash);
     return snapshot;
 }
 

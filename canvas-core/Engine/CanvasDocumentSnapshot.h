@@ -17,7 +17,8 @@ public:
     /// The snapshot of the two lists, sharing nothing.
     CanvasDocumentSnapshot(const std::vector<CanvasNode>& nodes, const std::vector<CanvasEdge>& edges);
     /// The snapshot of the two lists, sharing every unchanged chunk of `reference` (may be null).
-    static CanvasDocumentSnapshot make(const std::vector<CanvasNode>& nodes, const std::vector<CanvasEdge>& edges,
+    static CanvasDocumentSnapshot make(const std::vector<CanvasNode>& nodes,
+                                       const std::vector<CanvasEdge>& edges,
                                        const CanvasDocumentSnapshot* reference);
 
     /// The node list, in board order.
@@ -27,7 +28,8 @@ public:
     [[nodiscard]] std::size_t nodeCount() const { return m_nodes.size(); }
     [[nodiscard]] std::size_t edgeCount() const { return m_edges.size(); }
     /// True when the snapshot holds exactly these lists.
-    [[nodiscard]] bool matches(const std::vector<CanvasNode>& nodes, const std::vector<CanvasEdge>& edges) const;
+    [[nodiscard]] bool matches(const std::vector<CanvasNode>& nodes,
+                               const std::vector<CanvasEdge>& edges) const;
 
     /// The chunked lists, for measuring what a history shares.
     [[nodiscard]] const CanvasChunkedList<CanvasNode>& nodeChunks() const { return m_nodes; }

@@ -18,8 +18,7 @@ namespace CanvasStableSort {
 
 /// Sorts [first, last) so that `less(a, b)` places a before b; elements that compare equal keep
 /// their relative order. `less` must be callable as bool(const T&, const T&).
-template <typename RandomIt, typename Less>
-void mergeSort(RandomIt first, RandomIt last, Less less) {
+template <typename RandomIt, typename Less> void mergeSort(RandomIt first, RandomIt last, Less less) {
     using Value = typename std::iterator_traits<RandomIt>::value_type;
     const std::ptrdiff_t count = last - first;
     if (count < 2) {
@@ -89,8 +88,7 @@ void mergeSort(RandomIt first, RandomIt last, Less less) {
 }
 
 /// Sorts a whole vector in place; see the iterator form.
-template <typename T, typename Less>
-void mergeSort(std::vector<T>& values, Less less) {
+template <typename T, typename Less> void mergeSort(std::vector<T>& values, Less less) {
     mergeSort(values.begin(), values.end(), less);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The eight resize grips of a selected node.
 
+#include "VornKit/Foundation/VornEnum.h"
 #include "canvas-core/Model/CanvasPoint.h"
 #include "canvas-core/Model/CanvasRect.h"
-#include "VornKit/Foundation/VornEnum.h"
 
 #include <array>
 #include <string_view>
@@ -12,8 +12,7 @@
 /// Clockwise from the top-left corner; `allCases` gives this order, which hit tests follow.
 enum class ResizeHandle { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
 
-template <>
-struct VornEnumTraits<ResizeHandle> {
+template <> struct VornEnumTraits<ResizeHandle> {
     static constexpr std::array<std::pair<ResizeHandle, std::string_view>, 8> cases{{
         {ResizeHandle::topLeft, "topLeft"},
         {ResizeHandle::top, "top"},

@@ -1,8 +1,8 @@
 #pragma once
 // Alignment guides shown while nodes are dragged, and the snapped movement that goes with them.
 
-#include "canvas-core/Model/CanvasPoint.h"
 #include "VornKit/Foundation/VornEnum.h"
+#include "canvas-core/Model/CanvasPoint.h"
 
 #include <array>
 #include <string>
@@ -13,8 +13,7 @@
 /// `vertical` is a line of constant x, `horizontal` one of constant y.
 enum class SnapGuideOrientation { vertical, horizontal };
 
-template <>
-struct VornEnumTraits<SnapGuideOrientation> {
+template <> struct VornEnumTraits<SnapGuideOrientation> {
     static constexpr std::array<std::pair<SnapGuideOrientation, std::string_view>, 2> cases{{
         {SnapGuideOrientation::vertical, "vertical"},
         {SnapGuideOrientation::horizontal, "horizontal"},

@@ -111,24 +111,51 @@ TEST(CanvasDocumentEngineArrange, ZOrderRearrangesThePaintOrderAndRenumbers) {
     struct Case {
         const char* name;
         ZOrderOperation operation;
-        std::vector<std::int64_t> z;         // board order; titles n0, n1, ...
-        std::vector<std::size_t> selected;   // indexes into the board order
+        std::vector<std::int64_t> z;       // board order; titles n0, n1, ...
+        std::vector<std::size_t> selected; // indexes into the board order
         bool changed;
         std::vector<std::string> paintOrder; // after the operation
     };
     const Case cases[] = {
-        {"to front tidies a frame's -1", ZOrderOperation::bringToFront, {-1, 5, 9}, {2}, true, {"n0", "n1", "n2"}},
+        {"to front tidies a frame's -1",
+         ZOrderOperation::bringToFront,
+         {-1, 5, 9},
+         {2},
+         true,
+         {"n0", "n1", "n2"}},
         {"already on top", ZOrderOperation::bringToFront, {0, 1, 2}, {2}, false, {"n0", "n1", "n2"}},
         {"to front", ZOrderOperation::bringToFront, {0, 1, 2, 3}, {0, 2}, true, {"n1", "n3", "n0", "n2"}},
         {"to back", ZOrderOperation::sendToBack, {0, 1, 2, 3}, {1, 3}, true, {"n1", "n3", "n0", "n2"}},
         // paint order a, S1, S2, b
-        {"forward moves a run by one", ZOrderOperation::bringForward, {0, 1, 2, 3}, {1, 2}, true,
+        {"forward moves a run by one",
+         ZOrderOperation::bringForward,
+         {0, 1, 2, 3},
+         {1, 2},
+         true,
          {"n0", "n3", "n1", "n2"}},
-        {"backward moves a run by one", ZOrderOperation::sendBackward, {0, 1, 2, 3}, {1, 2}, true,
+        {"backward moves a run by one",
+         ZOrderOperation::sendBackward,
+         {0, 1, 2, 3},
+         {1, 2},
+         true,
          {"n1", "n2", "n0", "n3"}},
-        {"forward keeps a node on top", ZOrderOperation::bringForward, {0, 1, 2}, {2}, false, {"n0", "n1", "n2"}},
-        {"backward of the bottom node", ZOrderOperation::sendBackward, {0, 1, 2}, {0}, false, {"n0", "n1", "n2"}},
-        {"forward over paint order, not board order", ZOrderOperation::bringForward, {5, 1, 3}, {1}, true,
+        {"forward keeps a node on top",
+         ZOrderOperation::bringForward,
+         {0, 1, 2},
+         {2},
+         false,
+         {"n0", "n1", "n2"}},
+        {"backward of the bottom node",
+         ZOrderOperation::sendBackward,
+         {0, 1, 2},
+         {0},
+         false,
+         {"n0", "n1", "n2"}},
+        {"forward over paint order, not board order",
+         ZOrderOperation::bringForward,
+         {5, 1, 3},
+         {1},
+         true,
          {"n2", "n1", "n0"}},
     };
     for (const Case& c : cases) {

@@ -186,13 +186,25 @@ TEST(CanvasDocumentEngineBracket, CancelAfterARecordedOperationKeepsItsResult) {
         std::size_t nodesAfter;
     };
     const Case cases[] = {
-        {"paste", true, [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) { e.paste(p, {28, 28}); }, 2},
+        {"paste", true,
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) {
+             e.paste(p, {28, 28});
+         },
+         2},
         {"paste without drag", false,
-         [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) { e.paste(p, {28, 28}); }, 2},
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) {
+             e.paste(p, {28, 28});
+         },
+         2},
         {"add node", true,
-         [](CanvasDocumentEngine& e, const CanvasClipboardPayload&) { e.addNode(node({1, 1, 1, 1}), false); }, 2},
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload&) {
+             e.addNode(node({1, 1, 1, 1}), false);
+         },
+         2},
         {"replace content", true,
-         [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) { e.replaceContent(p.nodes, {}, std::nullopt); },
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) {
+             e.replaceContent(p.nodes, {}, std::nullopt);
+         },
          1},
     };
     for (const Case& c : cases) {
@@ -258,8 +270,8 @@ TEST(CanvasDocumentEngineContent, LoadBoardRepairsViewportsThatCannotBeSaved) {
     };
     const Case cases[] = {
         {raw(10, 20, 20), raw(10, 20, 20)}, // decoded values stay, even out of the usual range
-        {raw(10, 20, 0), raw(10, 20, 1)},      {raw(10, 20, -2), raw(10, 20, 1)},
-        {raw(10, 20, nan), raw(10, 20, 1)},    {raw(10, 20, inf), raw(10, 20, 1)},
+        {raw(10, 20, 0), raw(10, 20, 1)},   {raw(10, 20, -2), raw(10, 20, 1)},
+        {raw(10, 20, nan), raw(10, 20, 1)}, {raw(10, 20, inf), raw(10, 20, 1)},
         {raw(nan, -inf, 2), raw(0, 0, 2)},
     };
     for (const Case& c : cases) {
@@ -274,7 +286,7 @@ TEST(CanvasDocumentEngineContent, LoadBoardRepairsViewportsThatCannotBeSaved) {
         EXPECT_EQ(e.board.viewport, c.expected);
         EXPECT_EQ(e.board.updatedAt, VornDate{42});
         EXPECT_TRUE(e.selectedNodeIDs.empty());
-        EXPECT_EQ(e.undoCount(), 1); // history kept when not cleared
+        EXPECT_EQ(e.undoCount(), 1);    // history kept when not cleared
         e.commitInteractiveTransform(); // the bracket was dropped: nothing to commit
         EXPECT_EQ(e.undoCount(), 1);
         e.loadBoard(loaded, true);

@@ -60,7 +60,8 @@ TEST(CanvasDocumentEngineHitTest, RepeatedIdsNeitherCrashNorConfuseLookups) {
     EXPECT_EQ(hitTitle(e, {505, 5}), "second");
     e.selectNode(first.id, false);
     EXPECT_EQ(e.hitTestResizeHandle({0, 0}, 2)->handle, ResizeHandle::topLeft);
-    EXPECT_EQ(e.resizeNode(first.id, ResizeHandle::right, first.frame, {10, 0}, 1, 1), (CanvasRect{0, 0, 20, 10}));
+    EXPECT_EQ(e.resizeNode(first.id, ResizeHandle::right, first.frame, {10, 0}, 1, 1),
+              (CanvasRect{0, 0, 20, 10}));
     EXPECT_EQ(e.board.nodes[1].frame, second.frame);
     e.selectAll();
     EXPECT_EQ(e.duplicateSelection({1, 1}).size(), 3u);
@@ -164,7 +165,8 @@ TEST(CanvasDocumentEngineSearch, MatchesTitlesSubtitlesAndMermaidIds) {
     CanvasNode sub = node({0, 0, 1, 1}, 0, CanvasNodeKind::rectangle, "Cache");
     sub.subtitle = "ÄPFEL INDEX";
     CanvasDocumentEngine e = engine({auth, service, sub});
-    EXPECT_EQ(titles(e.searchNodes("  Auth \n")), (std::vector<std::string>{"Gateway", "User Authentication"}));
+    EXPECT_EQ(titles(e.searchNodes("  Auth \n")),
+              (std::vector<std::string>{"Gateway", "User Authentication"}));
     // Full Unicode lower-casing, the same under every locale (a Turkish one would make "I" dotless).
     EXPECT_EQ(titles(e.searchNodes("äpfel index")), std::vector<std::string>{"Cache"});
     EXPECT_TRUE(e.searchNodes("").empty());
@@ -182,7 +184,9 @@ TEST(CanvasDocumentEngineFrames, FramesReadInRowsTopToBottom) {
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {"rows within 120", {frameAt(0, 400, "c"), frameAt(300, 50, "b"), frameAt(0, 0, "a")}, {"a", "b", "c"}},
+        {"rows within 120",
+         {frameAt(0, 400, "c"), frameAt(300, 50, "b"), frameAt(0, 0, "a")},
+         {"a", "b", "c"}},
         {"exactly 120 apart is one row", {frameAt(50, 120, "b"), frameAt(0, 0, "a")}, {"a", "b"}},
         {"other kinds are left out", {node({0, 0, 1, 1}), frameAt(0, 0, "a")}, {"a"}},
     };
@@ -211,7 +215,12 @@ TEST(CanvasDocumentEngineViewport, FitExamples) {
         {"empty board", {}, false, {980, 640}, 64, {490, 320, 1}},
         {"small content, capped at 1.35", {{0, 0, 100, 100}}, false, {980, 640}, 64, {422.5, 252.5, 1.35}},
         {"fitRect caps at 1.5", {{0, 0, 100, 100}}, true, {980, 640}, 64, {415, 245, 1.5}},
-        {"huge content floors at 0.15", {{0, 0, 100000, 100000}}, false, {980, 640}, 64, {-7010, -7180, 0.15}},
+        {"huge content floors at 0.15",
+         {{0, 0, 100000, 100000}},
+         false,
+         {980, 640},
+         64,
+         {-7010, -7180, 0.15}},
         {"available sides never below 80", {{0, 0, 160, 160}}, false, {100, 100}, 64, {10, 10, 0.5}},
         {"zero-size content shows the origin", {{30, 40, 0, 0}}, false, {980, 640}, 64, {490, 320, 1}},
         {"a line is still fitted", {{0, 0, 400, 0}}, false, {980, 640}, 64, {220, 320, 1.35}},

@@ -46,7 +46,10 @@ TEST(CanvasDocumentEngineSnap, ToleranceTiesAndCandidates) {
     };
     // The moving node is (0, 0, 100, 50); its x lines are 0, 50, 100 and y lines 0, 25, 50.
     const Case cases[] = {
-        {"distance equal to the tolerance snaps", {node({108, 500, 10, 10})}, {0, 0}, {8, 0},
+        {"distance equal to the tolerance snaps",
+         {node({108, 500, 10, 10})},
+         {0, 0},
+         {8, 0},
          {"vertical:108:-24"}},
         {"a little above the tolerance does not", {node({108.01, 500, 10, 10})}, {0, 0}, {0, 0}, {}},
         {"equal distances: the earlier candidate wins",
@@ -54,11 +57,20 @@ TEST(CanvasDocumentEngineSnap, ToleranceTiesAndCandidates) {
          {0, 0},
          {5, 0},
          {"vertical:105:-24"}},
-        {"freehand strokes are never snapped to", {node({103, 0, 10, 10}, 0, CanvasNodeKind::freehandPath)}, {0, 0},
-         {0, 0}, {}},
-        {"group frames are", {node({103, 300, 10, 10}, 0, CanvasNodeKind::frame)}, {0, 0}, {3, 0},
+        {"freehand strokes are never snapped to",
+         {node({103, 0, 10, 10}, 0, CanvasNodeKind::freehandPath)},
+         {0, 0},
+         {0, 0},
+         {}},
+        {"group frames are",
+         {node({103, 300, 10, 10}, 0, CanvasNodeKind::frame)},
+         {0, 0},
+         {3, 0},
          {"vertical:103:-24"}},
-        {"x and y snap independently", {node({300, 52, 10, 10}), node({-16, 900, 10, 10})}, {0, 0}, {-6, 2},
+        {"x and y snap independently",
+         {node({300, 52, 10, 10}), node({-16, 900, 10, 10})},
+         {0, 0},
+         {-6, 2},
          {"vertical:-6:-22", "horizontal:52:-30"}},
     };
     for (const Case& c : cases) {
@@ -76,7 +88,7 @@ TEST(CanvasDocumentEngineSnap, ToleranceTiesAndCandidates) {
 TEST(CanvasDocumentEngineSnap, GuidesReachEveryLinedUpNodeButNoStroke) {
     CanvasNode moving = node({0, 0, 100, 50});
     CanvasNode target = node({203, 0, 100, 50});
-    CanvasNode frameBelow = node({203.3, 400, 40, 40}, 0, CanvasNodeKind::frame);    // minX within 0.5
+    CanvasNode frameBelow = node({203.3, 400, 40, 40}, 0, CanvasNodeKind::frame);         // minX within 0.5
     CanvasNode strokeAbove = node({153, -300, 100, 40}, 0, CanvasNodeKind::freehandPath); // midX on the line
     CanvasDocumentEngine e = engine({moving, target, frameBelow, strokeAbove});
     const SnapResult r = e.computeSnapGuides({moving.id}, {100, 0}, 8);

@@ -17,8 +17,8 @@ inline VornUUID fixedID(unsigned long long n) {
 }
 
 /// A node of `kind` at `frame` with a random id.
-inline CanvasNode node(CanvasRect frame, std::int64_t zIndex = 0, CanvasNodeKind kind = CanvasNodeKind::rectangle,
-                       std::string title = "Node") {
+inline CanvasNode node(CanvasRect frame, std::int64_t zIndex = 0,
+                       CanvasNodeKind kind = CanvasNodeKind::rectangle, std::string title = "Node") {
     CanvasNode n;
     n.id = VornUUID::random();
     n.kind = kind;
@@ -29,7 +29,8 @@ inline CanvasNode node(CanvasRect frame, std::int64_t zIndex = 0, CanvasNodeKind
 }
 
 /// An edge between two nodes with automatic anchors.
-inline CanvasEdge edge(const CanvasNode& from, const CanvasNode& to, EdgeRouting routing = EdgeRouting::straight) {
+inline CanvasEdge edge(const CanvasNode& from, const CanvasNode& to,
+                       EdgeRouting routing = EdgeRouting::straight) {
     CanvasEdge e;
     e.id = VornUUID::random();
     e.sourceNodeID = from.id;
@@ -55,7 +56,9 @@ inline CanvasDocumentEngine engine(std::vector<CanvasNode> nodes = {}, std::vect
     return CanvasDocumentEngine(board(std::move(nodes), std::move(edges)), depth);
 }
 
-inline bool wasTouched(const CanvasDocumentEngine& e) { return e.board.updatedAt != VornDate{1000}; }
+inline bool wasTouched(const CanvasDocumentEngine& e) {
+    return e.board.updatedAt != VornDate{1000};
+}
 
 /// The titles of nodes, in order: a compact way to compare orders.
 inline std::vector<std::string> titles(const std::vector<CanvasNode>& nodes) {
