@@ -1,6 +1,9 @@
-// The embedded-scene reader takes whole SVG files from outside. Whatever it accepts must export and
-// read back to the same board.
+// The embedded-scene reader takes whole SVG files from outside. The input is tried twice: as a
+// document, and as the JSON inside a well-formed scene element (so mutations reach the board
+// reader instead of dying in the Base64 check). Whatever the reader accepts must export and read
+// back to the same board.
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasSVGFormat.h" // the module's own Base64, to wrap the input
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +11,12 @@
 #include <string>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<CanvasBoard> board = CanvasExportEngine::extractEmbeddedBoard(text);
+namespace {
+
+void checkRoundTrip(std::string_view document) {
+    const std::optional<CanvasBoard> board = CanvasExportEngine::extractEmbeddedBoard(document);
     if (!board) {
-        return 0;
+        return;
     }
     bool embedded = false;
     const std::string svg =
@@ -20,5 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!embedded || CanvasExportEngine::extractEmbeddedBoard(svg) != board) {
         std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkRoundTrip(text);
+    checkRoundTrip("<svg><metadata id=\"slatehaven-scene\">" + CanvasSVGFormat::base64Encode(text) +
+                   "</metadata></svg>");
     return 0;
 }
