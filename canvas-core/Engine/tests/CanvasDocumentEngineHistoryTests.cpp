@@ -201,6 +201,17 @@ TEST(CanvasDocumentEngineBracket, CancelAfterARecordedOperationKeepsItsResult) {
              e.addNode(node({1, 1, 1, 1}), false);
          },
          2},
+        {"update selected nodes", true,
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload&) {
+             e.selectAll();
+             e.updateSelectedNodes(true, [](CanvasNode& n) { n.title = "Renamed"; });
+         },
+         1},
+        {"update node without drag", false,
+         [](CanvasDocumentEngine& e, const CanvasClipboardPayload&) {
+             e.updateNode(e.board.nodes[0].id, true, [](CanvasNode& n) { n.title = "Renamed"; });
+         },
+         1},
         {"replace content", true,
          [](CanvasDocumentEngine& e, const CanvasClipboardPayload& p) {
              e.replaceContent(p.nodes, {}, std::nullopt);
