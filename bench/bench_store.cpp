@@ -21,7 +21,7 @@ fs::path makeLibrary(int boards, int nodesPerBoard) {
         board.createdAt = VornDate{1767000000};
         board.updatedAt = VornDate{1767000000 + b};
         for (int n = 0; n < nodesPerBoard; ++n) {
-            board.nodes.push_back(CanvasNode::makeDefault(CanvasNodeKind::roundedRectangle,
+            board.nodes.push_back(CanvasNode::makeDefault(CanvasNodeKind::roundedRect,
                                                           {220.0 * (n % 20), 120.0 * (n / 20)},
                                                           "Step " + std::to_string(n), n));
         }
