@@ -577,6 +577,14 @@ TEST(CanvasSVGScene, BoardThatCannotBeEncodedIsExportedWithoutScene) {
 
     CanvasExportEngine::exportSVG(flowchartBoard(), options(true, false), &embedded);
     EXPECT_FALSE(embedded);
+
+    // Coordinates that are not finite have no SVG form; the export still finishes, without a scene.
+    board = flowchartBoard();
+    board.nodes[0].frame.width = std::numeric_limits<double>::infinity();
+    board.nodes[1].frame.y = std::numeric_limits<double>::quiet_NaN();
+    const std::string infinite = CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
+    EXPECT_FALSE(embedded);
+    EXPECT_EQ(infinite.substr(infinite.size() - 6), "</svg>");
 }
 
 } // namespace
