@@ -1,6 +1,6 @@
 // Align, distribute and z-order.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Copy, paste and duplicate.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

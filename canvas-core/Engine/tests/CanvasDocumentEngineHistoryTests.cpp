@@ -1,6 +1,6 @@
 // The undo history, the interactive bracket, content replacement, paint order and selection.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Hit tests, search, frame order and viewport fitting.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Boards read from a file may hold values no editing operation makes: extreme stacking numbers,
 // non-finite frames, repeated ids. The engine must keep working on them.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

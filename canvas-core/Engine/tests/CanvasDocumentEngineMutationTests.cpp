@@ -1,6 +1,6 @@
 // Adding, updating and deleting nodes and edges; freehand strokes.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

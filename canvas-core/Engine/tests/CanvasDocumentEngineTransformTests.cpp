@@ -1,6 +1,6 @@
 // Snapping, drag, move and resize.
 
-#include "EngineTestSupport.h"
+#include "canvas-core/Engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
