@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the command-line tool with the given arguments.
+# Installs missing Debian packages, builds, and runs `slatehaven` with the given arguments
+# (no arguments: its usage banner). Build progress goes to standard error, so the tool's own
+# output can be piped.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
-if [[ -x build/bin/slatehaven ]]; then
-    exec build/bin/slatehaven "$@"
-fi
-echo "Built:"
-find build/bin build/tests -maxdepth 1 -type f -executable 2>/dev/null | sort
+./scripts/install-deps.sh >&2
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+cmake --build build --target slatehaven >&2
+exec build/bin/slatehaven "$@"
