@@ -1,0 +1,50 @@
+#pragma once
+// Internal to canvas_render: the renderer behind exportPNG and exportPDF. It paints into any
+// QPainter whose coordinates are canvas points, y downwards, so the PNG and the PDF share every
+// line of drawing code. A QGuiApplication must exist.
+
+#include "canvas-core/Export/CanvasExportOptions.h"
+#include "canvas-core/Model/CanvasBoard.h"
+#include "canvas-core/Model/CanvasBoardTheme.h"
+#include "canvas-core/Model/CanvasEdge.h"
+#include "canvas-core/Model/CanvasNode.h"
+#include "canvas-core/Model/CanvasRect.h"
+
+#include <QPainterPath>
+#include <QSize>
+
+#include <optional>
+
+class QPainter;
+
+namespace CanvasRasterDrawing {
+
+/// The largest side, in pixels or PDF points, an export may have.
+inline constexpr double kMaxSide = 32767;
+/// The largest PNG bitmap, in bytes (four per pixel).
+inline constexpr double kMaxBitmapBytes = 2147483648.0;
+
+/// The PNG's pixel size for `bounds` at `scale`: ceil(scale x size) per side, at least 1; empty
+/// when a side is not finite or above kMaxSide, or the RGBA bitmap would pass kMaxBitmapBytes.
+std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale);
+
+/// Paints the board: the background gradient over (0, 0, bounds size) when asked, then frames,
+/// edges with both ends and the other nodes in export order, with `bounds`' origin at (0, 0).
+void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
+                 const CanvasExportOptions& options);
+
+/// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
+/// strokes excepted, which draw their points).
+void drawNode(const CanvasNode& node, QPainter& painter);
+
+/// One edge between its end nodes: the routed path, its arrowheads and its label pill.
+void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+              CanvasBoardTheme theme, QPainter& painter);
+
+/// The cloud outline in `rect`, the same outline as the SVG cloud.
+QPainterPath cloudPath(const CanvasRect& rect);
+
+/// A rounded rectangle whose radius is held within 0 ... half the shorter side; winding fill.
+QPainterPath roundedRectPath(const QRectF& rect, double radius);
+
+} // namespace CanvasRasterDrawing

@@ -1,0 +1,181 @@
+#include "canvas-core/Export/CanvasRasterText.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace CanvasRasterText {
+
+namespace {
+
+struct FontKey {
+    double pointSize = 0;
+    int weight = 0;
+    bool operator==(const FontKey&) const = default;
+};
+
+struct FontKeyHash {
+    std::size_t operator()(const FontKey& key) const noexcept {
+        return std::hash<double>{}(key.pointSize) * 31 + static_cast<std::size_t>(key.weight);
+    }
+};
+
+using FontCache = std::unordered_map<FontKey, std::unique_ptr<FontEntry>, FontKeyHash>;
+
+FontCache& fontCache() {
+    static FontCache cache;
+    static const bool cleanupRegistered = [] {
+        // QFont handles must go while the font database still exists, i.e. before the
+        // application object is torn down, not with the other statics after main.
+        qAddPostRoutine([] { fontCache().clear(); });
+        return true;
+    }();
+    (void)cleanupRegistered;
+    return cache;
+}
+
+// One paragraph of node text: a run between line feeds in one font and colour.
+struct Paragraph {
+    QString text;
+    const FontEntry* font = nullptr;
+    QColor colour;
+};
+
+void appendParagraphs(std::vector<Paragraph>& out, std::string_view text, const FontEntry& font,
+                      const QColor& colour) {
+    const QStringList pieces = toQString(text).split(QLatin1Char('\n'));
+    for (const QString& piece : pieces) {
+        out.push_back({piece, &font, colour});
+    }
+}
+
+} // namespace
+
+QString systemFamily() {
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Inter")) ? QStringLiteral("Inter") : QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+QPaintDevice* layoutDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = static_cast<int>(std::lround(72 / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
+    FontCache& cache = fontCache();
+    const FontKey key{pointSize, static_cast<int>(weight)};
+    const auto found = cache.find(key);
+    if (found != cache.end()) {
+        return *found->second;
+    }
+    QFont font(systemFamily());
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    // Unhinted outlines keep advances the same at every scale, so a PNG at 4x wraps and cuts text
+    // exactly like the PDF.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    auto entry = std::make_unique<FontEntry>(FontEntry{font, QFontMetricsF(font, layoutDevice())});
+    return *cache.emplace(key, std::move(entry)).first->second;
+}
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor colour(std::uint32_t hex, double alpha) {
+    QColor c(static_cast<int>((hex >> 16) & 0xFF), static_cast<int>((hex >> 8) & 0xFF),
+             static_cast<int>(hex & 0xFF));
+    c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+void drawLineInBox(QPainter& painter, const QRectF& box, const QString& text, const LineStyle& style) {
+    if (text.isEmpty() || !(box.width() > 0) || !(style.pointSize > 0) || !std::isfinite(style.pointSize)) {
+        return;
+    }
+    const FontEntry& font = systemFont(style.pointSize, style.weight);
+    const QString shown = font.metrics.elidedText(text, Qt::ElideRight, box.width());
+    if (shown.isEmpty()) {
+        return;
+    }
+    const double height = font.metrics.lineSpacing();
+    const double top = box.y() + std::max((box.height() - height) / 2, 0.0);
+    double x = box.x();
+    if (style.alignment & Qt::AlignHCenter) {
+        x += (box.width() - font.metrics.horizontalAdvance(shown)) / 2;
+    }
+    painter.setFont(font.font);
+    painter.setPen(style.colour);
+    painter.drawText(QPointF(x, top + font.metrics.ascent()), shown);
+}
+
+void drawMultilineNodeText(const CanvasNode& node, QPainter& painter, const QRectF& rect) {
+    const double titleSize = node.fontSize;
+    if (!(rect.width() > 0) || !(titleSize > 0) || !std::isfinite(titleSize)) {
+        return;
+    }
+    std::vector<Paragraph> paragraphs;
+    if (!node.title.empty()) {
+        appendParagraphs(paragraphs, node.title, systemFont(titleSize, QFont::DemiBold), colour(node.textHex));
+    }
+    if (!node.subtitle.empty()) {
+        appendParagraphs(paragraphs, node.subtitle, systemFont(std::max(titleSize - 2.5, 10.0), QFont::Normal),
+                         colour(node.textHex, 0.78));
+    }
+    if (paragraphs.empty()) {
+        return;
+    }
+
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(paragraphs.size());
+    double height = 0;
+    for (const Paragraph& paragraph : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(paragraph.text, paragraph.font->font, layoutDevice());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(rect.width());
+            line.setLeadingIncluded(true);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+
+    const QPointF origin(rect.x(), rect.y() + std::max((rect.height() - height) / 2, 0.0));
+    const double drawHeight = std::min(height + 4, rect.height());
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        painter.setPen(paragraphs[i].colour);
+        const QTextLayout& layout = *layouts[i];
+        for (int n = 0; n < layout.lineCount(); ++n) {
+            const QTextLine line = layout.lineAt(n);
+            // Whole lines only: a line that does not fit the box is left out, not cut in half.
+            if (line.y() + line.height() > drawHeight + 0.5) {
+                return;
+            }
+            line.draw(&painter, origin);
+        }
+    }
+}
+
+} // namespace CanvasRasterText

@@ -1,0 +1,389 @@
+#include "canvas-core/Export/CanvasRasterExport.h"
+
+#include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasExportError.h"
+#include "canvas-core/Export/CanvasRasterDrawing.h"
+#include "canvas-core/Export/tests/CanvasExportTestBoards.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace {
+
+using ExportTest::board;
+using ExportTest::edge;
+using ExportTest::node;
+
+// Text drawing needs a QGuiApplication; the offscreen platform needs no display.
+void ensureGui() {
+    static int argc = 3;
+    static char arg0[] = "x", arg1[] = "-platform", arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+class RasterExportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureGui(); }
+
+    static QImage png(const CanvasBoard& b, double scale, bool background = true) {
+        const std::string bytes =
+            CanvasExportEngine::exportPNG(b, CanvasExportOptions::make(background, scale, 48, false));
+        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), "PNG");
+        EXPECT_FALSE(image.isNull());
+        return image;
+    }
+};
+
+// Colour of the pixel that shows canvas point (x, y) of a board whose export bounds are `bounds`.
+QColor at(const QImage& image, const CanvasRect& bounds, double x, double y) {
+    const double sx = image.width() / bounds.width, sy = image.height() / bounds.height;
+    return image.pixelColor(static_cast<int>((x - bounds.x) * sx), static_cast<int>((y - bounds.y) * sy));
+}
+
+::testing::AssertionResult near(const QColor& actual, std::uint32_t hex, int tolerance = 6, int alpha = 255) {
+    const int r = static_cast<int>((hex >> 16) & 0xFF), g = static_cast<int>((hex >> 8) & 0xFF),
+              b = static_cast<int>(hex & 0xFF);
+    if (std::abs(actual.red() - r) <= tolerance && std::abs(actual.green() - g) <= tolerance &&
+        std::abs(actual.blue() - b) <= tolerance && std::abs(actual.alpha() - alpha) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel " << actual.name(QColor::HexArgb).toStdString() << " is not near #"
+                                         << std::hex << hex << " alpha " << std::dec << alpha;
+}
+
+CanvasNode plainRectangle(std::uint8_t number, CanvasRect frame, std::uint32_t fill, std::uint32_t stroke) {
+    CanvasNode n = node(number, CanvasNodeKind::rectangle, frame, "");
+    n.fillHex = fill;
+    n.strokeHex = stroke;
+    n.cornerRadius = 0;
+    n.strokeWidth = 4;
+    return n;
+}
+
+TEST_F(RasterExportTest, EmptyBoardAtScaleTwoIsTheDefaultAreaWithTheGradientOrTransparent) {
+    const CanvasBoard empty = board("Empty");
+    const QImage image = png(empty, 2);
+    ASSERT_EQ(image.width(), 1600);
+    ASSERT_EQ(image.height(), 1040);
+    EXPECT_TRUE(image.hasAlphaChannel());
+    const CanvasGradientStops stops = backgroundStopsHex(empty.theme);
+    EXPECT_TRUE(near(image.pixelColor(0, 0), stops.topLeft, 3));
+    EXPECT_TRUE(near(image.pixelColor(1599, 1039), stops.bottomRight, 3));
+
+    const QImage bare = png(empty, 2, false);
+    ASSERT_EQ(bare.size(), QSize(1600, 1040));
+    for (const QPoint p : {QPoint(0, 0), QPoint(800, 520), QPoint(1599, 1039)}) {
+        EXPECT_EQ(bare.pixelColor(p).alpha(), 0);
+    }
+}
+
+TEST_F(RasterExportTest, PixelSizeIsTheScaledBoundsRoundedUp) {
+    CanvasBoard wide = board("Wide");
+    wide.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 200, 100}, "A")); // bounds 296 x 196
+    CanvasBoard small = board("Small");
+    small.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 40, 20}, "A")); // bounds 240 x 180
+    struct Case {
+        const CanvasBoard* board;
+        double scale;
+        QSize pixels;
+    };
+    const Case cases[] = {
+        {&wide, 1, {296, 196}}, {&wide, 1.5, {444, 294}}, {&wide, 10, {1184, 784}}, // 10 is held at 4
+        {&small, 1.5, {360, 270}}, {&small, 4, {960, 720}}, {&small, 1.25, {300, 225}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(png(*c.board, c.scale).size(), c.pixels);
+    }
+    // Assigned after `make`, a fractional product is rounded up, never down.
+    CanvasExportOptions raw = CanvasExportOptions::make(true, 1, 48, false);
+    raw.scale = 1.001;
+    const std::string bytes = CanvasExportEngine::exportPNG(small, raw);
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    EXPECT_EQ(image.size(), QSize(241, 181));
+}
+
+TEST_F(RasterExportTest, ProbesShowFillBorderAndBackground) {
+    CanvasBoard b = board("Probe");
+    b.nodes.push_back(plainRectangle(1, {100, 100, 200, 100}, 0xD03030, 0x30D030));
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image = png(b, scale);
+        EXPECT_TRUE(near(at(image, bounds, 200, 150), 0xD03030));
+        EXPECT_TRUE(near(at(image, bounds, 100, 150), 0x30D030)); // the 4-wide border straddles the edge
+        EXPECT_TRUE(near(at(image, bounds, 98.5, 150), 0x30D030));
+        EXPECT_TRUE(near(at(image, bounds, 200, 101.5), 0x30D030));
+        EXPECT_TRUE(near(at(image, bounds, 53, 53), backgroundStopsHex(b.theme).topLeft, 6));
+    }
+}
+
+TEST_F(RasterExportTest, OpacityBlendsTheWholeNodeWithWhatLiesBelow) {
+    CanvasBoard b = board("Half");
+    CanvasNode n = plainRectangle(1, {0, 0, 100, 100}, 0xFFFFFF, 0xFFFFFF);
+    n.opacity = 0.5;
+    b.nodes.push_back(n);
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage bare = png(b, 1, false);
+    EXPECT_TRUE(near(at(bare, bounds, 50, 50), 0xFFFFFF, 3, 128));
+    EXPECT_EQ(at(bare, bounds, 130, 130).alpha(), 0);
+}
+
+TEST_F(RasterExportTest, FramesLieBelowEdgesAndEdgesBelowOtherNodes) {
+    CanvasBoard b = board("Order");
+    CanvasNode frame = node(1, CanvasNodeKind::frame, {0, 0, 600, 200}, "");
+    frame.zIndex = 50; // still below every edge
+    frame.fillHex = 0x000000;
+    CanvasNode left = plainRectangle(2, {20, 60, 80, 80}, 0x202020, 0x202020);
+    CanvasNode right = plainRectangle(3, {500, 60, 80, 80}, 0x202020, 0x202020);
+    CanvasNode cover = plainRectangle(4, {280, 60, 40, 80}, 0xD03030, 0xD03030); // sits on the edge
+    CanvasEdge e = edge(5, left, right, EdgeRouting::straight, 0x30D030);
+    e.strokeWidth = 6;
+    e.endArrow = ArrowheadKind::none;
+    b.nodes = {frame, left, right, cover};
+    b.edges = {e};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 2);
+    EXPECT_TRUE(near(at(image, bounds, 200, 100), 0x30D030));
+    EXPECT_TRUE(near(at(image, bounds, 300, 100), 0xD03030));
+}
+
+TEST_F(RasterExportTest, DashedEdgeHasGapsAndSolidArrowheadsPointingAtTheirNodes) {
+    CanvasBoard b = board("Dash");
+    const CanvasNode left = plainRectangle(1, {0, 0, 100, 100}, 0x202020, 0x202020);
+    const CanvasNode right = plainRectangle(2, {400, 0, 100, 100}, 0x202020, 0x202020);
+    CanvasEdge e = edge(3, left, right, EdgeRouting::straight, 0xF0F000);
+    e.isDashed = true;
+    e.startArrow = ArrowheadKind::arrow;
+    e.endArrow = ArrowheadKind::arrow;
+    e.strokeWidth = 2;
+    b.nodes = {left, right};
+    b.edges = {e};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 4, false);
+
+    // Along the line (100 ... 400 at y 50): some samples on a dash, some in a gap.
+    int on = 0, off = 0;
+    for (double x = 130; x < 370; x += 0.5) {
+        (at(image, bounds, x, 50).alpha() > 200 ? on : off) += 1;
+    }
+    EXPECT_GT(on, 100);
+    EXPECT_GT(off, 60);
+    // Heads are solid and open away from their tips: the end head at x 400 reaches back to 389,
+    // the start head at x 100 reaches forward to 111; their wings sit 4 points off the line.
+    for (const double x : {392.0, 108.0}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(near(at(image, bounds, x, 47), 0xF0F000, 8));
+        EXPECT_TRUE(near(at(image, bounds, x, 53), 0xF0F000, 8));
+    }
+    EXPECT_EQ(at(image, bounds, 405, 46).alpha(), 255); // inside the target node, not the head
+    EXPECT_EQ(at(image, bounds, 112, 46).alpha(), 0);   // just past the start head's wing
+}
+
+TEST_F(RasterExportTest, OrthogonalEdgeEndsWithADownwardArrowhead) {
+    CanvasBoard b = board("Elbow");
+    const CanvasNode source = plainRectangle(1, {0, 0, 100, 60}, 0x202020, 0x202020);
+    const CanvasNode target = plainRectangle(2, {300, 200, 100, 60}, 0x202020, 0x202020);
+    CanvasEdge e = edge(3, source, target, EdgeRouting::orthogonal, 0xF0F000);
+    e.sourceAnchor = AnchorSide::right;
+    e.targetAnchor = AnchorSide::top;
+    b.nodes = {source, target};
+    b.edges = {e};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 4, false);
+    // The path is (100, 30), (350, 30), (350, 200); the head's wings lie above the tip at (350, 200).
+    EXPECT_TRUE(near(at(image, bounds, 225, 30), 0xF0F000, 8));
+    EXPECT_TRUE(near(at(image, bounds, 350, 115), 0xF0F000, 8));
+    EXPECT_TRUE(near(at(image, bounds, 346.5, 191), 0xF0F000, 8));
+    EXPECT_TRUE(near(at(image, bounds, 353.5, 191), 0xF0F000, 8));
+    EXPECT_EQ(at(image, bounds, 346.5, 197).alpha(), 0); // a downward head narrows towards its tip
+}
+
+TEST_F(RasterExportTest, LongEdgeLabelIsCutInsideItsPill) {
+    CanvasBoard b = board("Label");
+    const CanvasNode left = plainRectangle(1, {0, 0, 100, 100}, 0x202020, 0x202020);
+    const CanvasNode right = plainRectangle(2, {600, 0, 100, 100}, 0x202020, 0x202020);
+    CanvasEdge e = edge(3, left, right, EdgeRouting::straight, 0xF0F000);
+    e.endArrow = ArrowheadKind::none;
+    e.label = "  WWWWWWWWWWWWWWWWWWWW  "; // wide letters overflow a pill of 20 x 7.2 + 18 = 162
+    b.nodes = {left, right};
+    b.edges = {e};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 2, false);
+    const QColor pill = at(image, bounds, 350, 56); // inside the pill, below the text
+    EXPECT_TRUE(near(pill, defaultEdgeLabelBgHex(b.theme), 12, 240));
+    // Just outside the pill's ends, at the text's height, only the edge line is drawn (y 50); the
+    // text stops inside.
+    for (const double x : {265.0, 435.0}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(at(image, bounds, x, 45).alpha(), 0);
+    }
+    // The text itself is there: some light pixels in the middle of the pill.
+    int light = 0;
+    for (double x = 290; x < 410; x += 0.5) {
+        const QColor c = at(image, bounds, x, 50);
+        light += c.lightness() > 160 ? 1 : 0;
+    }
+    EXPECT_GT(light, 10);
+}
+
+TEST_F(RasterExportTest, TitleIsDrawnInsideItsNode) {
+    CanvasBoard b = board("Text");
+    CanvasNode n = plainRectangle(1, {0, 0, 200, 80}, 0x000000, 0x000000);
+    n.title = "Hello";
+    n.textHex = 0xFFFFFF;
+    b.nodes = {n};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 2);
+    int lightAbove = 0, lightBelow = 0, lightMiddle = 0;
+    for (double x = 60; x < 140; x += 0.5) {
+        lightMiddle += at(image, bounds, x, 40).lightness() > 128 ? 1 : 0;
+        lightAbove += at(image, bounds, x, 25).lightness() > 128 ? 1 : 0;
+        lightBelow += at(image, bounds, x, 55).lightness() > 128 ? 1 : 0;
+    }
+    EXPECT_GT(lightMiddle, 10);
+    EXPECT_EQ(lightAbove, 0);
+    EXPECT_EQ(lightBelow, 0);
+}
+
+TEST_F(RasterExportTest, OversizedOrNonFiniteOutputFailsWithTheTypedError) {
+    CanvasBoard huge = board("Huge");
+    huge.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 20000, 100}, "A"));
+    CanvasBoard square = board("Square");
+    square.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 16000, 16000}, "A"));
+    CanvasBoard broken = board("Endless");
+    broken.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 100, 100}, "A"));
+    broken.nodes[0].frame.width = std::numeric_limits<double>::infinity();
+    CanvasBoard tall = board("Tall");
+    tall.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 100, 40000}, "A"));
+
+    const auto pngFails = [](const CanvasBoard& b, double scale) {
+        CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, false);
+        options.scale = scale;
+        try {
+            CanvasExportEngine::exportPNG(b, options);
+        } catch (const CanvasExportError& error) {
+            return error.code() == CanvasExportErrorCode::bitmapCreationFailed &&
+                   std::string(error.what()) == "Failed to allocate bitmap image surface.";
+        }
+        return false;
+    };
+    EXPECT_TRUE(pngFails(huge, 2));    // 40192 pixels wide
+    EXPECT_TRUE(pngFails(square, 2));  // 32192 square: within a side, above 2^31 bytes
+    EXPECT_TRUE(pngFails(broken, 1));  // bounds not finite
+    EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::quiet_NaN()));
+
+    const auto pdfFails = [](const CanvasBoard& b) {
+        try {
+            CanvasExportEngine::exportPDF(b, CanvasExportOptions::make(true, 1, 48, false));
+        } catch (const CanvasExportError& error) {
+            return error.code() == CanvasExportErrorCode::pdfContextCreationFailed;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pdfFails(tall));
+    EXPECT_TRUE(pdfFails(broken));
+    EXPECT_FALSE(pdfFails(huge)); // 20096 x 196 points is a valid page
+}
+
+TEST_F(RasterExportTest, DegenerateShapesFromFilesDrawNothingWrong) {
+    CanvasBoard b = board("Odd");
+    CanvasNode zero = plainRectangle(1, {10, 10, 0, 50}, 0xD03030, 0xD03030);
+    CanvasNode negative = plainRectangle(2, {10, 10, 60, 60}, 0xD03030, 0xD03030);
+    negative.frame.width = -60;
+    CanvasNode bigRadius = plainRectangle(3, {200, 0, 100, 40}, 0x30D030, 0x30D030);
+    bigRadius.cornerRadius = 500;
+    CanvasNode tinyFrame = node(4, CanvasNodeKind::frame, {400, 0, 20, 20}, "Group");
+    CanvasNode noWidth = plainRectangle(5, {400, 100, 100, 40}, 0x30D030, 0x30D030);
+    noWidth.strokeWidth = 0;
+    noWidth.fontSize = std::numeric_limits<double>::quiet_NaN();
+    noWidth.title = "x";
+    CanvasNode lonely = node(6, CanvasNodeKind::freehandPath, {0, 200, 50, 50}, "");
+    lonely.points = {{0.5, 0.5}};
+    CanvasNode lost = plainRectangle(7, {0, 0, 10, 10}, 0xD03030, 0xD03030);
+    lost.frame.x = std::numeric_limits<double>::quiet_NaN();
+    b.nodes = {zero, negative, bigRadius, tinyFrame, noWidth, lonely, lost};
+    CanvasEdge toLost = edge(8, bigRadius, lost);
+    toLost.label = "gone";
+    b.edges = {toLost};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const QImage image = png(b, 2, false);
+    EXPECT_EQ(at(image, bounds, 30, 30).alpha(), 0);
+    // A radius held at half the shorter side: a stadium, so its corner stays empty and its middle filled.
+    EXPECT_EQ(at(image, bounds, 201, 1).alpha(), 0);
+    EXPECT_TRUE(near(at(image, bounds, 250, 20), 0x30D030));
+    EXPECT_TRUE(near(at(image, bounds, 450, 120), 0x30D030));
+    EXPECT_NO_THROW(CanvasExportEngine::exportPDF(b, CanvasExportOptions::make(true, 1, 48, false)));
+}
+
+TEST_F(RasterExportTest, PixelSizeRejectsWhatCannotBeAllocated) {
+    using CanvasRasterDrawing::pixelSize;
+    EXPECT_EQ(pixelSize({0, 0, 240, 180}, 0.1), QSize(24, 18));
+    EXPECT_EQ(pixelSize({0, 0, 240, 180}, 0), QSize(1, 1));
+    EXPECT_EQ(pixelSize({0, 0, 32767, 180}, 1), QSize(32767, 180));
+    EXPECT_FALSE(pixelSize({0, 0, 32768, 180}, 1));
+    EXPECT_FALSE(pixelSize({0, 0, 23171, 23171}, 1)); // 4 x 23171^2 > 2^31
+    EXPECT_TRUE(pixelSize({0, 0, 23170, 23170}, 1));
+}
+
+std::string runCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[512];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) {
+            out.append(chunk, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The value of a "Name:   value" line of pdfinfo's output.
+std::string infoField(const std::string& info, const std::string& name) {
+    const std::size_t at = info.find("\n" + name + ":");
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::size_t begin = info.find_first_not_of(' ', at + name.size() + 2);
+    const std::size_t end = info.find('\n', begin);
+    return info.substr(begin, end - begin);
+}
+
+TEST_F(RasterExportTest, PdfIsOnePageOfTheBoundsInPoints) {
+    if (std::system("command -v pdfinfo > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    CanvasBoard wide = board("Wide");
+    wide.nodes.push_back(node(1, CanvasNodeKind::rectangle, {0, 0, 904, 300}, "A")); // 1000 x 396
+    struct Case {
+        CanvasBoard board;
+        std::string size;
+    };
+    const Case cases[] = {{board("Empty"), "800 x 520 pts"}, {wide, "1000 x 396 pts"}};
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "raster-export-test.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string pdf = CanvasExportEngine::exportPDF(c.board, CanvasExportOptions::make(true, 3, 48, false));
+        ASSERT_EQ(pdf.rfind("%PDF-", 0), 0U);
+        std::ofstream(file, std::ios::binary) << pdf;
+        const std::string info = runCommand("pdfinfo '" + file.string() + "'");
+        EXPECT_EQ(infoField(info, "Pages"), "1") << info;
+        EXPECT_EQ(infoField(info, "Page size"), c.size) << info;
+    }
+    std::filesystem::remove(file);
+}
+
+} // namespace
