@@ -85,26 +85,33 @@ private:
             m_out += "{}";
             return;
         }
-        std::vector<typename Json::const_iterator> members;
-        members.reserve(v.size());
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            members.push_back(it);
-        }
-        if (m_options.sortKeys) {
-            std::stable_sort(members.begin(), members.end(),
-                             [](const auto& a, const auto& b) { return a.key() < b.key(); });
-        }
         m_out += '{';
         bool first = true;
-        for (const auto& it : members) {
+        auto member = [&](const std::string& key, const Json& value) {
             if (!first) {
                 m_out += ',';
             }
             first = false;
             newline(depth + 1);
-            VornJSON::appendString(m_out, it.key(), m_options.escapeSlashes);
+            VornJSON::appendString(m_out, key, m_options.escapeSlashes);
             m_out += m_options.pretty ? " : " : ":";
-            value(*it, depth + 1);
+            this->value(value, depth + 1);
+        };
+        if (m_options.sortKeys) {
+            std::vector<typename Json::const_iterator> members;
+            members.reserve(v.size());
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                members.push_back(it);
+            }
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto& a, const auto& b) { return a.key() < b.key(); });
+            for (const auto& it : members) {
+                member(it.key(), *it);
+            }
+        } else {
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                member(it.key(), *it);
+            }
         }
         newline(depth);
         m_out += '}';
@@ -136,33 +143,43 @@ void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // Copy the run of bytes that need no escape in one go.
+        std::size_t run = i;
+        while (run < text.size()) {
+            unsigned char c = static_cast<unsigned char>(text[run]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80 || (c == '/' && escapeSlashes)) {
+                break;
+            }
+            ++run;
+        }
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) {
+            break;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             std::size_t length = VornUTF8::sequenceLength(text, i);
             if (length == 0) {
                 throw std::invalid_argument("text is not valid UTF-8");
             }
-            out.append(text.substr(i, length));
+            out.append(text.data() + i, length);
             i += length;
             continue;
         }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
-        case '/': out += escapeSlashes ? "\\/" : "/"; break;
+        case '/': out += "\\/"; break;
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += static_cast<char>(c);
-            }
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
         }
         ++i;
     }
