@@ -24,10 +24,10 @@ public:
             m_out += v.template get<bool>() ? "true" : "false";
             break;
         case nlohmann::json::value_t::number_integer:
-            appendInteger(v.template get<std::int64_t>());
+            VornJSON::appendInteger(m_out, v.template get<std::int64_t>());
             break;
         case nlohmann::json::value_t::number_unsigned:
-            appendInteger(v.template get<std::uint64_t>());
+            VornJSON::appendInteger(m_out, v.template get<std::uint64_t>());
             break;
         case nlohmann::json::value_t::number_float:
             VornJSON::appendNumber(m_out, v.template get<double>());
@@ -47,13 +47,6 @@ public:
     }
 
 private:
-    template <typename Int>
-    void appendInteger(Int number) {
-        char buffer[24];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-        m_out.append(buffer, result.ptr);
-    }
-
     void newline(int depth) {
         if (m_options.pretty) {
             m_out += '\n';
@@ -197,6 +190,18 @@ void appendNumber(std::string& out, double value) {
     } else {
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
     }
+    out.append(buffer, result.ptr);
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendInteger(std::string& out, std::uint64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 

@@ -3,7 +3,10 @@
 // log lines all go through it, so every file the programs write has the same form.
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace VornJSON {
 
@@ -26,5 +29,9 @@ void appendString(std::string& out, std::string_view text, bool escapeSlashes = 
 
 /// Appends a finite double as above; throws std::invalid_argument when it is not finite.
 void appendNumber(std::string& out, double value);
+
+/// Appends an integer in decimal.
+void appendInteger(std::string& out, std::int64_t value);
+void appendInteger(std::string& out, std::uint64_t value);
 
 } // namespace VornJSON

@@ -1,6 +1,5 @@
 #include "canvas-core/Export/CanvasSVGScene.h"
 
-#include "VornKit/Foundation/VornJSONWriter.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasSVGFormat.h"
@@ -12,7 +11,7 @@ namespace CanvasSVGScene {
 
 std::optional<std::string> encode(const CanvasBoard& board) {
     try {
-        return CanvasSVGFormat::base64Encode(VornJSON::write(CanvasJSON::encode(board)));
+        return CanvasSVGFormat::base64Encode(CanvasJSON::writeCompact(board));
     } catch (const std::exception&) {
         // A number that is not finite or text that is not UTF-8: the export goes on without a scene.
         return std::nullopt;

@@ -1,12 +1,15 @@
 #include "canvas-core/Model/CanvasJSON.h"
 
 #include "VornKit/Foundation/VornEnum.h"
+#include "VornKit/Foundation/VornJSONWriter.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace CanvasJSON {
 
@@ -369,146 +372,298 @@ nlohmann::json parseText(std::string_view text) {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
+//
+// Each record's keys are listed once, in the write* templates below, in field declaration order.
+// The templates drive a sink: `TreeSink` builds the ordered_json that `encode` returns, `TextSink`
+// appends the compact text that VornJSON::write would print for that tree, without building it.
+// A sink takes beginObject/endObject, beginArray/endArray, key, and the scalar values string,
+// number (finite), integer, unsignedInteger and boolean. Inside an object every value follows a key.
 
 using OJ = nlohmann::ordered_json;
 
-// Builds one object with its keys in the order they are added. The keys of a record are distinct,
-// so each goes straight to the end of the object's storage, skipping the search that
-// `operator[]` does for every key.
-class ObjectWriter {
+class TreeSink {
 public:
-    ObjectWriter(const Path& path, std::size_t keyCount) : m_path(path), m_object(OJ::object()) {
-        m_object.get_ref<OJ::object_t&>().reserve(keyCount);
+    TreeSink() { m_stack.reserve(8); }
+
+    void beginObject(std::size_t keyCount) {
+        m_stack.push_back({OJ::object(), {}});
+        m_stack.back().value.get_ref<OJ::object_t&>().reserve(keyCount);
+    }
+    void beginArray(std::size_t count) {
+        m_stack.push_back({OJ::array(), {}});
+        m_stack.back().value.get_ref<OJ::array_t&>().reserve(count);
+    }
+    void endObject() { close(); }
+    void endArray() { close(); }
+
+    void key(std::string_view name) { m_stack.back().key.assign(name); }
+    void string(std::string_view text) { put(OJ(std::string(text))); }
+    void string(std::string&& text) { put(OJ(std::move(text))); }
+    void number(double value) { put(OJ(value)); }
+    void integer(std::int64_t value) { put(OJ(value)); }
+    void unsignedInteger(std::uint64_t value) { put(OJ(value)); }
+    void boolean(bool value) { put(OJ(value)); }
+
+    OJ take() { return std::move(m_root); }
+
+private:
+    struct Frame {
+        OJ value;
+        std::string key;
+    };
+
+    void close() {
+        OJ done = std::move(m_stack.back().value);
+        m_stack.pop_back();
+        put(std::move(done));
     }
 
-    template <typename Value> void add(std::string_view key, Value&& value) {
-        m_object.get_ref<OJ::object_t&>().emplace_back(std::string(key), std::forward<Value>(value));
+    // The keys of a record are distinct, so each goes straight to the end of the object's
+    // storage, skipping the search that `operator[]` does for every key.
+    void put(OJ&& value) {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return;
+        }
+        Frame& top = m_stack.back();
+        if (top.value.is_object()) {
+            top.value.get_ref<OJ::object_t&>().emplace_back(std::move(top.key), std::move(value));
+        } else {
+            top.value.get_ref<OJ::array_t&>().push_back(std::move(value));
+        }
     }
 
-    void addNumber(std::string_view key, double value) {
+    std::vector<Frame> m_stack;
+    OJ m_root;
+};
+
+class TextSink {
+public:
+    explicit TextSink(std::string& out) : m_out(out) {}
+
+    void beginObject(std::size_t) {
+        separate();
+        m_out += '{';
+    }
+    void beginArray(std::size_t) {
+        separate();
+        m_out += '[';
+    }
+    void endObject() { m_out += '}'; }
+    void endArray() { m_out += ']'; }
+
+    // Keys are plain ASCII names that need no escape, so they go out as they are.
+    void key(std::string_view name) {
+        separate();
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+    }
+    void string(std::string_view text) {
+        separate();
+        VornJSON::appendString(m_out, text);
+    }
+    void number(double value) {
+        separate();
+        VornJSON::appendNumber(m_out, value);
+    }
+    void integer(std::int64_t value) {
+        separate();
+        VornJSON::appendInteger(m_out, value);
+    }
+    void unsignedInteger(std::uint64_t value) {
+        separate();
+        VornJSON::appendInteger(m_out, value);
+    }
+    void boolean(bool value) {
+        separate();
+        m_out += value ? "true" : "false";
+    }
+
+private:
+    // A comma goes before every key and element except the first of its object or array; what
+    // was written last tells which: an opening bracket, a key's colon, or nothing at all.
+    void separate() {
+        if (!m_out.empty()) {
+            const char last = m_out.back();
+            if (last != '{' && last != '[' && last != ':') {
+                m_out += ',';
+            }
+        }
+    }
+
+    std::string& m_out;
+};
+
+// One object of a record: a key and its value per call.
+template <typename Sink>
+class RecordWriter {
+public:
+    RecordWriter(Sink& sink, const Path& path, std::size_t keyCount) : m_sink(sink), m_path(path) {
+        m_sink.beginObject(keyCount);
+    }
+
+    template <typename Text> void text(std::string_view key, Text&& value) {
+        m_sink.key(key);
+        m_sink.string(std::forward<Text>(value));
+    }
+    void number(std::string_view key, double value) {
         if (!std::isfinite(value)) {
             throw EncodeError(m_path.child(key).text());
         }
-        add(key, value);
+        m_sink.key(key);
+        m_sink.number(value);
     }
-
-    OJ take() { return std::move(m_object); }
+    void integer(std::string_view key, std::int64_t value) {
+        m_sink.key(key);
+        m_sink.integer(value);
+    }
+    void color(std::string_view key, std::uint32_t value) {
+        m_sink.key(key);
+        m_sink.unsignedInteger(value);
+    }
+    void flag(std::string_view key, bool value) {
+        m_sink.key(key);
+        m_sink.boolean(value);
+    }
+    /// The sink, ready for the value of `key`.
+    Sink& member(std::string_view key) {
+        m_sink.key(key);
+        return m_sink;
+    }
+    void end() { m_sink.endObject(); }
 
 private:
+    Sink& m_sink;
     const Path& m_path;
-    OJ m_object;
 };
 
-OJ writePoint(const CanvasPoint& point, const Path& path) {
-    ObjectWriter out(path, 2);
-    out.addNumber("x", point.x);
-    out.addNumber("y", point.y);
-    return out.take();
-}
-
-OJ writeRect(const CanvasRect& rect, const Path& path) {
-    ObjectWriter out(path, 4);
-    out.addNumber("x", rect.x);
-    out.addNumber("y", rect.y);
-    out.addNumber("width", rect.width);
-    out.addNumber("height", rect.height);
-    return out.take();
-}
-
-OJ writeViewport(const CanvasViewport& viewport, const Path& path) {
-    ObjectWriter out(path, 3);
-    out.addNumber("offsetX", viewport.offsetX);
-    out.addNumber("offsetY", viewport.offsetY);
-    out.addNumber("zoom", viewport.zoom);
-    return out.take();
-}
-
-OJ writeNode(const CanvasNode& node, const Path& path) {
-    ObjectWriter out(path, 15);
-    out.add("id", node.id.toString());
-    out.add("kind", rawValue(node.kind));
-    out.add("frame", writeRect(node.frame, path.child("frame")));
-    out.add("title", node.title);
-    out.add("subtitle", node.subtitle);
-    out.add("fillHex", node.fillHex);
-    out.add("strokeHex", node.strokeHex);
-    out.add("textHex", node.textHex);
-    out.addNumber("opacity", node.opacity);
-    out.addNumber("cornerRadius", node.cornerRadius);
-    out.addNumber("strokeWidth", node.strokeWidth);
-    out.addNumber("fontSize", node.fontSize);
-    out.add("zIndex", node.zIndex);
-    OJ points = OJ::array();
-    const Path pointsPath = path.child("points");
-    for (std::size_t i = 0; i < node.points.size(); ++i) {
-        points.push_back(writePoint(node.points[i], pointsPath.element(i)));
-    }
-    out.add("points", std::move(points));
-    if (node.mermaidID) {
-        out.add("mermaidID", *node.mermaidID);
-    }
-    return out.take();
-}
-
-OJ writeEdge(const CanvasEdge& edge, const Path& path) {
-    ObjectWriter out(path, 12);
-    out.add("id", edge.id.toString());
-    out.add("sourceNodeID", edge.sourceNodeID.toString());
-    out.add("targetNodeID", edge.targetNodeID.toString());
-    out.add("sourceAnchor", rawValue(edge.sourceAnchor));
-    out.add("targetAnchor", rawValue(edge.targetAnchor));
-    out.add("routing", rawValue(edge.routing));
-    out.add("isDashed", edge.isDashed);
-    out.add("strokeHex", edge.strokeHex);
-    out.addNumber("strokeWidth", edge.strokeWidth);
-    out.add("startArrow", rawValue(edge.startArrow));
-    out.add("endArrow", rawValue(edge.endArrow));
-    out.add("label", edge.label);
-    return out.take();
-}
-
-template <typename Record>
-OJ writeList(const std::vector<Record>& records, const Path& path,
-             OJ (*writeRecord)(const Record&, const Path&)) {
-    OJ out = OJ::array();
-    out.get_ref<OJ::array_t&>().reserve(records.size());
+template <typename Sink, typename Record, typename WriteRecord>
+void writeList(Sink& sink, const std::vector<Record>& records, const Path& path, WriteRecord writeRecord) {
+    sink.beginArray(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        out.push_back(writeRecord(records[i], path.element(i)));
+        writeRecord(sink, records[i], path.element(i));
     }
-    return out;
+    sink.endArray();
 }
 
-OJ writeBoard(const CanvasBoard& board, const Path& path) {
-    ObjectWriter out(path, 10);
-    out.add("id", board.id.toString());
-    out.add("title", board.title);
-    out.add("createdAt", VornISO8601::format(board.createdAt));
-    out.add("updatedAt", VornISO8601::format(board.updatedAt));
-    out.add("theme", rawValue(board.theme));
-    out.add("gridStyle", rawValue(board.gridStyle));
-    out.add("nodes", writeList<CanvasNode>(board.nodes, path.child("nodes"), &writeNode));
-    out.add("edges", writeList<CanvasEdge>(board.edges, path.child("edges"), &writeEdge));
-    out.add("viewport", writeViewport(board.viewport, path.child("viewport")));
-    out.add("sourceMermaid", board.sourceMermaid);
-    return out.take();
+template <typename Sink> void writePoint(Sink& sink, const CanvasPoint& point, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 2);
+    out.number("x", point.x);
+    out.number("y", point.y);
+    out.end();
 }
 
-OJ writeSettings(const CanvasSettings& settings, const Path& path) {
-    ObjectWriter out(path, 6);
-    out.add("defaultGridStyle", rawValue(settings.defaultGridStyle));
-    out.add("defaultTheme", rawValue(settings.defaultTheme));
-    out.add("snapEnabled", settings.snapEnabled);
-    out.addNumber("snapTolerance", settings.snapTolerance);
-    out.add("hideDockIcon", settings.hideDockIcon);
-    out.add("startInMenuBarOnly", settings.startInMenuBarOnly);
-    return out.take();
+template <typename Sink> void writeRect(Sink& sink, const CanvasRect& rect, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 4);
+    out.number("x", rect.x);
+    out.number("y", rect.y);
+    out.number("width", rect.width);
+    out.number("height", rect.height);
+    out.end();
 }
 
-OJ writeClipboardPayload(const CanvasClipboardPayload& payload, const Path& path) {
-    ObjectWriter out(path, 2);
-    out.add("nodes", writeList<CanvasNode>(payload.nodes, path.child("nodes"), &writeNode));
-    out.add("edges", writeList<CanvasEdge>(payload.edges, path.child("edges"), &writeEdge));
-    return out.take();
+template <typename Sink> void writeViewport(Sink& sink, const CanvasViewport& viewport, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 3);
+    out.number("offsetX", viewport.offsetX);
+    out.number("offsetY", viewport.offsetY);
+    out.number("zoom", viewport.zoom);
+    out.end();
+}
+
+template <typename Sink> void writeNode(Sink& sink, const CanvasNode& node, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 15);
+    out.text("id", node.id.toString());
+    out.text("kind", rawValue(node.kind));
+    writeRect(out.member("frame"), node.frame, path.child("frame"));
+    out.text("title", node.title);
+    out.text("subtitle", node.subtitle);
+    out.color("fillHex", node.fillHex);
+    out.color("strokeHex", node.strokeHex);
+    out.color("textHex", node.textHex);
+    out.number("opacity", node.opacity);
+    out.number("cornerRadius", node.cornerRadius);
+    out.number("strokeWidth", node.strokeWidth);
+    out.number("fontSize", node.fontSize);
+    out.integer("zIndex", node.zIndex);
+    writeList(out.member("points"), node.points, path.child("points"), writePoint<Sink>);
+    if (node.mermaidID) {
+        out.text("mermaidID", *node.mermaidID);
+    }
+    out.end();
+}
+
+template <typename Sink> void writeEdge(Sink& sink, const CanvasEdge& edge, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 12);
+    out.text("id", edge.id.toString());
+    out.text("sourceNodeID", edge.sourceNodeID.toString());
+    out.text("targetNodeID", edge.targetNodeID.toString());
+    out.text("sourceAnchor", rawValue(edge.sourceAnchor));
+    out.text("targetAnchor", rawValue(edge.targetAnchor));
+    out.text("routing", rawValue(edge.routing));
+    out.flag("isDashed", edge.isDashed);
+    out.color("strokeHex", edge.strokeHex);
+    out.number("strokeWidth", edge.strokeWidth);
+    out.text("startArrow", rawValue(edge.startArrow));
+    out.text("endArrow", rawValue(edge.endArrow));
+    out.text("label", edge.label);
+    out.end();
+}
+
+template <typename Sink> void writeBoard(Sink& sink, const CanvasBoard& board, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 10);
+    out.text("id", board.id.toString());
+    out.text("title", board.title);
+    out.text("createdAt", VornISO8601::format(board.createdAt));
+    out.text("updatedAt", VornISO8601::format(board.updatedAt));
+    out.text("theme", rawValue(board.theme));
+    out.text("gridStyle", rawValue(board.gridStyle));
+    writeList(out.member("nodes"), board.nodes, path.child("nodes"), writeNode<Sink>);
+    writeList(out.member("edges"), board.edges, path.child("edges"), writeEdge<Sink>);
+    writeViewport(out.member("viewport"), board.viewport, path.child("viewport"));
+    out.text("sourceMermaid", board.sourceMermaid);
+    out.end();
+}
+
+template <typename Sink> void writeSettings(Sink& sink, const CanvasSettings& settings, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 6);
+    out.text("defaultGridStyle", rawValue(settings.defaultGridStyle));
+    out.text("defaultTheme", rawValue(settings.defaultTheme));
+    out.flag("snapEnabled", settings.snapEnabled);
+    out.number("snapTolerance", settings.snapTolerance);
+    out.flag("hideDockIcon", settings.hideDockIcon);
+    out.flag("startInMenuBarOnly", settings.startInMenuBarOnly);
+    out.end();
+}
+
+template <typename Sink>
+void writeClipboardPayload(Sink& sink, const CanvasClipboardPayload& payload, const Path& path) {
+    RecordWriter<Sink> out(sink, path, 2);
+    writeList(out.member("nodes"), payload.nodes, path.child("nodes"), writeNode<Sink>);
+    writeList(out.member("edges"), payload.edges, path.child("edges"), writeEdge<Sink>);
+    out.end();
+}
+
+template <typename Record> OJ tree(const Record& record, void (*write)(TreeSink&, const Record&, const Path&)) {
+    TreeSink sink;
+    write(sink, record, Path{});
+    return sink.take();
+}
+
+// Room for the compact text of `board`, so that it is written without growing the string; escapes
+// in the texts may still make it grow once.
+std::size_t compactSizeHint(const CanvasBoard& board) {
+    std::size_t size = 512 + board.title.size() + board.sourceMermaid.size();
+    for (const CanvasNode& node : board.nodes) {
+        size += 448 + node.title.size() + node.subtitle.size() + 56 * node.points.size();
+        if (node.mermaidID) {
+            size += 16 + node.mermaidID->size();
+        }
+    }
+    for (const CanvasEdge& edge : board.edges) {
+        size += 352 + edge.label.size();
+    }
+    return size;
 }
 
 } // namespace
@@ -520,35 +675,43 @@ EncodeError::EncodeError(std::string path)
     : std::runtime_error(path + ": the number is not finite and has no JSON form"), m_path(std::move(path)) {}
 
 nlohmann::ordered_json encode(const CanvasPoint& point) {
-    return writePoint(point, Path{});
+    return tree(point, writePoint<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasRect& rect) {
-    return writeRect(rect, Path{});
+    return tree(rect, writeRect<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasViewport& viewport) {
-    return writeViewport(viewport, Path{});
+    return tree(viewport, writeViewport<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasNode& node) {
-    return writeNode(node, Path{});
+    return tree(node, writeNode<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasEdge& edge) {
-    return writeEdge(edge, Path{});
+    return tree(edge, writeEdge<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasBoard& board) {
-    return writeBoard(board, Path{});
+    return tree(board, writeBoard<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasSettings& settings) {
-    return writeSettings(settings, Path{});
+    return tree(settings, writeSettings<TreeSink>);
 }
 
 nlohmann::ordered_json encode(const CanvasClipboardPayload& payload) {
-    return writeClipboardPayload(payload, Path{});
+    return tree(payload, writeClipboardPayload<TreeSink>);
+}
+
+std::string writeCompact(const CanvasBoard& board) {
+    std::string out;
+    out.reserve(compactSizeHint(board));
+    TextSink sink(out);
+    writeBoard(sink, board, Path{});
+    return out;
 }
 
 CanvasPoint decodePoint(const nlohmann::json& value) {

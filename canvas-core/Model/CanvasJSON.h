@@ -79,6 +79,12 @@ nlohmann::ordered_json encode(const CanvasSettings& settings);
 /// {"nodes": [...], "edges": [...]}.
 nlohmann::ordered_json encode(const CanvasClipboardPayload& payload);
 
+/// The compact text of `encode(board)` as VornJSON::write prints it with default options, byte for
+/// byte, written straight into one string without building the tree (the SVG scene). Throws
+/// EncodeError for a number that is not finite and std::invalid_argument for text that is not
+/// valid UTF-8, whichever comes first in the document.
+std::string writeCompact(const CanvasBoard& board);
+
 // Reading from a parsed value; throws DecodeError.
 CanvasPoint decodePoint(const nlohmann::json& value);
 CanvasRect decodeRect(const nlohmann::json& value);
