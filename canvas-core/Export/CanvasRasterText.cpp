@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -31,16 +32,17 @@ struct FontKeyHash {
 
 using FontCache = std::unordered_map<FontKey, std::unique_ptr<FontEntry>, FontKeyHash>;
 
-FontCache& fontCache() {
-    static FontCache cache;
-    static const bool cleanupRegistered = [] {
-        // QFont handles must go while the font database still exists, i.e. before the
-        // application object is torn down, not with the other statics after main.
-        qAddPostRoutine([] { fontCache().clear(); });
-        return true;
-    }();
-    (void)cleanupRegistered;
-    return cache;
+// Created on first use and dropped by a post routine when the application object goes: QFont
+// handles must not outlive the font database, and the application may itself be a static that is
+// torn down after ours would be. The mutex is constant-initialised, so it outlives every other
+// static.
+std::mutex gFontMutex;
+FontCache* gFonts = nullptr;
+
+void dropFonts() {
+    const std::lock_guard lock(gFontMutex);
+    delete gFonts;
+    gFonts = nullptr;
 }
 
 // One paragraph of node text: a run between line feeds in one font and colour.
@@ -78,7 +80,12 @@ QPaintDevice* layoutDevice() {
 }
 
 const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
-    FontCache& cache = fontCache();
+    const std::lock_guard lock(gFontMutex);
+    if (gFonts == nullptr) {
+        gFonts = new FontCache;
+        qAddPostRoutine(dropFonts);
+    }
+    FontCache& cache = *gFonts;
     const FontKey key{pointSize, static_cast<int>(weight)};
     const auto found = cache.find(key);
     if (found != cache.end()) {

@@ -1,0 +1,130 @@
+// PNG and PDF export of a busy board: 2,000 nodes of every kind in a 50 x 40 grid, joined to their
+// neighbours by 2,000 edges of every routing (a tenth labelled, a quarter dashed).
+#include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasRasterDrawing.h"
+#include "canvas-core/Export/CanvasRasterExport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+VornUUID numberedID(std::uint32_t number) {
+    VornUUID id;
+    id.bytes[6] = 0x40;
+    id.bytes[8] = 0x80;
+    for (int i = 0; i < 4; ++i) {
+        id.bytes[static_cast<std::size_t>(15 - i)] = static_cast<std::uint8_t>(number >> (8 * i));
+    }
+    return id;
+}
+
+constexpr int kColumns = 50;
+constexpr int kNodes = 2000;
+
+CanvasBoard busyBoard() {
+    CanvasBoard board;
+    board.id = numberedID(0xFFFFFFFF);
+    board.title = "Busy board";
+    const auto kinds = allCases<CanvasNodeKind>();
+    board.nodes.reserve(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        const CanvasNodeKind kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        const double x = (i % kColumns) * 84.0, y = (i / kColumns) * 50.0;
+        CanvasNode node = CanvasNode::makeDefault(kind, {x, y}, "Node " + std::to_string(i), i % 7);
+        node.id = numberedID(static_cast<std::uint32_t>(i));
+        node.frame = {x, y, 72, 40};
+        node.fontSize = 10;
+        if (i % 3 == 0) {
+            node.subtitle = "more";
+        }
+        if (kind == CanvasNodeKind::freehandPath) {
+            node.points = {{0, 0}, {0.2, 0.7}, {0.5, 0.3}, {0.8, 0.9}, {1, 0.4}};
+        }
+        board.nodes.push_back(std::move(node));
+    }
+    const EdgeRouting routings[] = {EdgeRouting::straight, EdgeRouting::curved, EdgeRouting::orthogonal};
+    board.edges.reserve(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        const auto target = static_cast<std::uint32_t>(i % 2 == 0 ? (i + 1) % kNodes : (i + kColumns) % kNodes);
+        board.edges.push_back(CanvasEdge::make(numberedID(1000000 + static_cast<std::uint32_t>(i)),
+                                               numberedID(static_cast<std::uint32_t>(i)), numberedID(target),
+                                               AnchorSide::automatic, AnchorSide::automatic, routings[i % 3],
+                                               i % 4 == 0, 0x7CA4FF, 2, ArrowheadKind::none, ArrowheadKind::arrow,
+                                               i % 10 == 0 ? "yes" : ""));
+    }
+    return board;
+}
+
+const CanvasBoard& sharedBoard() {
+    static const CanvasBoard board = busyBoard();
+    return board;
+}
+
+const CanvasExportOptions kOptions = CanvasExportOptions::make(true, 2, 48, false);
+
+void BM_ExportPNG_2kNodes_Scale2(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = CanvasExportEngine::exportPNG(board, kOptions);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
+    state.counters["pixels"] = 4 * bounds.width * bounds.height;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportPNG_2kNodes_Scale2)->Unit(benchmark::kMillisecond);
+
+// The drawing alone, without PNG encoding: where the time of the export above goes.
+void BM_RenderOnly_2kNodes_Scale2(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
+    const QSize size = *CanvasRasterDrawing::pixelSize(bounds, kOptions.scale);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(size.width() / bounds.width, size.height() / bounds.height);
+        CanvasRasterDrawing::renderBoard(board, painter, bounds, kOptions);
+    }
+}
+BENCHMARK(BM_RenderOnly_2kNodes_Scale2)->Unit(benchmark::kMillisecond);
+
+void BM_ExportPDF_2kNodes(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string pdf = CanvasExportEngine::exportPDF(board, kOptions);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportPDF_2kNodes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Text drawing needs a QGuiApplication; the offscreen platform needs no display.
+    int qtArgc = 3;
+    char arg0[] = "bench_raster", arg1[] = "-platform", arg2[] = "offscreen";
+    char* qtArgv[] = {arg0, arg1, arg2, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
