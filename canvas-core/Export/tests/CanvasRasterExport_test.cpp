@@ -17,6 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,63 @@ TEST_F(RasterExportTest, TitleIsDrawnInsideItsNode) {
     EXPECT_GT(lightMiddle, 10);
     EXPECT_EQ(lightAbove, 0);
     EXPECT_EQ(lightBelow, 0);
+}
+
+// Rows of canvas y (step 0.5) between `top` and `bottom` at which some pixel between `left` and
+// `right` is light: where text was drawn on a dark node.
+std::vector<double> lightRows(const QImage& image, const CanvasRect& bounds, double left, double right, double top,
+                              double bottom) {
+    std::vector<double> rows;
+    for (double y = top; y < bottom; y += 0.5) {
+        for (double x = left; x < right; x += 0.5) {
+            if (at(image, bounds, x, y).lightness() > 128) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(RasterExportTest, SubtitleAloneIsCentredWithoutAnEmptyTitleLine) {
+    CanvasBoard b = board("Subtitle");
+    CanvasNode n = node(1, CanvasNodeKind::text, {0, 0, 200, 100}, "", "Only a subtitle");
+    n.textHex = 0xFFFFFF;
+    b.nodes = {plainRectangle(2, {0, 0, 200, 100}, 0x000000, 0x000000), n};
+    b.nodes[1].zIndex = 1;
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const std::vector<double> rows = lightRows(png(b, 2), bounds, 20, 180, 5, 95);
+    ASSERT_FALSE(rows.empty());
+    // Glyph ink sits a little above the middle of its line box (descenders are rare); it must not
+    // sink a whole title line (about 17 points) below the middle.
+    const double middle = (rows.front() + rows.back()) / 2;
+    EXPECT_NEAR(middle, 50, 3);
+}
+
+TEST_F(RasterExportTest, FrameTitlePillGrowsWithItsTitleWithinTheFrame) {
+    struct Case {
+        double frameWidth;
+        std::string title;
+        double pillWidth; // min(max(7.6n + 24, 96), w - 24)
+    };
+    const Case cases[] = {{400, "Group", 96}, {400, "A longer group title", 176}, {100, "Group", 76}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + " in " + std::to_string(c.frameWidth));
+        CanvasBoard b = board("Frames");
+        CanvasNode frame = node(1, CanvasNodeKind::frame, {0, 0, c.frameWidth, 200}, c.title);
+        frame.fillHex = 0x000000;
+        frame.strokeHex = 0xFFFFFF;
+        b.nodes = {frame};
+        const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+        const QImage image = png(b, 2, false);
+        // Below the title text (y 31 of 10 ... 34) the pill is the stroke colour at 0.24 over the
+        // 0.42 fill: lighter than the frame's body.
+        const double inside = at(image, bounds, 12 + c.pillWidth - 3, 32).lightness();
+        const double outside = at(image, bounds, 12 + c.pillWidth + 3, 32).lightness();
+        const double body = at(image, bounds, c.frameWidth / 2, 100).lightness();
+        EXPECT_GT(inside, body + 20);
+        EXPECT_NEAR(outside, body, 2);
+    }
 }
 
 TEST_F(RasterExportTest, OversizedOrNonFiniteOutputFailsWithTheTypedError) {
