@@ -44,7 +44,7 @@ struct CanvasRect {
     [[nodiscard]] CanvasRect offsetBy(double dx, double dy) const;
     /// (x + dx, y + dy, width - 2dx, height - 2dy), clamped; a negative inset grows the rectangle.
     [[nodiscard]] CanvasRect insetBy(double dx, double dy) const;
-    /// The smallest rectangle holding both, sizes clamped at 0 (the Swift `union`).
+    /// The smallest rectangle holding both, sizes clamped at 0.
     [[nodiscard]] CanvasRect united(const CanvasRect& other) const;
     /// True when the interiors overlap: rectangles touching at an edge or corner do not.
     [[nodiscard]] bool intersects(const CanvasRect& other) const;
