@@ -1,8 +1,6 @@
 #include "VornKit/Foundation/VornUUID.h"
 
-#include <openssl/rand.h>
-
-#include <random>
+#include "VornKit/Foundation/VornRandom.h"
 
 namespace {
 
@@ -29,14 +27,7 @@ constexpr bool isHyphenPosition(std::size_t index) {
 
 VornUUID VornUUID::random() {
     VornUUID uuid;
-    if (RAND_bytes(uuid.bytes.data(), static_cast<int>(uuid.bytes.size())) != 1) {
-        // OpenSSL's generator failing means the system has no entropy source we can reach;
-        // the kernel's device behind random_device is the last resort.
-        std::random_device device;
-        for (auto& byte : uuid.bytes) {
-            byte = static_cast<std::uint8_t>(device());
-        }
-    }
+    VornRandom::fill(uuid.bytes.data(), uuid.bytes.size());
     uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40); // version 4
     uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     return uuid;

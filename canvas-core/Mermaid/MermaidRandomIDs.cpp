@@ -1,6 +1,6 @@
 #include "canvas-core/Mermaid/MermaidRandomIDs_p.h"
 
-#include <openssl/rand.h>
+#include "VornKit/Foundation/VornRandom.h"
 
 #include <algorithm>
 
@@ -8,10 +8,7 @@ namespace MermaidReaders {
 
 VornUUID RandomIDs::next() {
     if (m_used == kBatch) {
-        if (RAND_bytes(m_bytes.data(), static_cast<int>(m_bytes.size())) != 1) {
-            // The shared generator has its own fallback when the secure source fails.
-            return VornUUID::random();
-        }
+        VornRandom::fill(m_bytes.data(), m_bytes.size());
         m_used = 0;
     }
     VornUUID uuid;
