@@ -519,4 +519,37 @@ TEST_F(RasterExportTest, GalleryOfEveryKindRoutingAndArrowheadExportsAsPngAndPdf
     }
 }
 
+
+TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
+    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    // The gallery at one pixel per point, once painted by us and once by the PDF's rasteriser:
+    // a flipped, shifted or differently wrapped drawing shows up as many far-off pixels.
+    const CanvasBoard b = gallery(CanvasBoardTheme::deepSeaGlass);
+    const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, false);
+    const QImage ours = png(b, 1);
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / "raster-export-compare";
+    std::ofstream(base.string() + ".pdf", std::ios::binary) << CanvasExportEngine::exportPDF(b, options);
+    runCommand("pdftoppm -png -r 72 -singlefile '" + base.string() + ".pdf' '" + base.string() + "'");
+    const QImage theirs(QString::fromStdString(base.string() + ".png"));
+    std::filesystem::remove(base.string() + ".pdf");
+    std::filesystem::remove(base.string() + ".png");
+    ASSERT_EQ(theirs.size(), ours.size());
+    // Averaged over 4 x 4 blocks, the two rasterisers' different edge antialiasing fades away.
+    const QSize blocks = ours.size() / 4;
+    const QImage a = ours.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage c = theirs.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    long far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = c.pixelColor(x, y);
+            const int d = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            far += d > 96 ? 1 : 0;
+        }
+    }
+    // Alike they differ in well under 0.4% of the blocks; shifted by 1.5 points, in over 1%.
+    EXPECT_LT(static_cast<double>(far), 0.004 * a.width() * a.height()) << far << " blocks differ";
+}
+
 } // namespace
