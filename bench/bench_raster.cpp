@@ -52,12 +52,12 @@ CanvasBoard busyBoard() {
     const EdgeRouting routings[] = {EdgeRouting::straight, EdgeRouting::curved, EdgeRouting::orthogonal};
     board.edges.reserve(kNodes);
     for (int i = 0; i < kNodes; ++i) {
-        const auto target = static_cast<std::uint32_t>(i % 2 == 0 ? (i + 1) % kNodes : (i + kColumns) % kNodes);
-        board.edges.push_back(CanvasEdge::make(numberedID(1000000 + static_cast<std::uint32_t>(i)),
-                                               numberedID(static_cast<std::uint32_t>(i)), numberedID(target),
-                                               AnchorSide::automatic, AnchorSide::automatic, routings[i % 3],
-                                               i % 4 == 0, 0x7CA4FF, 2, ArrowheadKind::none, ArrowheadKind::arrow,
-                                               i % 10 == 0 ? "yes" : ""));
+        const auto target =
+            static_cast<std::uint32_t>(i % 2 == 0 ? (i + 1) % kNodes : (i + kColumns) % kNodes);
+        board.edges.push_back(CanvasEdge::make(
+            numberedID(1000000 + static_cast<std::uint32_t>(i)), numberedID(static_cast<std::uint32_t>(i)),
+            numberedID(target), AnchorSide::automatic, AnchorSide::automatic, routings[i % 3], i % 4 == 0,
+            0x7CA4FF, 2, ArrowheadKind::none, ArrowheadKind::arrow, i % 10 == 0 ? "yes" : ""));
     }
     return board;
 }

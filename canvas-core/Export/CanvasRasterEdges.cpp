@@ -14,11 +14,17 @@ namespace CanvasRasterDrawing {
 
 namespace {
 
-QPointF qPoint(const CanvasPoint& point) { return {point.x, point.y}; }
+QPointF qPoint(const CanvasPoint& point) {
+    return {point.x, point.y};
+}
 
-bool isFinite(const CanvasPoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+bool isFinite(const CanvasPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
 
-double angle(const CanvasPoint& from, const CanvasPoint& to) { return std::atan2(to.y - from.y, to.x - from.x); }
+double angle(const CanvasPoint& from, const CanvasPoint& to) {
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
 
 // The head's outline with the tip at the origin, pointing along +x; the sizes are fixed in points
 // whatever the line width.
@@ -26,7 +32,8 @@ QPainterPath arrowheadPath(ArrowheadKind kind) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     switch (kind) {
-    case ArrowheadKind::none: break;
+    case ArrowheadKind::none:
+        break;
     case ArrowheadKind::arrow:
         path.addPolygon(QPolygonF({{0, 0}, {-11, -5.5}, {-8.5, 0}, {-11, 5.5}}));
         path.closeSubpath();
@@ -35,7 +42,9 @@ QPainterPath arrowheadPath(ArrowheadKind kind) {
         path.addPolygon(QPolygonF({{0, 0}, {-6, -4.5}, {-12, 0}, {-6, 4.5}}));
         path.closeSubpath();
         break;
-    case ArrowheadKind::circle: path.addEllipse(QRectF(-8, -4, 8, 8)); break;
+    case ArrowheadKind::circle:
+        path.addEllipse(QRectF(-8, -4, 8, 8));
+        break;
     }
     return path;
 }
@@ -94,7 +103,8 @@ EdgeShape shapeOf(const CanvasEdge& edge, const ResolvedEdgeGeometry& g) {
 
 bool geometryIsFinite(const ResolvedEdgeGeometry& g) {
     return isFinite(g.start) && isFinite(g.end) && isFinite(g.control1) && isFinite(g.control2) &&
-           isFinite(g.midPoint) && std::all_of(g.orthogonalWaypoints.begin(), g.orthogonalWaypoints.end(), isFinite);
+           isFinite(g.midPoint) &&
+           std::all_of(g.orthogonalWaypoints.begin(), g.orthogonalWaypoints.end(), isFinite);
 }
 
 void drawLabel(QPainter& painter, const CanvasEdge& edge, const CanvasPoint& mid, CanvasBoardTheme theme,
@@ -116,8 +126,8 @@ void drawLabel(QPainter& painter, const CanvasEdge& edge, const CanvasPoint& mid
 
 } // namespace
 
-void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target, CanvasBoardTheme theme,
-              QPainter& painter) {
+void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+              CanvasBoardTheme theme, QPainter& painter) {
     const ResolvedEdgeGeometry g = resolveEdgeGeometry(edge, source, target);
     if (!geometryIsFinite(g)) {
         return;

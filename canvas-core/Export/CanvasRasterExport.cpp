@@ -20,9 +20,13 @@
 
 namespace {
 
-int dotsPerMeter(double dotsPerInch) { return static_cast<int>(std::lround(dotsPerInch / 0.0254)); }
+int dotsPerMeter(double dotsPerInch) {
+    return static_cast<int>(std::lround(dotsPerInch / 0.0254));
+}
 
-bool isUsableSide(double side) { return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide; }
+bool isUsableSide(double side) {
+    return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide;
+}
 
 } // namespace
 

@@ -16,20 +16,30 @@ namespace {
 
 using CanvasRasterText::colour;
 
-QPointF qPoint(const CanvasPoint& point) { return {point.x, point.y}; }
+QPointF qPoint(const CanvasPoint& point) {
+    return {point.x, point.y};
+}
 
 QPainterPath pathFrom(std::span<const CanvasPathElement> elements) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (const CanvasPathElement& element : elements) {
         switch (element.verb) {
-        case CanvasPathVerb::moveTo: path.moveTo(qPoint(element.p1)); break;
-        case CanvasPathVerb::lineTo: path.lineTo(qPoint(element.p1)); break;
-        case CanvasPathVerb::quadTo: path.quadTo(qPoint(element.p1), qPoint(element.p2)); break;
+        case CanvasPathVerb::moveTo:
+            path.moveTo(qPoint(element.p1));
+            break;
+        case CanvasPathVerb::lineTo:
+            path.lineTo(qPoint(element.p1));
+            break;
+        case CanvasPathVerb::quadTo:
+            path.quadTo(qPoint(element.p1), qPoint(element.p2));
+            break;
         case CanvasPathVerb::cubicTo:
             path.cubicTo(qPoint(element.p1), qPoint(element.p2), qPoint(element.p3));
             break;
-        case CanvasPathVerb::close: path.closeSubpath(); break;
+        case CanvasPathVerb::close:
+            path.closeSubpath();
+            break;
         }
     }
     return path;
@@ -94,8 +104,9 @@ void drawStickyNote(QPainter& painter, const QRectF& f, const QColor& fill, cons
                   fill, pen);
     QColor foldColour = stroke;
     foldColour.setAlphaF(0.35F);
-    painter.fillPath(polygonPath({{x + w - fold, y + h}, {x + w - fold, y + h - fold}, {x + w, y + h - fold}}),
-                     foldColour);
+    painter.fillPath(
+        polygonPath({{x + w - fold, y + h}, {x + w - fold, y + h - fold}, {x + w, y + h - fold}}),
+        foldColour);
 }
 
 void drawFrame(QPainter& painter, const CanvasNode& node, const QRectF& f, const QColor& fill,
@@ -178,12 +189,14 @@ QPainterPath roundedRectPath(const QRectF& rect, double radius) {
     return path;
 }
 
-QPainterPath cloudPath(const CanvasRect& rect) { return pathFrom(CanvasShapePaths::cloudOutline(rect)); }
+QPainterPath cloudPath(const CanvasRect& rect) {
+    return pathFrom(CanvasShapePaths::cloudOutline(rect));
+}
 
 void drawNode(const CanvasNode& node, QPainter& painter) {
     const CanvasRect& frame = node.frame;
-    const bool sized = frame.width > 0 && frame.height > 0 && std::isfinite(frame.x) && std::isfinite(frame.y) &&
-                       std::isfinite(frame.width) && std::isfinite(frame.height);
+    const bool sized = frame.width > 0 && frame.height > 0 && std::isfinite(frame.x) &&
+                       std::isfinite(frame.y) && std::isfinite(frame.width) && std::isfinite(frame.height);
     if (!sized && node.kind != CanvasNodeKind::freehandPath) {
         return;
     }
@@ -204,15 +217,25 @@ void drawNode(const CanvasNode& node, QPainter& painter) {
         break;
     case CanvasNodeKind::diamond: {
         const double x = f.x(), y = f.y(), w = f.width(), h = f.height();
-        fillAndStroke(painter, polygonPath({{x + w / 2, y}, {x + w, y + h / 2}, {x + w / 2, y + h}, {x, y + h / 2}}),
+        fillAndStroke(painter,
+                      polygonPath({{x + w / 2, y}, {x + w, y + h / 2}, {x + w / 2, y + h}, {x, y + h / 2}}),
                       fill, pen);
         break;
     }
-    case CanvasNodeKind::ellipse: fillAndStroke(painter, ellipsePath(f), fill, pen); break;
-    case CanvasNodeKind::cylinder: drawCylinder(painter, f, fill, pen); break;
-    case CanvasNodeKind::cloud: fillAndStroke(painter, cloudPath(frame), fill, pen); break;
-    case CanvasNodeKind::stickyNote: drawStickyNote(painter, f, fill, stroke, pen); break;
-    case CanvasNodeKind::text: break;
+    case CanvasNodeKind::ellipse:
+        fillAndStroke(painter, ellipsePath(f), fill, pen);
+        break;
+    case CanvasNodeKind::cylinder:
+        drawCylinder(painter, f, fill, pen);
+        break;
+    case CanvasNodeKind::cloud:
+        fillAndStroke(painter, cloudPath(frame), fill, pen);
+        break;
+    case CanvasNodeKind::stickyNote:
+        drawStickyNote(painter, f, fill, stroke, pen);
+        break;
+    case CanvasNodeKind::text:
+        break;
     case CanvasNodeKind::frame:
         drawFrame(painter, node, f, fill, stroke);
         withText = false;

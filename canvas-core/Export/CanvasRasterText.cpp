@@ -63,8 +63,9 @@ void appendParagraphs(std::vector<Paragraph>& out, std::string_view text, const 
 } // namespace
 
 QString systemFamily() {
-    static const QString family =
-        QFontDatabase::hasFamily(QStringLiteral("Inter")) ? QStringLiteral("Inter") : QStringLiteral("DejaVu Sans");
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Inter"))
+                                      ? QStringLiteral("Inter")
+                                      : QStringLiteral("DejaVu Sans");
     return family;
 }
 
@@ -140,10 +141,12 @@ void drawMultilineNodeText(const CanvasNode& node, QPainter& painter, const QRec
     }
     std::vector<Paragraph> paragraphs;
     if (!node.title.empty()) {
-        appendParagraphs(paragraphs, node.title, systemFont(titleSize, QFont::DemiBold), colour(node.textHex));
+        appendParagraphs(paragraphs, node.title, systemFont(titleSize, QFont::DemiBold),
+                         colour(node.textHex));
     }
     if (!node.subtitle.empty()) {
-        appendParagraphs(paragraphs, node.subtitle, systemFont(std::max(titleSize - 2.5, 10.0), QFont::Normal),
+        appendParagraphs(paragraphs, node.subtitle,
+                         systemFont(std::max(titleSize - 2.5, 10.0), QFont::Normal),
                          colour(node.textHex, 0.78));
     }
     if (paragraphs.empty()) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using ExportTest::board;
@@ -60,8 +62,9 @@ QColor at(const QImage& image, const CanvasRect& bounds, double x, double y) {
         std::abs(actual.blue() - b) <= tolerance && std::abs(actual.alpha() - alpha) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "pixel " << actual.name(QColor::HexArgb).toStdString() << " is not near #"
-                                         << std::hex << hex << " alpha " << std::dec << alpha;
+    return ::testing::AssertionFailure()
+           << "pixel " << actual.name(QColor::HexArgb).toStdString() << " is not near #" << std::hex << hex
+           << " alpha " << std::dec << alpha;
 }
 
 CanvasNode plainRectangle(std::uint8_t number, CanvasRect frame, std::uint32_t fill, std::uint32_t stroke) {
@@ -101,8 +104,8 @@ TEST_F(RasterExportTest, PixelSizeIsTheScaledBoundsRoundedUp) {
         QSize pixels;
     };
     const Case cases[] = {
-        {&wide, 1, {296, 196}}, {&wide, 1.5, {444, 294}}, {&wide, 10, {1184, 784}}, // 10 is held at 4
-        {&small, 1.5, {360, 270}}, {&small, 4, {960, 720}}, {&small, 1.25, {300, 225}},
+        {&wide, 1, {296, 196}},    {&wide, 1.5, {444, 294}}, {&wide, 10, {1184, 784}}, // 10 is held at 4
+        {&small, 1.5, {360, 270}}, {&small, 4, {960, 720}},  {&small, 1.25, {300, 225}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -112,7 +115,8 @@ TEST_F(RasterExportTest, PixelSizeIsTheScaledBoundsRoundedUp) {
     CanvasExportOptions raw = CanvasExportOptions::make(true, 1, 48, false);
     raw.scale = 1.001;
     const std::string bytes = CanvasExportEngine::exportPNG(small, raw);
-    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    const QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
     EXPECT_EQ(image.size(), QSize(241, 181));
 }
 
@@ -261,8 +265,8 @@ TEST_F(RasterExportTest, TitleIsDrawnInsideItsNode) {
 
 // Rows of canvas y (step 0.5) between `top` and `bottom` at which some pixel between `left` and
 // `right` is light: where text was drawn on a dark node.
-std::vector<double> lightRows(const QImage& image, const CanvasRect& bounds, double left, double right, double top,
-                              double bottom) {
+std::vector<double> lightRows(const QImage& image, const CanvasRect& bounds, double left, double right,
+                              double top, double bottom) {
     std::vector<double> rows;
     for (double y = top; y < bottom; y += 0.5) {
         for (double x = left; x < right; x += 0.5) {
@@ -338,9 +342,9 @@ TEST_F(RasterExportTest, OversizedOrNonFiniteOutputFailsWithTheTypedError) {
         }
         return false;
     };
-    EXPECT_TRUE(pngFails(huge, 2));    // 40192 pixels wide
-    EXPECT_TRUE(pngFails(square, 2));  // 32192 square: within a side, above 2^31 bytes
-    EXPECT_TRUE(pngFails(broken, 1));  // bounds not finite
+    EXPECT_TRUE(pngFails(huge, 2));   // 40192 pixels wide
+    EXPECT_TRUE(pngFails(square, 2)); // 32192 square: within a side, above 2^31 bytes
+    EXPECT_TRUE(pngFails(broken, 1)); // bounds not finite
     EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::infinity()));
     EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::quiet_NaN()));
 
@@ -431,10 +435,12 @@ TEST_F(RasterExportTest, PdfIsOnePageOfTheBoundsInPoints) {
         std::string size;
     };
     const Case cases[] = {{board("Empty"), "800 x 520 pts"}, {wide, "1000 x 396 pts"}};
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "raster-export-test.pdf";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("raster-export-test-" + std::to_string(::getpid()) + ".pdf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        const std::string pdf = CanvasExportEngine::exportPDF(c.board, CanvasExportOptions::make(true, 3, 48, false));
+        const std::string pdf =
+            CanvasExportEngine::exportPDF(c.board, CanvasExportOptions::make(true, 3, 48, false));
         ASSERT_EQ(pdf.rfind("%PDF-", 0), 0U);
         std::ofstream(file, std::ios::binary) << pdf;
         const std::string info = runCommand("pdfinfo '" + file.string() + "'");
@@ -447,26 +453,30 @@ TEST_F(RasterExportTest, PdfIsOnePageOfTheBoundsInPoints) {
 CanvasEdge link(std::uint8_t number, const CanvasNode& source, const CanvasNode& target, EdgeRouting routing,
                 ArrowheadKind start, ArrowheadKind end, std::string label = {}, bool dashed = false) {
     return CanvasEdge::make(ExportTest::fixedID(number), source.id, target.id, AnchorSide::automatic,
-                            AnchorSide::automatic, routing, dashed, 0x7CA4FF, 2, start, end, std::move(label));
+                            AnchorSide::automatic, routing, dashed, 0x7CA4FF, 2, start, end,
+                            std::move(label));
 }
 
 CanvasBoard gallery(CanvasBoardTheme theme) {
     CanvasBoard b = board("Gallery");
     b.theme = theme;
     std::uint8_t id = 1;
-    const auto add = [&](CanvasNodeKind kind, CanvasRect frame, std::string title, std::string subtitle = {}) {
+    const auto add = [&](CanvasNodeKind kind, CanvasRect frame, std::string title,
+                         std::string subtitle = {}) {
         b.nodes.push_back(node(id++, kind, frame, std::move(title), std::move(subtitle)));
         return b.nodes.back();
     };
     const CanvasNode group = add(CanvasNodeKind::frame, {20, 440, 560, 260}, "Group of things");
     b.nodes.back().zIndex = 99;
-    const CanvasNode rect = add(CanvasNodeKind::rectangle, {40, 40, 160, 76}, "Process Step", "with a subtitle");
+    const CanvasNode rect =
+        add(CanvasNodeKind::rectangle, {40, 40, 160, 76}, "Process Step", "with a subtitle");
     const CanvasNode rounded = add(CanvasNodeKind::roundedRect, {260, 40, 160, 76}, "Service");
     const CanvasNode diamond = add(CanvasNodeKind::diamond, {480, 30, 140, 96}, "Decision?");
     const CanvasNode ellipse = add(CanvasNodeKind::ellipse, {680, 40, 150, 80}, "Start");
     const CanvasNode cylinder = add(CanvasNodeKind::cylinder, {880, 30, 130, 110}, "Database");
     const CanvasNode cloud = add(CanvasNodeKind::cloud, {1060, 30, 170, 110}, "Cloud");
-    const CanvasNode sticky = add(CanvasNodeKind::stickyNote, {40, 220, 170, 140}, "A sticky note whose text wraps at words");
+    const CanvasNode sticky =
+        add(CanvasNodeKind::stickyNote, {40, 220, 170, 140}, "A sticky note whose text wraps at words");
     const CanvasNode text = add(CanvasNodeKind::text, {420, 330, 160, 60}, "Plain text", "only words");
     const CanvasNode button = add(CanvasNodeKind::wireframeButton, {480, 250, 140, 44}, "Button");
     const CanvasNode mind = add(CanvasNodeKind::mindMapNode, {680, 240, 160, 64}, "Idea");
@@ -483,11 +493,14 @@ CanvasBoard gallery(CanvasBoardTheme theme) {
     std::uint8_t e = 100;
     b.edges = {
         link(e++, rect, rounded, EdgeRouting::straight, ArrowheadKind::none, ArrowheadKind::arrow),
-        link(e++, rounded, diamond, EdgeRouting::curved, ArrowheadKind::circle, ArrowheadKind::diamond, "yes"),
+        link(e++, rounded, diamond, EdgeRouting::curved, ArrowheadKind::circle, ArrowheadKind::diamond,
+             "yes"),
         link(e++, diamond, ellipse, EdgeRouting::orthogonal, ArrowheadKind::none, ArrowheadKind::arrow),
-        link(e++, ellipse, cylinder, EdgeRouting::straight, ArrowheadKind::arrow, ArrowheadKind::arrow, "", true),
+        link(e++, ellipse, cylinder, EdgeRouting::straight, ArrowheadKind::arrow, ArrowheadKind::arrow, "",
+             true),
         link(e++, cylinder, cloud, EdgeRouting::curved, ArrowheadKind::none, ArrowheadKind::circle),
-        link(e++, rect, sticky, EdgeRouting::orthogonal, ArrowheadKind::diamond, ArrowheadKind::arrow, "reads"),
+        link(e++, rect, sticky, EdgeRouting::orthogonal, ArrowheadKind::diamond, ArrowheadKind::arrow,
+             "reads"),
         link(e++, sticky, text, EdgeRouting::curved, ArrowheadKind::none, ArrowheadKind::arrow,
              "WIDE WWWWWWWWWW", true), // wider than its pill: cut with an ellipsis
         link(e++, button, mind, EdgeRouting::straight, ArrowheadKind::none, ArrowheadKind::arrow, "click"),
@@ -508,17 +521,18 @@ TEST_F(RasterExportTest, GalleryOfEveryKindRoutingAndArrowheadExportsAsPngAndPdf
         const CanvasExportOptions options = CanvasExportOptions::make(true, 2, 48, false);
         const std::string png = CanvasExportEngine::exportPNG(b, options);
         const std::string pdf = CanvasExportEngine::exportPDF(b, options);
-        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
+        const QImage image =
+            QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
         EXPECT_EQ(image.size(), QSize(2 * 1306, 2 * 766));
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0U);
         if (folder != nullptr) {
-            const std::filesystem::path base = std::filesystem::path(folder) / ("gallery-" + std::string(rawValue(theme)));
+            const std::filesystem::path base =
+                std::filesystem::path(folder) / ("gallery-" + std::string(rawValue(theme)));
             std::ofstream(base.string() + ".png", std::ios::binary) << png;
             std::ofstream(base.string() + ".pdf", std::ios::binary) << pdf;
         }
     }
 }
-
 
 TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
     if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) {
@@ -529,7 +543,8 @@ TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
     const CanvasBoard b = gallery(CanvasBoardTheme::deepSeaGlass);
     const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, false);
     const QImage ours = png(b, 1);
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / "raster-export-compare";
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("raster-export-compare-" + std::to_string(::getpid()));
     std::ofstream(base.string() + ".pdf", std::ios::binary) << CanvasExportEngine::exportPDF(b, options);
     runCommand("pdftoppm -png -r 72 -singlefile '" + base.string() + ".pdf' '" + base.string() + "'");
     const QImage theirs(QString::fromStdString(base.string() + ".png"));
@@ -544,7 +559,8 @@ TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y), q = c.pixelColor(x, y);
-            const int d = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            const int d =
+                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
             far += d > 96 ? 1 : 0;
         }
     }
