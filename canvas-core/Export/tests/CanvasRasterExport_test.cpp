@@ -294,6 +294,22 @@ TEST_F(RasterExportTest, SubtitleAloneIsCentredWithoutAnEmptyTitleLine) {
     EXPECT_NEAR(middle, 50, 3);
 }
 
+TEST_F(RasterExportTest, WindowTitleTallerThanItsBoxStartsAtTheBoxTop) {
+    CanvasBoard b = board("Window");
+    // 40 high: the bar is 11.2, the title box (58, 6, 132, 3.2) is shorter than a line.
+    CanvasNode window = node(1, CanvasNodeKind::wireframeWindow, {0, 0, 200, 40}, "Title");
+    window.fillHex = 0x000000;
+    window.strokeHex = 0x000000;
+    window.textHex = 0xFFFFFF;
+    b.nodes = {window};
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, 48);
+    const std::vector<double> rows = lightRows(png(b, 4), bounds, 58, 190, 0, 40);
+    ASSERT_FALSE(rows.empty());
+    // Centred on the box it would rise to about y 3; from the box top its capitals begin near 9.
+    EXPECT_GT(rows.front(), 6);
+    EXPECT_LT(rows.front(), 11);
+}
+
 TEST_F(RasterExportTest, FrameTitlePillGrowsWithItsTitleWithinTheFrame) {
     struct Case {
         double frameWidth;
