@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -90,7 +91,8 @@ private:
             m_out += m_options.pretty ? " : " : ":";
             this->value(value, depth + 1);
         };
-        if (m_options.sortKeys) {
+        // An nlohmann::json object is a std::map, whose keys already run in the same byte order.
+        if (m_options.sortKeys && !std::is_same_v<Json, nlohmann::json>) {
             std::vector<typename Json::const_iterator> members;
             members.reserve(v.size());
             for (auto it = v.begin(); it != v.end(); ++it) {

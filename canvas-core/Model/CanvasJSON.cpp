@@ -396,7 +396,8 @@ public:
     void endObject() { close(); }
     void endArray() { close(); }
 
-    void key(std::string_view name) { m_stack.back().key.assign(name); }
+    // Keys are the literals of the write* templates, so a view of one outlives its value.
+    void key(std::string_view name) { m_stack.back().key = name; }
     void string(std::string_view text) { put(OJ(std::string(text))); }
     void string(std::string&& text) { put(OJ(std::move(text))); }
     void number(double value) { put(OJ(value)); }
@@ -409,7 +410,7 @@ public:
 private:
     struct Frame {
         OJ value;
-        std::string key;
+        std::string_view key;
     };
 
     void close() {
@@ -427,7 +428,7 @@ private:
         }
         Frame& top = m_stack.back();
         if (top.value.is_object()) {
-            top.value.get_ref<OJ::object_t&>().emplace_back(std::move(top.key), std::move(value));
+            top.value.get_ref<OJ::object_t&>().emplace_back(std::string(top.key), std::move(value));
         } else {
             top.value.get_ref<OJ::array_t&>().push_back(std::move(value));
         }

@@ -188,3 +188,13 @@ TEST(CanvasJSONCompact, TextThatIsNotUTF8Throws) {
         }
     }
 }
+
+TEST(CanvasJSONCompact, SortedTextIsTheSameFromEitherTreeType) {
+    // The store's form; an nlohmann::json holds its keys sorted already, an ordered_json is sorted
+    // as it is written.
+    const nlohmann::ordered_json ordered = CanvasJSON::encode(richBoard());
+    for (const bool pretty : {false, true}) {
+        const VornJSON::WriteOptions options{.pretty = pretty, .sortKeys = true};
+        EXPECT_EQ(VornJSON::write(nlohmann::json(ordered), options), VornJSON::write(ordered, options));
+    }
+}
