@@ -107,6 +107,9 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
         throw CanvasExportError(CanvasExportErrorCode::pngEncodingFailed);
     }
     QImageWriter writer(&buffer, "png");
+    // Quality 60 is zlib level 3: on large boards about a quarter faster than the default level 6,
+    // for a tenth more bytes.
+    writer.setQuality(60);
     if (!writer.write(image) || bytes.isEmpty()) {
         throw CanvasExportError(CanvasExportErrorCode::pngEncodingFailed);
     }
