@@ -11,115 +11,112 @@
 
 namespace {
 
+// Walks the value with an explicit stack: a file can nest arrays millions deep, which a recursive
+// walk would turn into a stack overflow.
 template <typename Json>
 class Writer {
 public:
     Writer(std::string& out, const VornJSON::WriteOptions& options) : m_out(out), m_options(options) {}
 
-    void value(const Json& v, int depth) {
-        switch (v.type()) {
-        case nlohmann::json::value_t::null:
-            m_out += "null";
-            break;
-        case nlohmann::json::value_t::boolean:
-            m_out += v.template get<bool>() ? "true" : "false";
-            break;
-        case nlohmann::json::value_t::number_integer:
-            VornJSON::appendInteger(m_out, v.template get<std::int64_t>());
-            break;
-        case nlohmann::json::value_t::number_unsigned:
-            VornJSON::appendInteger(m_out, v.template get<std::uint64_t>());
-            break;
-        case nlohmann::json::value_t::number_float:
-            VornJSON::appendNumber(m_out, v.template get<double>());
-            break;
-        case nlohmann::json::value_t::string:
-            VornJSON::appendString(m_out, v.template get_ref<const std::string&>(), m_options.escapeSlashes);
-            break;
-        case nlohmann::json::value_t::array:
-            array(v, depth);
-            break;
-        case nlohmann::json::value_t::object:
-            object(v, depth);
-            break;
-        default:
-            throw std::invalid_argument("JSON value of a kind that cannot be written");
+    void write(const Json& root) {
+        open(root);
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
+            if (frame.next == frame.children.size()) {
+                const bool isObject = frame.isObject;
+                m_stack.pop_back();
+                newline(m_stack.size());
+                m_out += isObject ? '}' : ']';
+                continue;
+            }
+            if (frame.next > 0) {
+                m_out += ',';
+            }
+            const auto [key, child] = frame.children[frame.next++];
+            const bool isObject = frame.isObject;
+            newline(m_stack.size());
+            if (isObject) {
+                VornJSON::appendString(m_out, *key, m_options.escapeSlashes);
+                m_out += m_options.pretty ? " : " : ":";
+            }
+            open(*child); // may push a frame; `frame` is not used after this
         }
     }
 
 private:
-    void newline(int depth) {
+    struct Frame {
+        bool isObject = false;
+        std::vector<std::pair<const std::string*, const Json*>> children;
+        std::size_t next = 0;
+    };
+
+    // Writes a scalar or an empty container whole; opens any other container as a new frame.
+    void open(const Json& v) {
+        switch (v.type()) {
+        case nlohmann::json::value_t::null:
+            m_out += "null";
+            return;
+        case nlohmann::json::value_t::boolean:
+            m_out += v.template get<bool>() ? "true" : "false";
+            return;
+        case nlohmann::json::value_t::number_integer:
+            VornJSON::appendInteger(m_out, v.template get<std::int64_t>());
+            return;
+        case nlohmann::json::value_t::number_unsigned:
+            VornJSON::appendInteger(m_out, v.template get<std::uint64_t>());
+            return;
+        case nlohmann::json::value_t::number_float:
+            VornJSON::appendNumber(m_out, v.template get<double>());
+            return;
+        case nlohmann::json::value_t::string:
+            VornJSON::appendString(m_out, v.template get_ref<const std::string&>(), m_options.escapeSlashes);
+            return;
+        case nlohmann::json::value_t::array:
+        case nlohmann::json::value_t::object:
+            break;
+        default:
+            throw std::invalid_argument("JSON value of a kind that cannot be written");
+        }
+        const bool isObject = v.is_object();
+        if (v.empty()) {
+            m_out += isObject ? "{}" : "[]";
+            return;
+        }
+        m_out += isObject ? '{' : '[';
+        Frame frame;
+        frame.isObject = isObject;
+        frame.children.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            frame.children.emplace_back(isObject ? &it.key() : nullptr, &*it);
+        }
+        // An nlohmann::json object is a std::map, whose keys already run in the same byte order.
+        if (isObject && m_options.sortKeys && !std::is_same_v<Json, nlohmann::json>) {
+            std::stable_sort(frame.children.begin(), frame.children.end(),
+                             [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        }
+        m_stack.push_back(std::move(frame));
+    }
+
+    void newline(std::size_t depth) {
         if (m_options.pretty) {
             m_out += '\n';
-            m_out.append(static_cast<std::size_t>(depth) * 2, ' ');
+            // Indentation stops growing past a depth no person writes, so absurd nesting in a
+            // file read back cannot make the output quadratic in size.
+            m_out.append(std::min(depth, kMaxIndentDepth) * 2, ' ');
         }
     }
 
-    void array(const Json& v, int depth) {
-        if (v.empty()) {
-            m_out += "[]";
-            return;
-        }
-        m_out += '[';
-        bool first = true;
-        for (const auto& element : v) {
-            if (!first) {
-                m_out += ',';
-            }
-            first = false;
-            newline(depth + 1);
-            value(element, depth + 1);
-        }
-        newline(depth);
-        m_out += ']';
-    }
-
-    void object(const Json& v, int depth) {
-        if (v.empty()) {
-            m_out += "{}";
-            return;
-        }
-        m_out += '{';
-        bool first = true;
-        auto member = [&](const std::string& key, const Json& value) {
-            if (!first) {
-                m_out += ',';
-            }
-            first = false;
-            newline(depth + 1);
-            VornJSON::appendString(m_out, key, m_options.escapeSlashes);
-            m_out += m_options.pretty ? " : " : ":";
-            this->value(value, depth + 1);
-        };
-        // An nlohmann::json object is a std::map, whose keys already run in the same byte order.
-        if (m_options.sortKeys && !std::is_same_v<Json, nlohmann::json>) {
-            std::vector<typename Json::const_iterator> members;
-            members.reserve(v.size());
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                members.push_back(it);
-            }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const auto& a, const auto& b) { return a.key() < b.key(); });
-            for (const auto& it : members) {
-                member(it.key(), *it);
-            }
-        } else {
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                member(it.key(), *it);
-            }
-        }
-        newline(depth);
-        m_out += '}';
-    }
+    static constexpr std::size_t kMaxIndentDepth = 256;
 
     std::string& m_out;
     const VornJSON::WriteOptions& m_options;
+    std::vector<Frame> m_stack;
 };
 
 template <typename Json>
 std::string writeAny(const Json& value, const VornJSON::WriteOptions& options) {
     std::string out;
-    Writer<Json>(out, options).value(value, 0);
+    Writer<Json>(out, options).write(value);
     return out;
 }
 

@@ -60,3 +60,20 @@ TEST(VornJSONWriter, RefusesWhatCannotBeReadBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VornJSONWriter, DeepNestingFromAFileNeedsNoDeepStack) {
+    // A defaults file can hold any JSON; writing it back must not recurse once per level.
+    const std::size_t depth = 100'000;
+    std::string text(depth, '[');
+    text.append(depth, ']');
+    nlohmann::json value = nlohmann::json::parse(text);
+    EXPECT_EQ(VornJSON::write(value), text);
+    // Pretty output stays linear in size: indentation stops growing at a fixed depth.
+    std::string pretty = VornJSON::write(value, {.pretty = true});
+    EXPECT_EQ(pretty.substr(0, 4), "[\n  ");
+    EXPECT_LT(pretty.size(), depth * 2 * 520);
+}
+
+} // namespace
