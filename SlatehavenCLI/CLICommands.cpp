@@ -2,6 +2,7 @@
 #include "SlatehavenCLI/CLIRenderModule.h"
 #include "SlatehavenCLI/SlatehavenCLI.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornISO8601.h"
 #include "VornKit/Localization/VornLanguage.h"
@@ -25,32 +26,8 @@ constexpr const char* kMermaidUsage =
     "ERROR: Usage: slatehaven mermaid <input.slatehaven.json|.svg> "
     "[--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]\n";
 
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-std::string uppered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
-// The extension without its dot, as the platform's path extension gives it.
-std::string extensionOf(const fs::path& path) {
-    std::string extension = path.extension().string();
-    return extension.empty() ? extension : extension.substr(1);
-}
-
 CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store) {
-    std::string extension = lowered(extensionOf(path));
+    std::string extension = VornASCII::lowercasedExtension(path);
     if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
         std::string text;
         try {
@@ -117,7 +94,7 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     CanvasBoard board = loadBoard(input, store);
     CanvasExportOptions options = CanvasExportOptions::make(includeBackground, scale, 48, embedScene);
 
-    std::string format = lowered(extensionOf(output));
+    std::string format = VornASCII::lowercasedExtension(output);
     std::string bytes;
     bool sceneEmbedded = false;
     if (format == "svg") {
@@ -154,7 +131,7 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
         report["embeddedScene"] = format == "svg" && sceneEmbedded;
         emitJSON(report);
     } else {
-        printLine("\u2705 Rendered " + uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
+        printLine("\u2705 Rendered " + VornASCII::uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
                   std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
                   " edges) -> " + output.string());
     }
@@ -256,7 +233,7 @@ void doctorCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     printLine(report.value("summary", std::string()));
     for (const auto& check : report.value("checks", nlohmann::ordered_json::array())) {
         std::string severity = check.value("severity", std::string());
-        printLine("  [" + uppered(severity) + "] " + check.value("id", std::string()) + ": " +
+        printLine("  [" + VornASCII::uppered(severity) + "] " + check.value("id", std::string()) + ": " +
                   check.value("summary", std::string()) + " (" + check.value("measured", std::string()) + ")");
         if (severity != "pass") {
             printLine("         Fix: " + check.value("remediation", std::string()));

@@ -1,5 +1,7 @@
 #include "canvas-core/Doctor/CanvasBoardDoctorEngine.h"
 
+#include "VornKit/Foundation/VornASCII.h"
+
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
@@ -13,15 +15,6 @@ namespace {
 
 constexpr const char* kNoAction = "No action required.";
 constexpr const char* kDot = " \u00B7 ";
-
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
@@ -136,8 +129,7 @@ CanvasDoctorCheck CanvasBoardDoctorEngine::checkTargetFile(const fs::path& targe
                 "Verify the file path before rendering or converting.",
                 "exists=false"};
     }
-    std::string extension = target.extension().string();
-    extension = lowered(extension.empty() ? extension : extension.substr(1));
+    const std::string extension = VornASCII::lowercasedExtension(target);
     const std::string name = target.filename().string();
     if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
         std::string text;

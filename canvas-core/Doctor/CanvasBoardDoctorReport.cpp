@@ -1,5 +1,7 @@
 #include "canvas-core/Doctor/CanvasBoardDoctorReport.h"
 
+#include "VornKit/Foundation/VornASCII.h"
+
 #include <algorithm>
 
 CanvasBoardDoctorReport CanvasBoardDoctorReport::build(std::vector<CanvasDoctorCheck> checks) {
@@ -13,9 +15,7 @@ CanvasBoardDoctorReport CanvasBoardDoctorReport::build(std::vector<CanvasDoctorC
     report.score = std::clamp<std::int64_t>(100 - 30 * critical - 10 * warnings, 0, 100);
     report.status = critical > 0 ? "critical" : warnings > 0 ? "warning" : "healthy";
     report.ok = report.status != "critical";
-    std::string upper = report.status;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(c - 'a' + 'A'); });
-    report.summary = "Slatehaven Doctor: " + upper + " (" + std::to_string(report.score) + "/100, " +
+    report.summary = "Slatehaven Doctor: " + VornASCII::uppered(report.status) + " (" + std::to_string(report.score) + "/100, " +
                      std::to_string(checks.size()) + " checks)";
     report.app = "Slatehaven";
     report.checks = std::move(checks);

@@ -1,5 +1,6 @@
 #include "canvas-core/Store/CanvasBoardStore.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornPaths.h"
@@ -21,21 +22,12 @@ constexpr std::string_view kBoardSuffix = ".slatehaven.json";
 // Larger files are not boards anyone made; refusing them keeps a stray file from exhausting memory.
 constexpr std::uintmax_t kMaxBoardFileBytes = 64u * 1024u * 1024u;
 
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 bool isBoardFileName(const std::string& name) {
-    return endsWith(name, kBoardSuffix) || lowered(fs::path(name).extension().string()) == ".json";
+    return endsWith(name, kBoardSuffix) || VornASCII::lowercasedExtension(name) == "json";
 }
 
 std::optional<CanvasBoard> readBoard(const fs::path& path) {
@@ -199,7 +191,7 @@ std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUT
 CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
     std::string bytes = readInputFile(path, false);
     std::optional<CanvasBoard> board;
-    if (lowered(path.extension().string()) == ".svg" && VornUTF8::isValid(bytes)) {
+    if (VornASCII::lowercasedExtension(path) == "svg" && VornUTF8::isValid(bytes)) {
         board = CanvasExportEngine::extractEmbeddedBoard(bytes);
     }
     if (!board) {

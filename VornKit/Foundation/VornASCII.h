@@ -1,0 +1,20 @@
+#pragma once
+// Letter-case changes of the ASCII letters only: file extensions, command words and keywords are
+// compared this way whatever the user's locale (a Turkish locale would map "I" to "ı").
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace VornASCII {
+
+/// `text` with A–Z made a–z; every other byte unchanged.
+std::string lowered(std::string_view text);
+
+/// `text` with a–z made A–Z; every other byte unchanged.
+std::string uppered(std::string_view text);
+
+/// The path's extension without its dot, lower-cased ("MMD" → "mmd"); empty when there is none.
+std::string lowercasedExtension(const std::filesystem::path& path);
+
+} // namespace VornASCII
