@@ -111,6 +111,25 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
         throw CLIExit(2, "ERROR: Unsupported output extension '." + format + "'. Use .svg, .png, or .pdf.\n");
     }
 
+    // The report is encoded before anything is written: a path that JSON cannot carry (not UTF-8)
+    // must fail the run without leaving the file behind.
+    std::string report;
+    if (arguments.jsonMode()) {
+        nlohmann::ordered_json row;
+        row["ok"] = true;
+        row["format"] = format;
+        row["output"] = output.string();
+        row["bytes"] = bytes.size();
+        row["nodes"] = board.nodes.size();
+        row["edges"] = board.edges.size();
+        row["embeddedScene"] = format == "svg" && sceneEmbedded;
+        report = encodeJSON(row);
+    } else {
+        report = "\u2705 Rendered " + VornASCII::uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
+                 std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
+                 " edges) -> " + output.string();
+    }
+
     std::string writeError;
     std::error_code folderError;
     if (!fs::is_directory(output.parent_path(), folderError)) {
@@ -119,22 +138,7 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     if (!VornAtomicFile::write(output, bytes, &writeError)) {
         fail("The file \u201c" + output.filename().string() + "\u201d couldn\u2019t be saved: " + writeError);
     }
-
-    if (arguments.jsonMode()) {
-        nlohmann::ordered_json report;
-        report["ok"] = true;
-        report["format"] = format;
-        report["output"] = output.string();
-        report["bytes"] = bytes.size();
-        report["nodes"] = board.nodes.size();
-        report["edges"] = board.edges.size();
-        report["embeddedScene"] = format == "svg" && sceneEmbedded;
-        emitJSON(report);
-    } else {
-        printLine("\u2705 Rendered " + VornASCII::uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
-                  std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
-                  " edges) -> " + output.string());
-    }
+    printLine(report);
 }
 
 void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {

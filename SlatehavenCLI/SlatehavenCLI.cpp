@@ -47,16 +47,16 @@ void printLine(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
-void emitJSON(const nlohmann::ordered_json& value) {
-    std::string text;
+std::string encodeJSON(const nlohmann::ordered_json& value) {
     try {
-        text = VornJSON::write(value, {.pretty = true, .sortKeys = true, .escapeSlashes = true});
+        return VornJSON::write(value, {.pretty = true, .sortKeys = true, .escapeSlashes = true});
     } catch (const std::exception& error) {
         // Printing nothing would report a failure as success.
         fail(std::string("Could not encode the JSON output: ") + error.what());
     }
-    printLine(text);
 }
+
+void emitJSON(const nlohmann::ordered_json& value) { printLine(encodeJSON(value)); }
 
 void fail(const std::string& description) { throw CLIExit(1, "ERROR: " + description + "\n"); }
 

@@ -31,6 +31,10 @@ int run(const CLIArguments& arguments);
 /// The usage banner, with its single trailing newline.
 std::string usageBanner();
 
+/// `value` as pretty JSON with sorted keys; a value that cannot be encoded (text that is not
+/// UTF-8) ends the run with an "ERROR:" line and code 1.
+std::string encodeJSON(const nlohmann::ordered_json& value);
+
 /// Writes `value` to standard output as pretty JSON with sorted keys; a value that cannot be
 /// encoded prints an error line and ends the run with code 1.
 void emitJSON(const nlohmann::ordered_json& value);

@@ -122,6 +122,11 @@ run render flow.mmd --out ""
 check "empty --out is a usage error" test $code -eq 2
 run mermaid
 check "mermaid usage" test $code -eq 2 -a "$err" = "ERROR: Usage: slatehaven mermaid <input.slatehaven.json|.svg> [--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]"
+bad_name=$'out/bad-\xff.svg'
+run render flow.mmd --out "$bad_name" --json
+check "JSON that cannot carry the path fails" test $code -eq 1 -a -z "$out" -a ! -e "$bad_name"
+check "JSON encoding failure message" grep -q "^ERROR: Could not encode the JSON output" <<<"$err"
+run boards --json
 check "no stray files" test -z "$(find out -name '.*tmp*')"
 
 # Boards saved by the app, and the doctor.
