@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QImage;
 class QPainter;
 
 namespace CanvasRasterDrawing {
@@ -32,6 +33,16 @@ std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale);
 /// edges with both ends and the other nodes in export order, with `bounds`' origin at (0, 0).
 void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
                  const CanvasExportOptions& options);
+
+/// How many horizontal bands renderBands draws `size` in with up to `threadCount` threads: one
+/// for small images, where another pass over the board would cost more than it saves.
+int bandCount(const QSize& size, int threadCount);
+
+/// Clears `image` (ARGB32 premultiplied, bounds scaled to its size) to transparent and paints the
+/// board into it, in up to `bandLimit` bands of rows drawn side by side. Throws
+/// CanvasExportError(bitmapCreationFailed) when it cannot paint.
+void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
+                 const CanvasExportOptions& options, int bandLimit);
 
 /// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
 /// strokes excepted, which draw their points).

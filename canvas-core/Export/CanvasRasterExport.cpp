@@ -4,11 +4,12 @@
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
+#include "canvas-core/Export/CanvasRasterPNG.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -27,6 +29,22 @@ int dotsPerMeter(double dotsPerInch) {
 bool isUsableSide(double side) {
     return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide;
 }
+
+// Below this many pixels per band, drawing the whole board once more costs more than it saves.
+constexpr long long kMinBandPixels = 1LL << 20;
+
+// A thread font scope for bands drawn side by side; none for a single band on the caller's thread.
+class ThreadFonts {
+public:
+    explicit ThreadFonts(bool own) {
+        if (own) {
+            m_scope.emplace();
+        }
+    }
+
+private:
+    std::optional<CanvasRasterText::ThreadFontScope> m_scope;
+};
 
 } // namespace
 
@@ -70,6 +88,42 @@ void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
     painter.restore();
 }
 
+int bandCount(const QSize& size, int threadCount) {
+    const long long pixels = static_cast<long long>(size.width()) * size.height();
+    const long long bands = std::min<long long>({threadCount, pixels / kMinBandPixels, size.height()});
+    return static_cast<int>(std::max(bands, 1LL));
+}
+
+void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
+                 const CanvasExportOptions& options, int bandLimit) {
+    const int width = image.width(), height = image.height();
+    const int bands = std::min(bandCount(image.size(), bandLimit), std::max(height, 1));
+    const double scaleX = width / bounds.width, scaleY = height / bounds.height;
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const QImage::Format format = image.format();
+    CanvasRasterParallel::run(static_cast<std::size_t>(bands), bands, [&](std::size_t band) {
+        const int top = static_cast<int>(static_cast<long long>(height) * static_cast<long long>(band) / bands);
+        const int bottom =
+            static_cast<int>(static_cast<long long>(height) * static_cast<long long>(band + 1) / bands);
+        QImage rows(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format);
+        rows.fill(Qt::transparent);
+        // Painted at 72 dpi, so a font's point size is one canvas point before the painter's scale.
+        rows.setDotsPerMeterX(dotsPerMeter(72));
+        rows.setDotsPerMeterY(dotsPerMeter(72));
+        const ThreadFonts fonts(bands > 1);
+        QPainter painter;
+        if (!painter.begin(&rows)) {
+            throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
+        }
+        // Every band draws the whole board; its image holds only its rows and clips the rest.
+        painter.translate(0, -top);
+        painter.scale(scaleX, scaleY);
+        renderBoard(board, painter, bounds, options);
+        painter.end();
+    });
+}
+
 } // namespace CanvasRasterDrawing
 
 namespace CanvasExportEngine {
@@ -84,36 +138,12 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
     if (image.isNull()) {
         throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
     }
-    image.fill(Qt::transparent);
-    // Painted at 72 dpi, so a font's point size is one canvas point before the painter's scale.
-    image.setDotsPerMeterX(dotsPerMeter(72));
-    image.setDotsPerMeterY(dotsPerMeter(72));
-    {
-        QPainter painter;
-        if (!painter.begin(&image)) {
-            throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
-        }
-        painter.scale(size->width() / bounds.width, size->height() / bounds.height);
-        CanvasRasterDrawing::renderBoard(board, painter, bounds, options);
-        painter.end();
-    }
+    const int threads = CanvasRasterParallel::workerCount();
+    CanvasRasterDrawing::renderBands(board, image, bounds, options, threads);
     // Stored as `scale` pixels per point, so the picture keeps the board's size in points.
     image.setDotsPerMeterX(dotsPerMeter(72 * size->width() / bounds.width));
     image.setDotsPerMeterY(dotsPerMeter(72 * size->height() / bounds.height));
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) {
-        throw CanvasExportError(CanvasExportErrorCode::pngEncodingFailed);
-    }
-    QImageWriter writer(&buffer, "png");
-    // Quality 60 is zlib level 3: on large boards about a quarter faster than the default level 6,
-    // for a tenth more bytes.
-    writer.setQuality(60);
-    if (!writer.write(image) || bytes.isEmpty()) {
-        throw CanvasExportError(CanvasExportErrorCode::pngEncodingFailed);
-    }
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return CanvasRasterPNG::encode(image, threads);
 }
 
 std::string exportPDF(const CanvasBoard& board, const CanvasExportOptions& options) {

@@ -30,7 +30,18 @@ struct FontKeyHash {
     }
 };
 
-using FontCache = std::unordered_map<FontKey, std::unique_ptr<FontEntry>, FontKeyHash>;
+} // namespace
+
+struct FontTable {
+    std::unordered_map<FontKey, std::unique_ptr<FontEntry>, FontKeyHash> entries;
+};
+
+namespace {
+
+using FontCache = FontTable;
+
+// The fonts of a thread inside a ThreadFontScope; null elsewhere, where the shared cache serves.
+thread_local FontTable* tThreadFonts = nullptr;
 
 // Created on first use and dropped by a post routine when the application object goes: QFont
 // handles must not outlive the font database, and the application may itself be a static that is
@@ -80,16 +91,12 @@ QPaintDevice* layoutDevice() {
     return &device;
 }
 
-const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
-    const std::lock_guard lock(gFontMutex);
-    if (gFonts == nullptr) {
-        gFonts = new FontCache;
-        qAddPostRoutine(dropFonts);
-    }
-    FontCache& cache = *gFonts;
+namespace {
+
+const FontEntry& cachedFont(FontTable& cache, double pointSize, QFont::Weight weight) {
     const FontKey key{pointSize, static_cast<int>(weight)};
-    const auto found = cache.find(key);
-    if (found != cache.end()) {
+    const auto found = cache.entries.find(key);
+    if (found != cache.entries.end()) {
         return *found->second;
     }
     QFont font(systemFamily());
@@ -100,7 +107,29 @@ const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     auto entry = std::make_unique<FontEntry>(FontEntry{font, QFontMetricsF(font, layoutDevice())});
-    return *cache.emplace(key, std::move(entry)).first->second;
+    return *cache.entries.emplace(key, std::move(entry)).first->second;
+}
+
+} // namespace
+
+const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
+    if (tThreadFonts != nullptr) {
+        return cachedFont(*tThreadFonts, pointSize, weight);
+    }
+    const std::lock_guard lock(gFontMutex);
+    if (gFonts == nullptr) {
+        gFonts = new FontCache;
+        qAddPostRoutine(dropFonts);
+    }
+    return cachedFont(*gFonts, pointSize, weight);
+}
+
+ThreadFontScope::ThreadFontScope() : m_fonts(std::make_unique<FontTable>()), m_previous(tThreadFonts) {
+    tThreadFonts = m_fonts.get();
+}
+
+ThreadFontScope::~ThreadFontScope() {
+    tThreadFonts = m_previous;
 }
 
 QString toQString(std::string_view text) {

@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPaintDevice;
 
@@ -24,8 +26,26 @@ struct FontEntry {
 };
 
 /// The system font at `pointSize` and `weight`; the reference stays valid until the
-/// QGuiApplication goes. `pointSize` must be finite and above 0.
+/// QGuiApplication goes, or, on a thread holding a ThreadFontScope, until the scope ends.
+/// `pointSize` must be finite and above 0.
 const FontEntry& systemFont(double pointSize, QFont::Weight weight);
+
+struct FontTable;
+
+/// Gives the thread that holds it fonts of its own while it lives: a QFont caches its engine in
+/// place, so threads painting at once must not share one. Every thread that draws text beside
+/// another holds a scope, and ends it before the QGuiApplication goes.
+class ThreadFontScope {
+public:
+    ThreadFontScope();
+    ~ThreadFontScope();
+    ThreadFontScope(const ThreadFontScope&) = delete;
+    ThreadFontScope& operator=(const ThreadFontScope&) = delete;
+
+private:
+    std::unique_ptr<FontTable> m_fonts;
+    FontTable* m_previous = nullptr;
+};
 
 /// The family behind the system font: "Inter", or "DejaVu Sans" when Inter is not installed.
 QString systemFamily();
