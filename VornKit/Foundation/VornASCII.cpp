@@ -22,6 +22,19 @@ std::string uppered(std::string_view text) {
     return out;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 std::string lowercasedExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     return extension.empty() ? extension : lowered(std::string_view(extension).substr(1));

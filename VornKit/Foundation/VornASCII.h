@@ -14,6 +14,9 @@ std::string lowered(std::string_view text);
 /// `text` with a–z made A–Z; every other byte unchanged.
 std::string uppered(std::string_view text);
 
+/// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 /// The path's extension without its dot, lower-cased ("MMD" → "mmd"); empty when there is none.
 std::string lowercasedExtension(const std::filesystem::path& path);
 

@@ -1,23 +1,11 @@
 #include "VornKit/Foundation/VornUUID.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornRandom.h"
 
 namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr bool isHyphenPosition(std::size_t index) {
     return index == 8 || index == 13 || index == 18 || index == 23;
@@ -47,8 +35,8 @@ std::optional<VornUUID> VornUUID::parse(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = VornASCII::hexDigitValue(text[i]);
+        const int low = VornASCII::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0 || isHyphenPosition(i + 1)) {
             return std::nullopt;
         }
