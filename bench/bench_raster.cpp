@@ -3,6 +3,8 @@
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
+#include "canvas-core/Export/CanvasRasterPNG.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -81,9 +83,9 @@ void BM_ExportPNG_2kNodes_Scale2(benchmark::State& state) {
     state.counters["pixels"] = 4 * bounds.width * bounds.height;
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ExportPNG_2kNodes_Scale2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPNG_2kNodes_Scale2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The drawing alone, without PNG encoding: where the time of the export above goes.
+// The drawing alone in one pass on one thread, without PNG encoding.
 void BM_RenderOnly_2kNodes_Scale2(benchmark::State& state) {
     const CanvasBoard& board = sharedBoard();
     const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
@@ -99,6 +101,36 @@ void BM_RenderOnly_2kNodes_Scale2(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderOnly_2kNodes_Scale2)->Unit(benchmark::kMillisecond);
+
+// The same drawing in parallel bands, as the PNG export draws it.
+void BM_RenderBands_2kNodes_Scale2(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
+    QImage image(*CanvasRasterDrawing::pixelSize(bounds, kOptions.scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    const int bands = CanvasRasterDrawing::bandCount(image.size(), CanvasRasterParallel::workerCount());
+    for (auto _ : state) {
+        CanvasRasterDrawing::renderBands(board, image, bounds, kOptions, bands);
+    }
+    state.counters["bands"] = bands;
+}
+BENCHMARK(BM_RenderBands_2kNodes_Scale2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// PNG encoding of the drawn board alone.
+void BM_EncodePNG_2kNodes_Scale2(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
+    QImage image(*CanvasRasterDrawing::pixelSize(bounds, kOptions.scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    const int threads = CanvasRasterParallel::workerCount();
+    CanvasRasterDrawing::renderBands(board, image, bounds, kOptions,
+                                     CanvasRasterDrawing::bandCount(image.size(), threads));
+    for (auto _ : state) {
+        const std::string png = CanvasRasterPNG::encode(image, threads);
+        benchmark::DoNotOptimize(png.data());
+    }
+}
+BENCHMARK(BM_EncodePNG_2kNodes_Scale2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportPDF_2kNodes(benchmark::State& state) {
     const CanvasBoard& board = sharedBoard();

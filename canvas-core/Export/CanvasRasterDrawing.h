@@ -3,6 +3,7 @@
 // QPainter whose coordinates are canvas points, y downwards, so the PNG and the PDF share every
 // line of drawing code. A QGuiApplication must exist.
 
+#include "canvas-core/Export/CanvasExportDrawList.h"
 #include "canvas-core/Export/CanvasExportOptions.h"
 #include "canvas-core/Model/CanvasBoard.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
@@ -13,10 +14,13 @@
 #include <QPainterPath>
 #include <QSize>
 
+#include <limits>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
+class QPen;
 
 namespace CanvasRasterDrawing {
 
@@ -29,6 +33,30 @@ inline constexpr double kMaxBitmapBytes = 2147483648.0;
 /// when a side is not finite or above kMaxSide, or the RGBA bitmap would pass kMaxBitmapBytes.
 std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale);
 
+/// A range of canvas y, top <= bottom; the default holds every y.
+struct CanvasSpan {
+    double top = -std::numeric_limits<double>::infinity();
+    double bottom = std::numeric_limits<double>::infinity();
+};
+
+/// The draw list with the vertical extent of each item, so that a band of rows can skip what it
+/// cannot show. An extent holds all the item's ink, antialiasing included; items whose ink cannot
+/// be bounded cheaply (text beyond ASCII, which may stack marks) get the whole range. Empty
+/// extent vectors mean "draw everything".
+struct BandedScene {
+    CanvasExportDrawList list;
+    std::vector<CanvasSpan> frames;
+    std::vector<CanvasSpan> edges;
+    std::vector<CanvasSpan> nodes;
+
+    /// The scene of `board`, with every extent measured.
+    static BandedScene make(const CanvasBoard& board);
+};
+
+/// renderBoard for one band: the same picture, less the items whose extent misses `rows`.
+void renderScene(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
+                 const CanvasExportOptions& options, const BandedScene& scene, const CanvasSpan& rows);
+
 /// Paints the board: the background gradient over (0, 0, bounds size) when asked, then frames,
 /// edges with both ends and the other nodes in export order, with `bounds`' origin at (0, 0).
 void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
@@ -38,11 +66,12 @@ void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 /// for small images, where another pass over the board would cost more than it saves.
 int bandCount(const QSize& size, int threadCount);
 
-/// Clears `image` (ARGB32 premultiplied, bounds scaled to its size) to transparent and paints the
-/// board into it, in up to `bandLimit` bands of rows drawn side by side. Throws
+/// Clears `image` (ARGB32 premultiplied, `bounds` scaled to its size) to transparent and paints
+/// the board into it in `bandCount` bands of rows (held within 1 ... the height), each on a thread
+/// of its own; the picture is that of one pass up to antialiasing rounding. Throws
 /// CanvasExportError(bitmapCreationFailed) when it cannot paint.
 void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
-                 const CanvasExportOptions& options, int bandLimit);
+                 const CanvasExportOptions& options, int bandCount);
 
 /// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
 /// strokes excepted, which draw their points).
@@ -51,6 +80,10 @@ void drawNode(const CanvasNode& node, QPainter& painter);
 /// One edge between its end nodes: the routed path, its arrowheads and its label pill.
 void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
               CanvasBoardTheme theme, QPainter& painter);
+
+/// painter.strokePath, except that on a raster device a dashed pen's dashes are laid out the same
+/// whatever part of the path the device shows.
+void strokeDashable(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
 /// The cloud outline in `rect`, the same outline as the SVG cloud.
 QPainterPath cloudPath(const CanvasRect& rect);

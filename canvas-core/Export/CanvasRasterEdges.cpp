@@ -144,7 +144,7 @@ void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode
             pen.setDashPattern({7 / width, 5 / width});
             pen.setDashOffset(0);
         }
-        painter.strokePath(shape.path, pen);
+        strokeDashable(painter, shape.path, pen);
     }
     drawArrowhead(painter, edge.endArrow, g.end, shape.endAngle, edgeColour);
     drawArrowhead(painter, edge.startArrow, g.start, shape.startAngle, edgeColour);

@@ -30,21 +30,30 @@ bool isUsableSide(double side) {
     return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide;
 }
 
-// Below this many pixels per band, drawing the whole board once more costs more than it saves.
-constexpr long long kMinBandPixels = 1LL << 20;
-
-// A thread font scope for bands drawn side by side; none for a single band on the caller's thread.
-class ThreadFonts {
-public:
-    explicit ThreadFonts(bool own) {
-        if (own) {
-            m_scope.emplace();
+// The scene's items in order, less those whose extent (when known) misses `rows`.
+void drawItems(const CanvasBoard& board, QPainter& painter, const CanvasRasterDrawing::BandedScene& scene,
+               const CanvasRasterDrawing::CanvasSpan& rows) {
+    const auto shows = [&rows](const std::vector<CanvasRasterDrawing::CanvasSpan>& extents, std::size_t i) {
+        return extents.empty() || (extents[i].bottom >= rows.top && extents[i].top <= rows.bottom);
+    };
+    const CanvasExportDrawList& list = scene.list;
+    for (std::size_t i = 0; i < list.frames.size(); ++i) {
+        if (shows(scene.frames, i)) {
+            CanvasRasterDrawing::drawNode(*list.frames[i], painter);
         }
     }
-
-private:
-    std::optional<CanvasRasterText::ThreadFontScope> m_scope;
-};
+    for (std::size_t i = 0; i < list.edges.size(); ++i) {
+        if (shows(scene.edges, i)) {
+            const CanvasExportDrawList::Edge& edge = list.edges[i];
+            CanvasRasterDrawing::drawEdge(*edge.edge, *edge.source, *edge.target, board.theme, painter);
+        }
+    }
+    for (std::size_t i = 0; i < list.nodes.size(); ++i) {
+        if (shows(scene.nodes, i)) {
+            CanvasRasterDrawing::drawNode(*list.nodes[i], painter);
+        }
+    }
+}
 
 } // namespace
 
@@ -62,8 +71,8 @@ std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale) {
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
-void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
-                 const CanvasExportOptions& options) {
+void renderScene(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
+                 const CanvasExportOptions& options, const BandedScene& scene, const CanvasSpan& rows) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (options.includeBackground) {
         const CanvasGradientStops stops = backgroundStopsHex(board.theme);
@@ -75,53 +84,14 @@ void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 
     painter.save();
     painter.translate(-bounds.x, -bounds.y);
-    const CanvasExportDrawList list = CanvasExportDrawList::make(board);
-    for (const CanvasNode* frame : list.frames) {
-        drawNode(*frame, painter);
-    }
-    for (const CanvasExportDrawList::Edge& edge : list.edges) {
-        drawEdge(*edge.edge, *edge.source, *edge.target, board.theme, painter);
-    }
-    for (const CanvasNode* node : list.nodes) {
-        drawNode(*node, painter);
-    }
+    drawItems(board, painter, scene, rows);
     painter.restore();
 }
 
-int bandCount(const QSize& size, int threadCount) {
-    const long long pixels = static_cast<long long>(size.width()) * size.height();
-    const long long bands = std::min<long long>({threadCount, pixels / kMinBandPixels, size.height()});
-    return static_cast<int>(std::max(bands, 1LL));
-}
-
-void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
-                 const CanvasExportOptions& options, int bandLimit) {
-    const int width = image.width(), height = image.height();
-    const int bands = std::min(bandCount(image.size(), bandLimit), std::max(height, 1));
-    const double scaleX = width / bounds.width, scaleY = height / bounds.height;
-    uchar* const bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const QImage::Format format = image.format();
-    CanvasRasterParallel::run(static_cast<std::size_t>(bands), bands, [&](std::size_t band) {
-        const int top = static_cast<int>(static_cast<long long>(height) * static_cast<long long>(band) / bands);
-        const int bottom =
-            static_cast<int>(static_cast<long long>(height) * static_cast<long long>(band + 1) / bands);
-        QImage rows(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format);
-        rows.fill(Qt::transparent);
-        // Painted at 72 dpi, so a font's point size is one canvas point before the painter's scale.
-        rows.setDotsPerMeterX(dotsPerMeter(72));
-        rows.setDotsPerMeterY(dotsPerMeter(72));
-        const ThreadFonts fonts(bands > 1);
-        QPainter painter;
-        if (!painter.begin(&rows)) {
-            throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
-        }
-        // Every band draws the whole board; its image holds only its rows and clips the rest.
-        painter.translate(0, -top);
-        painter.scale(scaleX, scaleY);
-        renderBoard(board, painter, bounds, options);
-        painter.end();
-    });
+void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
+                 const CanvasExportOptions& options) {
+    renderScene(board, painter, bounds, options, BandedScene{CanvasExportDrawList::make(board), {}, {}, {}},
+                {});
 }
 
 } // namespace CanvasRasterDrawing
@@ -139,7 +109,8 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
         throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
     }
     const int threads = CanvasRasterParallel::workerCount();
-    CanvasRasterDrawing::renderBands(board, image, bounds, options, threads);
+    CanvasRasterDrawing::renderBands(board, image, bounds, options,
+                                     CanvasRasterDrawing::bandCount(*size, threads));
     // Stored as `scale` pixels per point, so the picture keeps the board's size in points.
     image.setDotsPerMeterX(dotsPerMeter(72 * size->width() / bounds.width));
     image.setDotsPerMeterY(dotsPerMeter(72 * size->height() / bounds.height));

@@ -3,7 +3,9 @@
 #include "canvas-core/Export/CanvasRasterText.h"
 #include "canvas-core/Export/CanvasShapePaths.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <algorithm>
@@ -70,7 +72,7 @@ QPen strokePen(const QColor& stroke, double width) {
 
 void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fill, const QPen& pen) {
     painter.fillPath(path, fill);
-    painter.strokePath(path, pen);
+    strokeDashable(painter, path, pen);
 }
 
 bool allFinite(std::span<const CanvasPoint> points) {
@@ -176,6 +178,35 @@ void drawFreehand(QPainter& painter, const CanvasNode& node, const QPen& pen) {
 }
 
 } // namespace
+
+void strokeDashable(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    const bool dashed = pen.style() != Qt::NoPen && pen.style() != Qt::SolidLine;
+    if (!dashed || painter.paintEngine() == nullptr ||
+        painter.paintEngine()->type() != QPaintEngine::Raster) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    // Qt's raster dasher skips the dashes of path pieces outside the device, and how it steps over
+    // them moves the dashes inside, so a band would dash a path crossing its edge unlike the whole
+    // image. The outline is laid out here instead, with no device in view, at the device's scale so
+    // curves are flattened as finely as the painter would.
+    const QTransform& m = painter.combinedTransform();
+    const double scale =
+        std::sqrt(std::max({m.m11() * m.m11() + m.m21() * m.m21(), m.m12() * m.m12() + m.m22() * m.m22(),
+                            m.m11() * m.m11() + m.m12() * m.m12(), m.m21() * m.m21() + m.m22() * m.m22()}));
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    QPen devicePen = pen;
+    devicePen.setWidthF(pen.widthF() * scale); // the dash pattern is in widths and scales along
+    QPainterPathStroker stroker(devicePen);
+    stroker.setCurveThreshold(0.25);
+    const QTransform up = QTransform::fromScale(scale, scale);
+    QPainterPath outline = up.inverted().map(stroker.createStroke(up.map(path)));
+    outline.setFillRule(Qt::WindingFill);
+    painter.fillPath(outline, pen.brush());
+}
 
 QPainterPath roundedRectPath(const QRectF& rect, double radius) {
     QPainterPath path;

@@ -41,8 +41,8 @@ void putU32(std::string& out, std::uint32_t value) {
 }
 
 std::uint32_t crcOf(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 // Appends length, type, data and the CRC of type and data.
@@ -125,7 +125,8 @@ void compressStrip(const QImage& image, Strip& strip, bool first, bool last) {
     stream.next_out = reinterpret_cast<Bytef*>(chunk.data() + at);
     stream.avail_out = static_cast<uInt>(chunk.size() - 4 - at);
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    const bool done =
+        last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
     at += stream.total_out;
     deflateEnd(&stream);
     if (!done) {

@@ -3,10 +3,14 @@
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Export/tests/CanvasExportTestBoards.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -582,6 +586,90 @@ TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
     }
     // Alike they differ in well under 0.4% of the blocks; shifted by 1.5 points, in over 1%.
     EXPECT_LT(static_cast<double>(far), 0.004 * a.width() * a.height()) << far << " blocks differ";
+}
+
+} // namespace
+
+namespace {
+
+// The gallery with what a band must not cut: text beyond ASCII, a title overflowing a short box,
+// a tall frame and a long edge across many bands.
+CanvasBoard busyGallery(CanvasBoardTheme theme) {
+    CanvasBoard b = gallery(theme);
+    b.nodes.push_back(node(200, CanvasNodeKind::roundedRect, {240, 150, 150, 18}, "Zürich ẞ Ǻ̈ label"));
+    b.nodes.back().fontSize = 22;
+    b.nodes.push_back(node(201, CanvasNodeKind::frame, {1190, 20, 100, 700}, "Tall"));
+    b.edges.push_back(link(230, b.nodes[1], b.nodes.back(), EdgeRouting::curved, ArrowheadKind::diamond,
+                           ArrowheadKind::arrow, "über", true));
+    return b;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b, long& differing) {
+    int largest = 0;
+    differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        bool same = true;
+        for (int i = 0; i < a.width() * 4; ++i) {
+            const int d = std::abs(p[i] - q[i]);
+            largest = std::max(largest, d);
+            same = same && d == 0;
+        }
+        differing += same ? 0 : 1;
+    }
+    return largest;
+}
+
+TEST_F(RasterExportTest, BandsDrawTheSamePictureAsOnePass) {
+    for (const CanvasBoardTheme theme :
+         {CanvasBoardTheme::deepSeaGlass, allCases<CanvasBoardTheme>().back()}) {
+        const CanvasBoard b = busyGallery(theme);
+        for (const double scale : {2.0, 1.5, 1.0}) {
+            SCOPED_TRACE(std::string(rawValue(theme)) + " at " + std::to_string(scale));
+            const CanvasExportOptions options = CanvasExportOptions::make(true, scale, 48, false);
+            const CanvasRect bounds = CanvasExportEngine::exportBounds(b, options.padding);
+            const QSize size = *CanvasRasterDrawing::pixelSize(bounds, scale);
+            QImage single(size, QImage::Format_ARGB32_Premultiplied);
+            CanvasRasterDrawing::renderBands(b, single, bounds, options, 1);
+            // 13 bands put band edges through most rows of shapes, text and arrowheads.
+            for (const int bands : {3, 13}) {
+                QImage banded(size, QImage::Format_ARGB32_Premultiplied);
+                CanvasRasterDrawing::renderBands(b, banded, bounds, options, bands);
+                long rows = 0;
+                EXPECT_LE(largestChannelDifference(single, banded, rows), 2)
+                    << bands << " bands, " << rows << " rows differ";
+            }
+        }
+    }
+}
+
+TEST_F(RasterExportTest, PngHoldsTheDrawnPixelsAsQtsWriterWouldAndTheScaleAsResolution) {
+    const CanvasBoard b = busyGallery(CanvasBoardTheme::deepSeaGlass);
+    const CanvasExportOptions options = CanvasExportOptions::make(true, 2, 48, false);
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, options.padding);
+    const QSize size = *CanvasRasterDrawing::pixelSize(bounds, 2);
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    CanvasRasterDrawing::renderBands(
+        b, drawn, bounds, options, CanvasRasterDrawing::bandCount(size, CanvasRasterParallel::workerCount()));
+
+    const std::string bytes = CanvasExportEngine::exportPNG(b, options);
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "png");
+    const QImage decoded = reader.read();
+    ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(decoded.dotsPerMeterX(), 5669); // 144 dpi
+    EXPECT_EQ(decoded.dotsPerMeterY(), 5669);
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGBA8888),
+              drawn.convertToFormat(QImage::Format_RGBA8888));
+
+    QByteArray written;
+    QBuffer sink(&written);
+    sink.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&sink, "png").write(drawn));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGBA8888),
+              QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGBA8888));
 }
 
 } // namespace
