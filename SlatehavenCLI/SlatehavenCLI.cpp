@@ -109,6 +109,11 @@ int run(const CLIArguments& arguments) {
         std::fflush(stdout);
         std::fputs(exit.message().c_str(), stderr);
         return exit.code();
+    } catch (const std::exception& error) {
+        // Anything else that goes wrong while working on the input is still reported, never a crash.
+        std::fflush(stdout);
+        std::fputs(("ERROR: " + std::string(error.what()) + "\n").c_str(), stderr);
+        return 1;
     }
 }
 
