@@ -19,8 +19,8 @@ namespace CanvasRasterPNG {
 
 namespace {
 
-// Level 1 with one fixed row filter: several times faster than a per-row filter search at level
-// 3, for a somewhat larger file.
+// Level 1 with one fixed row filter: several times faster than libpng's per-row filter search at
+// level 3, and on drawn boards (flat fills, smooth gradients) no larger a file.
 constexpr int kDeflateLevel = 1;
 constexpr unsigned char kFilterUp = 2;
 // Raw (filtered) bytes per strip: enough to keep every thread busy, few enough to balance, and
@@ -60,6 +60,20 @@ struct Strip {
     std::string chunk; // a whole IDAT chunk
     uLong adler = 1;
     std::size_t rawBytes = 0;
+};
+
+// A raw deflate stream (no zlib header or trailer), ended however the strip's work ends.
+struct Deflater {
+    z_stream stream{};
+
+    Deflater() {
+        if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            fail();
+        }
+    }
+    ~Deflater() { deflateEnd(&stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 };
 
 // Rows [top, top + rows) as PNG scanlines: the filter byte, then the Up differences of the RGBA
@@ -102,18 +116,12 @@ void compressStrip(const QImage& image, Strip& strip, bool first, bool last) {
     strip.rawBytes = raw.size();
     strip.adler = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
 
-    z_stream stream{};
-    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        fail();
-    }
+    Deflater deflater;
+    z_stream& stream = deflater.stream;
     std::string& chunk = strip.chunk;
+    // Room for the whole segment in one call: the bound, and the sync flush's few bytes more.
     const std::size_t bound = deflateBound(&stream, static_cast<uLong>(raw.size())) + 16;
-    try {
-        chunk.resize(8 + 2 + bound + 4);
-    } catch (const std::bad_alloc&) {
-        deflateEnd(&stream);
-        fail();
-    }
+    chunk.resize(8 + 2 + bound + 4);
     std::size_t at = 8;
     if (first) {
         // CM 8, 32 KiB window, FLEVEL 0 (fastest), no dictionary; 0x7801 is a multiple of 31.
@@ -128,7 +136,6 @@ void compressStrip(const QImage& image, Strip& strip, bool first, bool last) {
     const bool done =
         last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
     at += stream.total_out;
-    deflateEnd(&stream);
     if (!done) {
         fail();
     }
@@ -154,12 +161,8 @@ std::vector<Strip> planStrips(int width, int height, int threadCount) {
     return strips;
 }
 
-} // namespace
-
-std::string encode(const QImage& image, int threadCount) {
-    if (image.isNull()) {
-        fail();
-    }
+// The whole file: header chunks, the strips' IDAT chunks, the stream's adler32 and the end.
+std::string encodeStrips(const QImage& image, int threadCount) {
     std::vector<Strip> strips = planStrips(image.width(), image.height(), threadCount);
     CanvasRasterParallel::run(strips.size(), threadCount, [&](std::size_t i) {
         compressStrip(image, strips[i], i == 0, i + 1 == strips.size());
@@ -175,11 +178,7 @@ std::string encode(const QImage& image, int threadCount) {
     }
 
     std::string png;
-    try {
-        png.reserve(size);
-    } catch (const std::bad_alloc&) {
-        fail();
-    }
+    png.reserve(size);
     png.append("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     putU32(header, static_cast<std::uint32_t>(image.width()));
@@ -203,6 +202,19 @@ std::string encode(const QImage& image, int threadCount) {
     appendChunk(png, "IDAT", trailer);
     appendChunk(png, "IEND", {});
     return png;
+}
+
+} // namespace
+
+std::string encode(const QImage& image, int threadCount) {
+    if (image.isNull()) {
+        fail();
+    }
+    try {
+        return encodeStrips(image, threadCount);
+    } catch (const std::bad_alloc&) {
+        fail();
+    }
 }
 
 } // namespace CanvasRasterPNG
