@@ -38,8 +38,6 @@ struct FontTable {
 
 namespace {
 
-using FontCache = FontTable;
-
 // The fonts of a thread inside a ThreadFontScope; null elsewhere, where the shared cache serves.
 thread_local FontTable* tThreadFonts = nullptr;
 
@@ -48,7 +46,7 @@ thread_local FontTable* tThreadFonts = nullptr;
 // torn down after ours would be. The mutex is constant-initialised, so it outlives every other
 // static.
 std::mutex gFontMutex;
-FontCache* gFonts = nullptr;
+FontTable* gFonts = nullptr;
 
 void dropFonts() {
     const std::lock_guard lock(gFontMutex);
@@ -118,7 +116,7 @@ const FontEntry& systemFont(double pointSize, QFont::Weight weight) {
     }
     const std::lock_guard lock(gFontMutex);
     if (gFonts == nullptr) {
-        gFonts = new FontCache;
+        gFonts = new FontTable;
         qAddPostRoutine(dropFonts);
     }
     return cachedFont(*gFonts, pointSize, weight);

@@ -19,7 +19,8 @@ class QPaintDevice;
 
 namespace CanvasRasterText {
 
-/// A font and its metrics, built once per size and weight and kept for the process.
+/// A font and its metrics, built once per size and weight and kept for the process (on a thread
+/// holding a ThreadFontScope, for the scope).
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
@@ -30,6 +31,7 @@ struct FontEntry {
 /// `pointSize` must be finite and above 0.
 const FontEntry& systemFont(double pointSize, QFont::Weight weight);
 
+/// The fonts of a cache, by size and weight.
 struct FontTable;
 
 /// Gives the thread that holds it fonts of its own while it lives: a QFont caches its engine in
