@@ -76,6 +76,23 @@ struct Deflater {
     Deflater& operator=(const Deflater&) = delete;
 };
 
+// out = current - above, byte by byte modulo 256; eight bytes at a time without borrows between
+// them (the high bits are split off and put back by xor).
+void filterUp(unsigned char* out, const unsigned char* current, const unsigned char* above, std::size_t n) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, current + i, 8);
+        std::memcpy(&b, above + i, 8);
+        const std::uint64_t difference = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+        std::memcpy(out + i, &difference, 8);
+    }
+    for (; i < n; ++i) {
+        out[i] = static_cast<unsigned char>(current[i] - above[i]);
+    }
+}
+
 // Rows [top, top + rows) as PNG scanlines: the filter byte, then the Up differences of the RGBA
 // bytes Qt's conversion gives (the row above the strip is converted too, as the reference).
 std::vector<unsigned char> filteredRows(const QImage& image, int top, int rows) {
@@ -94,17 +111,17 @@ std::vector<unsigned char> filteredRows(const QImage& image, int top, int rows) 
         if (rgba.isNull()) {
             fail();
         }
+        const unsigned char* above = previous.data();
         for (int r = 0; r < count; ++r) {
             const unsigned char* current = rgba.constScanLine(r);
             if (y + r >= top) {
                 *line++ = kFilterUp;
-                for (std::size_t i = 0; i < rowBytes; ++i) {
-                    line[i] = static_cast<unsigned char>(current[i] - previous[i]);
-                }
+                filterUp(line, current, above, rowBytes);
                 line += rowBytes;
             }
-            std::memcpy(previous.data(), current, rowBytes);
+            above = current;
         }
+        std::memcpy(previous.data(), above, rowBytes);
     }
     return out;
 }
