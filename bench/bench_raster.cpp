@@ -1,5 +1,6 @@
 // PNG and PDF export of a busy board: 2,000 nodes of every kind in a 50 x 40 grid, joined to their
 // neighbours by 2,000 edges of every routing (a tenth labelled, a quarter dashed).
+#include "bench/BenchIDs.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
@@ -16,16 +17,6 @@
 #include <string>
 
 namespace {
-
-VornUUID numberedID(std::uint32_t number) {
-    VornUUID id;
-    id.bytes[6] = 0x40;
-    id.bytes[8] = 0x80;
-    for (int i = 0; i < 4; ++i) {
-        id.bytes[static_cast<std::size_t>(15 - i)] = static_cast<std::uint8_t>(number >> (8 * i));
-    }
-    return id;
-}
 
 constexpr int kColumns = 50;
 constexpr int kNodes = 2000;

@@ -1,4 +1,5 @@
 // SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing.
+#include "bench/BenchIDs.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -7,16 +8,6 @@
 #include <string>
 
 namespace {
-
-VornUUID numberedID(std::uint32_t number) {
-    VornUUID id;
-    id.bytes[6] = 0x40;
-    id.bytes[8] = 0x80;
-    for (int i = 0; i < 4; ++i) {
-        id.bytes[static_cast<std::size_t>(15 - i)] = static_cast<std::uint8_t>(number >> (8 * i));
-    }
-    return id;
-}
 
 CanvasBoard largeBoard(int nodeCount, int edgeCount) {
     CanvasBoard board;
