@@ -24,7 +24,7 @@ namespace {
 using MermaidText::trim;
 using MermaidText::unquote;
 
-struct ParsedNodeSpec {
+struct NodeDeclaration {
     std::string_view id;
     std::string title;
     CanvasNodeKind kind = CanvasNodeKind::roundedRect;
@@ -41,7 +41,7 @@ struct ParsedEdgeToken {
 };
 
 struct FlowchartChain {
-    std::vector<std::vector<ParsedNodeSpec>> nodeGroups;
+    std::vector<std::vector<NodeDeclaration>> nodeGroups;
     std::vector<ParsedEdgeToken> edgeTokens;
 };
 
@@ -98,10 +98,10 @@ std::pair<std::string, std::string> parseSubgraphHeader(std::string_view header,
     const std::size_t open = header.find('[');
     const std::size_t close = header.rfind(']');
     if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
-        const std::string_view idPart = trim(header.substr(0, open));
+        const std::string_view idText = trim(header.substr(0, open));
         const std::string_view title = unquote(header.substr(open + 1, close - open - 1));
-        std::string identifier = idPart.empty() ? "SG" + ordinal : std::string(idPart);
-        return {std::move(identifier), std::string(title.empty() ? idPart : title)};
+        std::string identifier = idText.empty() ? "SG" + ordinal : std::string(idText);
+        return {std::move(identifier), std::string(title.empty() ? idText : title)};
     }
     const std::string_view t = unquote(header);
     return {MermaidText::sanitizeMermaidID(t, "SG" + ordinal),
@@ -110,7 +110,7 @@ std::pair<std::string, std::string> parseSubgraphHeader(std::string_view header,
 
 // ---- node groups --------------------------------------------------------------------------------
 
-std::optional<ParsedNodeSpec> parseSingleNodeSpec(std::string_view text) {
+std::optional<NodeDeclaration> parseSingleNodeDeclaration(std::string_view text) {
     std::string_view s = trim(text);
     if (s.empty()) {
         return std::nullopt;
@@ -123,11 +123,11 @@ std::optional<ParsedNodeSpec> parseSingleNodeSpec(std::string_view text) {
     }
     const std::size_t bracket = s.find_first_of("[({>");
     if (bracket == std::string_view::npos) {
-        return ParsedNodeSpec{s, std::string(s), CanvasNodeKind::roundedRect, std::nullopt, false};
+        return NodeDeclaration{s, std::string(s), CanvasNodeKind::roundedRect, std::nullopt, false};
     }
-    const std::string_view idPart = trim(s.substr(0, bracket));
+    const std::string_view idText = trim(s.substr(0, bracket));
     const std::string_view shape = trim(s.substr(bracket));
-    if (idPart.empty()) {
+    if (idText.empty()) {
         return std::nullopt;
     }
     for (const ShapeRow& row : kShapes) {
@@ -138,24 +138,24 @@ std::optional<ParsedNodeSpec> parseSingleNodeSpec(std::string_view text) {
             std::string title =
                 MermaidText::replaceAll(MermaidText::replaceAll(inner, "<br/>", "\n"), "<br>", "\n");
             if (inner.empty()) {
-                title = std::string(idPart);
+                title = std::string(idText);
             }
-            return ParsedNodeSpec{idPart, std::move(title), row.kind, row.radius, true};
+            return NodeDeclaration{idText, std::move(title), row.kind, row.radius, true};
         }
     }
-    return ParsedNodeSpec{idPart, std::string(idPart), CanvasNodeKind::roundedRect, std::nullopt, false};
+    return NodeDeclaration{idText, std::string(idText), CanvasNodeKind::roundedRect, std::nullopt, false};
 }
 
 // The nodes of one "&"-joined group; an "&" inside quotes or brackets does not split.
-std::vector<ParsedNodeSpec> parseNodeGroup(std::string_view text) {
-    std::vector<ParsedNodeSpec> specs;
+std::vector<NodeDeclaration> parseNodeGroup(std::string_view text) {
+    std::vector<NodeDeclaration> declarations;
     const std::string_view t = trim(text);
     if (t.empty()) {
-        return specs;
+        return declarations;
     }
-    auto add = [&specs](std::string_view piece) {
-        if (auto spec = parseSingleNodeSpec(piece)) {
-            specs.push_back(std::move(*spec));
+    auto add = [&declarations](std::string_view piece) {
+        if (auto declaration = parseSingleNodeDeclaration(piece)) {
+            declarations.push_back(std::move(*declaration));
         }
     };
     bool inQuotes = false;
@@ -179,7 +179,7 @@ std::vector<ParsedNodeSpec> parseNodeGroup(std::string_view text) {
     if (start < t.size()) {
         add(t.substr(start));
     }
-    return specs;
+    return declarations;
 }
 
 // ---- edge operators ---------------------------------------------------------------------------
@@ -435,49 +435,49 @@ FlowchartChain tokenizeFlowchartStatement(std::string_view s) {
 
 class FlowchartBuilder {
 public:
-    // Returns the index of the node now registered for the spec's identifier.
-    std::size_t registerNode(const ParsedNodeSpec& spec) {
+    // Returns the index of the node now registered for the declaration's identifier.
+    std::size_t registerNode(const NodeDeclaration& declaration) {
         std::size_t index = 0;
-        if (const auto found = m_table.find(spec.id); found != m_table.end()) {
+        if (const auto found = m_table.find(declaration.id); found != m_table.end()) {
             index = found->second;
-            if (spec.explicitShape && m_explicit.insert(spec.id).second) {
+            if (declaration.explicitShape && m_explicit.insert(declaration.id).second) {
                 CanvasNode& node = m_nodes[index];
-                const CanvasNodeStyle style = defaultStyle(spec.kind);
-                node.kind = spec.kind;
-                node.title = spec.title;
+                const CanvasNodeStyle style = defaultStyle(declaration.kind);
+                node.kind = declaration.kind;
+                node.title = declaration.title;
                 node.fillHex = style.fill;
                 node.strokeHex = style.stroke;
                 node.textHex = style.text;
-                node.cornerRadius = spec.cornerRadius.value_or(defaultCornerRadius(spec.kind));
-                node.frame = sizedFrame(spec.kind, spec.title, "", false);
+                node.cornerRadius = declaration.cornerRadius.value_or(defaultCornerRadius(declaration.kind));
+                node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
             }
         } else {
             index = m_nodes.size();
-            const CanvasNodeStyle style = defaultStyle(spec.kind);
+            const CanvasNodeStyle style = defaultStyle(declaration.kind);
             CanvasNode node;
             node.id = m_randomIDs.next();
-            node.kind = spec.kind;
-            node.frame = sizedFrame(spec.kind, spec.title, "", false);
-            node.title = spec.title;
+            node.kind = declaration.kind;
+            node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
+            node.title = declaration.title;
             node.fillHex = style.fill;
             node.strokeHex = style.stroke;
             node.textHex = style.text;
             node.opacity = 1;
-            node.cornerRadius = spec.cornerRadius.value_or(defaultCornerRadius(spec.kind));
+            node.cornerRadius = declaration.cornerRadius.value_or(defaultCornerRadius(declaration.kind));
             node.strokeWidth = 2;
             node.fontSize = 14;
             node.zIndex = static_cast<std::int64_t>(index) + 1;
-            node.mermaidID = std::string(spec.id);
+            node.mermaidID = std::string(declaration.id);
             m_nodes.push_back(std::move(node));
-            m_table.emplace(spec.id, index);
-            if (spec.explicitShape) {
-                m_explicit.insert(spec.id);
+            m_table.emplace(declaration.id, index);
+            if (declaration.explicitShape) {
+                m_explicit.insert(declaration.id);
             }
         }
         if (!m_open.empty()) {
             SubgraphScope& scope = m_open.back();
-            if (scope.members.insert(spec.id).second) {
-                scope.memberIDs.push_back(spec.id);
+            if (scope.members.insert(declaration.id).second) {
+                scope.memberIDs.push_back(declaration.id);
             }
         }
         return index;
@@ -513,8 +513,8 @@ public:
         for (std::size_t j = 0; j < chain.nodeGroups.size(); ++j) {
             std::vector<std::size_t> registered;
             registered.reserve(chain.nodeGroups[j].size());
-            for (const ParsedNodeSpec& spec : chain.nodeGroups[j]) {
-                registered.push_back(registerNode(spec));
+            for (const NodeDeclaration& declaration : chain.nodeGroups[j]) {
+                registered.push_back(registerNode(declaration));
             }
             if (j >= 1 && j <= chain.edgeTokens.size()) {
                 const ParsedEdgeToken& token = chain.edgeTokens[j - 1];
