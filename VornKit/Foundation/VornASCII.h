@@ -14,6 +14,9 @@ std::string lowered(std::string_view text);
 /// `text` with a–z made A–Z; every other byte unchanged.
 std::string uppered(std::string_view text);
 
+/// Whether `a` and `b` are the same once A–Z are made a–z.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 /// The value of a hexadecimal digit (either case), or -1 for any other character.
 int hexDigitValue(char c);
 

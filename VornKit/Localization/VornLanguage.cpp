@@ -1,5 +1,6 @@
 #include "VornKit/Localization/VornLanguage.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Foundation/VornNotificationCenter.h"
 #include "VornKit/Foundation/VornPreferredLanguages.h"
@@ -73,14 +74,17 @@ bool isSpaceOrNewline(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Trims ASCII white space and line breaks, plus the Unicode ones a pasted tag may carry.
+// The Unicode white space and line breaks a pasted tag may carry, as UTF-8.
+constexpr std::array<std::string_view, 5> kUnicodeSpaces{"\u00A0", "\u2028", "\u2029", "\u0085", "\u3000"};
+
+// Trims ASCII white space and line breaks, plus the Unicode ones above.
 std::string_view trimmed(std::string_view text) {
     auto dropLeading = [&text] {
         if (!text.empty() && isSpaceOrNewline(static_cast<unsigned char>(text.front()))) {
             text.remove_prefix(1);
             return true;
         }
-        for (std::string_view space : {"\u00A0", "\u2028", "\u2029", "\u0085", "\u3000"}) {
+        for (std::string_view space : kUnicodeSpaces) {
             if (text.starts_with(space)) {
                 text.remove_prefix(space.size());
                 return true;
@@ -93,7 +97,7 @@ std::string_view trimmed(std::string_view text) {
             text.remove_suffix(1);
             return true;
         }
-        for (std::string_view space : {"\u00A0", "\u2028", "\u2029", "\u0085", "\u3000"}) {
+        for (std::string_view space : kUnicodeSpaces) {
             if (text.ends_with(space)) {
                 text.remove_suffix(space.size());
                 return true;
@@ -106,32 +110,6 @@ std::string_view trimmed(std::string_view text) {
     while (dropTrailing()) {
     }
     return text;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowered(a[i]) != lowered(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool isOrStartsWithFamily(std::string_view text, std::string_view family) {
@@ -189,7 +167,7 @@ std::optional<VornLanguage> fallbackParent(VornLanguage language) {
 std::string displayName(VornLanguage language) {
     const LanguageRow& r = row(language);
     // Every English name is ASCII, so an ASCII case fold is enough to compare the two names.
-    if (equalsIgnoringCase(r.nativeName, r.englishName)) {
+    if (VornASCII::equalsIgnoringCase(r.nativeName, r.englishName)) {
         return std::string(r.nativeName);
     }
     return std::string(r.nativeName) + " (" + std::string(r.englishName) + ")";
@@ -206,11 +184,11 @@ std::optional<VornLanguage> match(std::string_view tag) {
         return std::nullopt;
     }
     for (const auto& [language, raw] : VornEnumTraits<VornLanguage>::cases) {
-        if (equalsIgnoringCase(text, raw)) {
+        if (VornASCII::equalsIgnoringCase(text, raw)) {
             return language;
         }
     }
-    const std::string lower = asciiLower(text);
+    const std::string lower = VornASCII::lowered(text);
     if (isOrStartsWithFamily(lower, "zh")) {
         // "-hk" is tested before the Simplified default, so zh-Hans-HK counts as Traditional.
         bool traditional = lower.find("hant") != std::string::npos ||
@@ -239,7 +217,7 @@ std::optional<VornLanguage> match(std::string_view tag) {
         return VornLanguage::id;
     }
     for (const auto& [language, raw] : VornEnumTraits<VornLanguage>::cases) {
-        if (equalsIgnoringCase(raw, base)) {
+        if (VornASCII::equalsIgnoringCase(raw, base)) {
             return language;
         }
     }
@@ -271,12 +249,12 @@ std::string storedPreferenceCode() {
 }
 
 bool isFollowingSystem() {
-    return equalsIgnoringCase(storedPreferenceCode(), systemPreferenceCode);
+    return VornASCII::equalsIgnoringCase(storedPreferenceCode(), systemPreferenceCode);
 }
 
 VornLanguage current() {
     std::string code = storedPreferenceCode();
-    if (!equalsIgnoringCase(code, systemPreferenceCode)) {
+    if (!VornASCII::equalsIgnoringCase(code, systemPreferenceCode)) {
         if (std::optional<VornLanguage> stored = match(code)) {
             return *stored;
         }
@@ -335,7 +313,7 @@ std::vector<VornLanguage> sortedCases() {
     if (U_FAILURE(status) || !collator) {
         // Without collation data the English names still sort sensibly byte-wise.
         std::stable_sort(languages.begin(), languages.end(), [](VornLanguage a, VornLanguage b) {
-            return asciiLower(englishName(a)) < asciiLower(englishName(b));
+            return VornASCII::lowered(englishName(a)) < VornASCII::lowered(englishName(b));
         });
         return languages;
     }
@@ -379,7 +357,7 @@ void to_json(nlohmann::json& json, VornLanguage language) {
 void from_json(const nlohmann::json& json, VornLanguage& language) {
     std::string text = json.is_string() ? json.get<std::string>() : std::string();
     std::string_view code = trimmed(text);
-    if (code.empty() || equalsIgnoringCase(code, VornLanguages::systemPreferenceCode)) {
+    if (code.empty() || VornASCII::equalsIgnoringCase(code, VornLanguages::systemPreferenceCode)) {
         language = VornLanguages::systemResolved();
         return;
     }
