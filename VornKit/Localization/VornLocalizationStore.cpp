@@ -1,5 +1,6 @@
 #include "VornKit/Localization/VornLocalizationStore.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Localization/VornLZFSE.h"
@@ -26,11 +27,7 @@ public:
 };
 
 bool hasLZFSEExtension(const fs::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return extension == ".lzfse";
+    return VornASCII::lowercasedExtension(file) == "lzfse";
 }
 
 // The same folder written with or without "." segments or a trailing slash counts as one.
