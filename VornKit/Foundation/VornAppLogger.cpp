@@ -1,5 +1,6 @@
 #include "VornKit/Foundation/VornAppLogger.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornFileManager.h"
 #include "VornKit/Foundation/VornISO8601.h"
@@ -171,14 +172,8 @@ void checkAppName(const std::string& appName) {
 // The app name in lower case with blanks as hyphens. Only ASCII letters change case, so the file
 // name does not follow the process's locale.
 std::string slugOf(const std::string& appName) {
-    std::string slug = appName;
-    for (char& c : slug) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c == ' ') {
-            c = '-';
-        }
-    }
+    std::string slug = VornASCII::lowered(appName);
+    std::replace(slug.begin(), slug.end(), ' ', '-');
     return slug;
 }
 

@@ -1,11 +1,14 @@
 #include "VornKit/Vision/VornVisionServices.h"
 
+#include "VornKit/Foundation/VornASCII.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -37,16 +40,11 @@ constexpr std::array<LanguageName, 30> kLanguageNames{{
     {"zh", "chi_sim"}, {"th", "tha"},     {"vi", "vie"},     {"id", "ind"},     {"hu", "hun"},
 }};
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c == '_') {
-            c = '-';
-        }
-    }
-    return out;
+// A language tag lower-cased with "_" as "-", the form the table above uses.
+std::string tableKey(std::string_view tag) {
+    std::string key = VornASCII::lowered(tag);
+    std::replace(key.begin(), key.end(), '_', '-');
+    return key;
 }
 
 std::filesystem::path tessdataFolder() {
@@ -126,7 +124,7 @@ std::vector<std::string> tesseractLanguages(const std::vector<std::string>& lang
         }
     };
     for (const auto& tag : languageTags) {
-        std::string key = lowered(tag);
+        std::string key = tableKey(tag);
         const LanguageName* best = nullptr;
         for (const auto& entry : kLanguageNames) {
             // The longest entry that is the tag itself or a prefix of it ending at a subtag boundary.
