@@ -16,9 +16,6 @@ constexpr std::uint32_t kTagV1 = 0x31787662;     // "bvx1"
 constexpr std::uint32_t kTagV2 = 0x32787662;     // "bvx2"
 constexpr std::uint32_t kTagLZVN = 0x6e787662;   // "bvxn"
 
-constexpr std::size_t kV1HeaderSize = 772;
-constexpr std::size_t kV2FixedHeaderSize = 32;
-
 enum class BlockKind { End, Stored, LZVN, V1, V2 };
 
 // The outline of one block: enough to find the next one and to know what it produces.

@@ -16,8 +16,6 @@ constexpr unsigned kLSymbols = 20;
 constexpr unsigned kMSymbols = 20;
 constexpr unsigned kDSymbols = 64;
 constexpr unsigned kLiteralSymbols = 256;
-constexpr std::size_t kV1HeaderSize = 772;
-constexpr std::size_t kV2FixedHeaderSize = 32;
 constexpr unsigned kFrequencyCount = kLSymbols + kMSymbols + kDSymbols + kLiteralSymbols;
 
 // Bit count that marks a state no symbol owns (a table whose frequencies sum below its size).

@@ -90,6 +90,11 @@ const char* decodeLZVNBlock(std::string_view payload, Output& out);
 const char* decodeFSEBlock(std::string_view block, bool packedHeader, Output& out,
                            unsigned char* literalBuffer);
 
+// Header sizes of the two LZFSE block forms: "bvx1" in full, and the fixed part of "bvx2" before
+// its packed frequency table.
+inline constexpr std::size_t kV1HeaderSize = 772;
+inline constexpr std::size_t kV2FixedHeaderSize = 32;
+
 // Size of the literal buffer decodeFSEBlock needs (without slack).
 inline constexpr std::size_t kMaxLiterals = 40000;
 inline constexpr std::size_t kMaxMatches = 10000;
