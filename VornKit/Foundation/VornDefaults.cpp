@@ -28,8 +28,12 @@ std::shared_ptr<VornDefaultsStore>& replacementSlot() {
     return slot;
 }
 
-// Parses the file's text; empty when it is not a JSON object.
-std::optional<nlohmann::json> parseObject(const std::string& text) {
+// The file's JSON object; empty when it cannot be read or does not hold one.
+std::optional<nlohmann::json> readObject(const fs::path& path) {
+    std::string text;
+    if (!VornAtomicFile::readRegularFile(path, text, kMaxDefaultsFileBytes)) {
+        return std::nullopt;
+    }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         return std::nullopt;
@@ -157,11 +161,7 @@ const nlohmann::json& VornFileDefaultsStore::currentObject() const {
     if (m_cacheStamp && *m_cacheStamp == stamp) {
         return m_cache;
     }
-    std::string text;
-    std::optional<nlohmann::json> parsed;
-    if (VornAtomicFile::readRegularFile(m_path, text, kMaxDefaultsFileBytes)) {
-        parsed = parseObject(text);
-    }
+    std::optional<nlohmann::json> parsed = readObject(m_path);
     m_cache = parsed ? std::move(*parsed) : nlohmann::json::object();
     m_cacheStamp = stamp;
     return m_cache;
@@ -188,14 +188,8 @@ template <typename Change> void VornFileDefaultsStore::modify(Change&& change) {
     }
     // Another process may have written since this one last looked: start from the file as it is now.
     nlohmann::json object = nlohmann::json::object();
-    std::string text;
-    bool exists = statFile(m_path).has_value();
-    if (exists) {
-        std::optional<nlohmann::json> parsed;
-        if (VornAtomicFile::readRegularFile(m_path, text, kMaxDefaultsFileBytes)) {
-            parsed = parseObject(text);
-        }
-        if (parsed) {
+    if (statFile(m_path)) {
+        if (std::optional<nlohmann::json> parsed = readObject(m_path)) {
             object = std::move(*parsed);
         } else {
             // Keep the damaged file for the user instead of silently replacing what it held.
