@@ -1,5 +1,7 @@
 #include "canvas-core/Model/CanvasText_p.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -31,35 +33,15 @@ bool isTrimmedCodePoint(char32_t c) {
 
 // Decodes one well-formed UTF-8 sequence at `pos`; returns its length, 0 when malformed.
 std::size_t decodeAt(std::string_view text, std::size_t pos, char32_t& out) {
+    const std::size_t length = VornUTF8::sequenceLength(text, pos);
+    if (length == 0) {
+        return 0;
+    }
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(pos);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        out = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) {
-        return 0;
-    }
+    // The lead byte keeps 7, 5, 4 or 3 payload bits for sequences of 1 to 4 bytes.
+    char32_t value = length == 1 ? byte(pos) : byte(pos) & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            return 0;
-        }
         value = (value << 6) | (byte(pos + i) & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
     }
     out = value;
     return length;
@@ -106,18 +88,6 @@ std::string lowercased(std::string_view text) {
         .toLower(icu::Locale::getRoot())
         .toUTF8String(out);
     return out;
-}
-
-bool isValidUTF8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = decodeAt(text, pos, c);
-        if (length == 0) {
-            return false;
-        }
-        pos += length;
-    }
-    return true;
 }
 
 } // namespace CanvasText

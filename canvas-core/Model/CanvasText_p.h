@@ -13,7 +13,4 @@ std::string_view trimmed(std::string_view text);
 /// Full Unicode lower-casing (root locale), so that for example the Kelvin sign becomes "k".
 std::string lowercased(std::string_view text);
 
-/// True when `text` is well-formed UTF-8.
-bool isValidUTF8(std::string_view text);
-
 } // namespace CanvasText

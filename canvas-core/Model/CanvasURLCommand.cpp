@@ -1,9 +1,9 @@
 #include "canvas-core/Model/CanvasURLCommand.h"
 
 #include "VornKit/Foundation/VornASCII.h"
+#include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Model/CanvasText_p.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -30,22 +30,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // "%XX" becomes its byte; a "%" not followed by two hex digits stays as it is. "+" is data,
 // not a blank: that rule belongs to HTML forms, not to URLs. Empty when the bytes are not UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
@@ -63,7 +47,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         }
         out.push_back(text[i]);
     }
-    if (!CanvasText::isValidUTF8(out)) {
+    if (!VornUTF8::isValid(out)) {
         return std::nullopt;
     }
     return out;
@@ -130,9 +114,7 @@ std::optional<SplitURL> splitURL(std::string_view url) {
         }
     }
     SplitURL split;
-    for (std::size_t i = 0; i < colon; ++i) {
-        split.scheme.push_back(asciiLower(url[i]));
-    }
+    split.scheme = VornASCII::lowered(url.substr(0, colon));
     std::string_view rest = url.substr(colon + 1);
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
         rest = rest.substr(0, hash);
@@ -177,7 +159,7 @@ std::optional<SplitURL> splitURL(std::string_view url) {
 // the search, so a later item of the same name is never looked at.
 std::optional<std::string> queryValue(const SplitURL& url, std::string_view name) {
     for (const auto& item : url.queryItems) {
-        if (equalsIgnoringASCIICase(item.name, name)) {
+        if (VornASCII::equalsIgnoringCase(item.name, name)) {
             return item.value;
         }
     }
