@@ -268,24 +268,23 @@ void VornLocalizationStore::loadJSONPack(const fs::path& file) {
         }
         bytes = std::move(decoded);
     }
-    nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-    std::map<std::string, std::string> texts;
+    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
     std::string reason = "it is not valid JSON";
+    std::optional<std::map<std::string, std::string>> texts;
     if (!json.is_discarded()) {
-        if (std::optional<std::map<std::string, std::string>> flat = vornFlatStringMap(json)) {
-            texts = std::move(*flat);
-        } else if (std::optional<VornLocalizationPack> pack = VornLocalizationPack::fromJSON(json, &reason)) {
-            texts = std::move(pack->strings);
-        } else {
-            json = nlohmann::json(nlohmann::json::value_t::discarded);
+        texts = vornFlatStringMap(json);
+        if (!texts) {
+            if (std::optional<VornLocalizationPack> pack = VornLocalizationPack::fromJSON(json, &reason)) {
+                texts = std::move(pack->strings);
+            }
         }
     }
-    if (json.is_discarded()) {
+    if (!texts) {
         throw VornLocalizationError(VornLocalizationErrorCode::decodingFailed,
                                     "The language pack " + file.string() + " cannot be decoded: " + reason +
                                         ".");
     }
-    StringMap overrides(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+    StringMap overrides(std::make_move_iterator(texts->begin()), std::make_move_iterator(texts->end()));
     std::lock_guard lock(m_mutex);
     m_customOverrides = std::move(overrides);
 }
