@@ -65,6 +65,7 @@ constexpr std::array<LanguageRow, 37> kRows{{
     {"简体中文", "Chinese (Simplified)", "ZH", false},
     {"繁體中文", "Chinese (Traditional)", "ZH-TW", false},
 }};
+static_assert(kRows.size() == VornEnumTraits<VornLanguage>::cases.size(), "one row per language, in enum order");
 
 const LanguageRow& row(VornLanguage language) {
     return kRows[static_cast<std::size_t>(language)];
@@ -319,7 +320,7 @@ std::vector<VornLanguage> sortedCases() {
     }
     // Secondary strength: accents count, case does not.
     collator->setStrength(icu::Collator::SECONDARY);
-    std::array<icu::UnicodeString, 37> names;
+    std::array<icu::UnicodeString, kRows.size()> names;
     for (VornLanguage language : languages) {
         std::string_view name = englishName(language);
         names[static_cast<std::size_t>(language)] = icu::UnicodeString::fromUTF8(
