@@ -234,7 +234,7 @@ VornAppLogger::VornAppLogger(std::string appName, std::optional<fs::path> direct
       m_maxRotatedFiles(std::max(maxRotatedFiles, 1)), m_versionProvider(std::move(versionProvider)) {
     checkAppName(m_appName);
     const std::string slug = slugOf(m_appName);
-    m_logDirectory = directory ? *directory : VornPaths::dataHome() / "Tessarine" / m_appName / "logs";
+    m_logDirectory = directory ? *directory : VornPaths::tessarineDataFolder(m_appName) / "logs";
     m_currentLogFile = m_logDirectory / (slug + ".log");
     m_systemLogSubsystem = "com.tessarine." + slug;
     if (!m_versionProvider) {
