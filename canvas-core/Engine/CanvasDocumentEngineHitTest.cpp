@@ -4,11 +4,7 @@
 
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Engine/CanvasStableSort.h"
-
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
+#include "canvas-core/Model/CanvasText_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,39 +166,6 @@ bool mayHitEdge(CanvasPoint p, const CanvasRect& a, const CanvasRect& b, double 
     return !(p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin);
 }
 
-// Trims Unicode white space (line breaks included) at both ends and lower-cases the rest with
-// the root locale, so a Turkish user locale does not change what "I" matches.
-std::string trimmedLowercase(std::string_view text) {
-    icu::UnicodeString value =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    int32_t begin = 0;
-    int32_t end = value.length();
-    while (begin < end && u_isUWhiteSpace(value.char32At(begin))) {
-        begin = value.moveIndex32(begin, 1);
-    }
-    while (end > begin) {
-        const int32_t previous = value.moveIndex32(end, -1);
-        if (!u_isUWhiteSpace(value.char32At(previous))) {
-            break;
-        }
-        end = previous;
-    }
-    icu::UnicodeString trimmed(value, begin, end - begin);
-    trimmed.toLower(icu::Locale::getRoot());
-    std::string out;
-    trimmed.toUTF8String(out);
-    return out;
-}
-
-std::string lowercase(std::string_view text) {
-    icu::UnicodeString value =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    value.toLower(icu::Locale::getRoot());
-    std::string out;
-    value.toUTF8String(out);
-    return out;
-}
-
 void fitViewportToRect(CanvasViewport& viewport, const CanvasRect& rect, CanvasSize canvasSize,
                        double padding, double maxFitZoom) {
     const double availableWidth = std::max(canvasSize.width - 2 * padding, 80.0);
@@ -315,11 +278,14 @@ std::optional<AnchorPortHit> CanvasDocumentEngine::hitTestAnchorPort(CanvasPoint
 
 std::vector<CanvasNode> CanvasDocumentEngine::searchNodes(std::string_view query) const {
     std::vector<CanvasNode> matches;
-    const std::string needle = trimmedLowercase(query);
+    // Root-locale lower-casing, so a Turkish user locale does not change what "I" matches.
+    const std::string needle = CanvasText::lowercased(CanvasText::trimmed(query));
     if (needle.empty()) {
         return matches;
     }
-    auto holds = [&](std::string_view text) { return lowercase(text).find(needle) != std::string::npos; };
+    auto holds = [&](std::string_view text) {
+        return CanvasText::lowercased(text).find(needle) != std::string::npos;
+    };
     for (std::size_t index : paintOrder()) {
         const CanvasNode& candidate = board.nodes[index];
         if (holds(candidate.title) || holds(candidate.subtitle) ||

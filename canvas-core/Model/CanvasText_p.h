@@ -1,5 +1,5 @@
 #pragma once
-// Internal to canvas-core/Model: the text helpers the slug and URL readers share.
+// Internal to canvas-core: the text helpers the slug and URL readers and the node search share.
 
 #include <string>
 #include <string_view>
