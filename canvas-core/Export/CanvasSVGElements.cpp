@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace CanvasSVGElements {
 
@@ -257,6 +258,25 @@ void appendPoint(std::string& out, CanvasPoint point) {
     append(out, Num{point.x}, " ", Num{point.y});
 }
 
+// The edge's routed path as path elements, so it is written like every other outline.
+std::vector<CanvasPathElement> edgePath(EdgeRouting routing, const ResolvedEdgeGeometry& geometry) {
+    std::vector<CanvasPathElement> path{{CanvasPathVerb::moveTo, geometry.start, {}, {}}};
+    switch (routing) {
+    case EdgeRouting::straight:
+        path.push_back({CanvasPathVerb::lineTo, geometry.end, {}, {}});
+        break;
+    case EdgeRouting::curved:
+        path.push_back({CanvasPathVerb::cubicTo, geometry.control1, geometry.control2, geometry.end});
+        break;
+    case EdgeRouting::orthogonal:
+        for (std::size_t i = 1; i < geometry.orthogonalWaypoints.size(); ++i) {
+            path.push_back({CanvasPathVerb::lineTo, geometry.orthogonalWaypoints[i], {}, {}});
+        }
+        break;
+    }
+    return path;
+}
+
 } // namespace
 
 void appendPathData(std::string& out, std::span<const CanvasPathElement> path) {
@@ -351,28 +371,8 @@ void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode&
     newLine(out, 2);
     out.append("<g class=\"edge\">");
     newLine(out, 4);
-    out.append("<path d=\"M ");
-    appendPoint(out, geometry.start);
-    switch (edge.routing) {
-    case EdgeRouting::straight:
-        out.append(" L ");
-        appendPoint(out, geometry.end);
-        break;
-    case EdgeRouting::curved:
-        out.append(" C ");
-        appendPoint(out, geometry.control1);
-        out.append(", ");
-        appendPoint(out, geometry.control2);
-        out.append(", ");
-        appendPoint(out, geometry.end);
-        break;
-    case EdgeRouting::orthogonal:
-        for (std::size_t i = 1; i < geometry.orthogonalWaypoints.size(); ++i) {
-            out.append(" L ");
-            appendPoint(out, geometry.orthogonalWaypoints[i]);
-        }
-        break;
-    }
+    out.append("<path d=\"");
+    appendPathData(out, edgePath(edge.routing, geometry));
     append(out, "\" fill=\"none\" stroke=\"", Colour{edge.strokeHex}, "\" stroke-width=\"",
            Size{edge.strokeWidth}, "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
     if (edge.isDashed) {
