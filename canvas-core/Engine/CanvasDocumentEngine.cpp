@@ -7,6 +7,51 @@
 #include <numeric>
 #include <utility>
 
+namespace {
+
+// The records whose id is in `ids`, in list order.
+template <typename Record>
+std::vector<Record> recordsIn(const std::vector<Record>& records, const CanvasIDSet& ids) {
+    std::vector<Record> out;
+    if (ids.empty()) {
+        return out;
+    }
+    for (const Record& candidate : records) {
+        if (ids.contains(candidate.id)) {
+            out.push_back(candidate);
+        }
+    }
+    return out;
+}
+
+// Drops the ids that no record holds any more.
+template <typename Record> void keepExisting(CanvasIDSet& ids, const std::vector<Record>& records) {
+    if (ids.empty()) {
+        return;
+    }
+    CanvasIDSet existing;
+    for (const Record& candidate : records) {
+        if (ids.contains(candidate.id)) {
+            existing.insert(candidate.id);
+        }
+    }
+    ids = std::move(existing);
+}
+
+// Toggles the id when additive; otherwise it becomes the whole selection, of either kind.
+void selectIn(CanvasIDSet& chosen, CanvasIDSet& other, const VornUUID& id, bool additive) {
+    if (additive) {
+        if (!chosen.erase(id)) {
+            chosen.insert(id);
+        }
+        return;
+    }
+    chosen = {id};
+    other.clear();
+}
+
+} // namespace
+
 CanvasDocumentEngine::CanvasDocumentEngine(CanvasBoard initialBoard, int maxHistoryDepth)
     : board(std::move(initialBoard)), m_maxHistoryDepth(std::max(maxHistoryDepth, minimumHistoryDepth)) {}
 
@@ -37,29 +82,11 @@ std::vector<CanvasNode> CanvasDocumentEngine::sortedNodes() const {
 }
 
 std::vector<CanvasNode> CanvasDocumentEngine::selectedNodes() const {
-    std::vector<CanvasNode> out;
-    if (selectedNodeIDs.empty()) {
-        return out;
-    }
-    for (const CanvasNode& candidate : board.nodes) {
-        if (selectedNodeIDs.contains(candidate.id)) {
-            out.push_back(candidate);
-        }
-    }
-    return out;
+    return recordsIn(board.nodes, selectedNodeIDs);
 }
 
 std::vector<CanvasEdge> CanvasDocumentEngine::selectedEdges() const {
-    std::vector<CanvasEdge> out;
-    if (selectedEdgeIDs.empty()) {
-        return out;
-    }
-    for (const CanvasEdge& candidate : board.edges) {
-        if (selectedEdgeIDs.contains(candidate.id)) {
-            out.push_back(candidate);
-        }
-    }
-    return out;
+    return recordsIn(board.edges, selectedEdgeIDs);
 }
 
 std::optional<std::size_t> CanvasDocumentEngine::nodeIndex(const VornUUID& id) const {
@@ -125,24 +152,8 @@ void CanvasDocumentEngine::recordUndoSnapshot(std::optional<CanvasDocumentSnapsh
 }
 
 void CanvasDocumentEngine::pruneInvalidSelections() {
-    if (!selectedNodeIDs.empty()) {
-        CanvasIDSet existing;
-        for (const CanvasNode& candidate : board.nodes) {
-            if (selectedNodeIDs.contains(candidate.id)) {
-                existing.insert(candidate.id);
-            }
-        }
-        selectedNodeIDs = std::move(existing);
-    }
-    if (!selectedEdgeIDs.empty()) {
-        CanvasIDSet existing;
-        for (const CanvasEdge& candidate : board.edges) {
-            if (selectedEdgeIDs.contains(candidate.id)) {
-                existing.insert(candidate.id);
-            }
-        }
-        selectedEdgeIDs = std::move(existing);
-    }
+    keepExisting(selectedNodeIDs, board.nodes);
+    keepExisting(selectedEdgeIDs, board.edges);
 }
 
 void CanvasDocumentEngine::beginInteractiveTransform() {
@@ -175,34 +186,28 @@ void CanvasDocumentEngine::cancelInteractiveTransform() {
     m_interactiveSnapshot.reset();
 }
 
-bool CanvasDocumentEngine::undo() {
+bool CanvasDocumentEngine::travel(std::vector<CanvasDocumentSnapshot>& from,
+                                  std::vector<CanvasDocumentSnapshot>& to) {
     activeSnapGuides.clear();
     m_interactiveSnapshot.reset();
-    if (m_undoStack.empty()) {
+    if (from.empty()) {
         return false;
     }
-    CanvasDocumentSnapshot target = std::move(m_undoStack.back());
-    m_undoStack.pop_back();
-    m_redoStack.push_back(CanvasDocumentSnapshot::make(board.nodes, board.edges, &target));
+    CanvasDocumentSnapshot target = std::move(from.back());
+    from.pop_back();
+    to.push_back(CanvasDocumentSnapshot::make(board.nodes, board.edges, &target));
     restore(target);
     pruneInvalidSelections();
     touch();
     return true;
 }
 
+bool CanvasDocumentEngine::undo() {
+    return travel(m_undoStack, m_redoStack);
+}
+
 bool CanvasDocumentEngine::redo() {
-    activeSnapGuides.clear();
-    m_interactiveSnapshot.reset();
-    if (m_redoStack.empty()) {
-        return false;
-    }
-    CanvasDocumentSnapshot target = std::move(m_redoStack.back());
-    m_redoStack.pop_back();
-    m_undoStack.push_back(CanvasDocumentSnapshot::make(board.nodes, board.edges, &target));
-    restore(target);
-    pruneInvalidSelections();
-    touch();
-    return true;
+    return travel(m_redoStack, m_undoStack);
 }
 
 // ---- Content replacement
@@ -248,31 +253,15 @@ void CanvasDocumentEngine::replaceContent(std::vector<CanvasNode> nodes, std::ve
 // ---- Selection
 
 void CanvasDocumentEngine::selectNode(const VornUUID& id, bool additive) {
-    if (!nodeIndex(id)) {
-        return;
+    if (nodeIndex(id)) {
+        selectIn(selectedNodeIDs, selectedEdgeIDs, id, additive);
     }
-    if (additive) {
-        if (!selectedNodeIDs.erase(id)) {
-            selectedNodeIDs.insert(id);
-        }
-        return;
-    }
-    selectedNodeIDs = {id};
-    selectedEdgeIDs.clear();
 }
 
 void CanvasDocumentEngine::selectEdge(const VornUUID& id, bool additive) {
-    if (!edge(id)) {
-        return;
+    if (edge(id)) {
+        selectIn(selectedEdgeIDs, selectedNodeIDs, id, additive);
     }
-    if (additive) {
-        if (!selectedEdgeIDs.erase(id)) {
-            selectedEdgeIDs.insert(id);
-        }
-        return;
-    }
-    selectedEdgeIDs = {id};
-    selectedNodeIDs.clear();
 }
 
 void CanvasDocumentEngine::selectNodesInRect(const CanvasRect& rect, bool additive) {

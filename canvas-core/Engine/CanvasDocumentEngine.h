@@ -237,6 +237,8 @@ private:
     [[nodiscard]] CanvasDocumentSnapshot currentSnapshot() const;
     // Puts a snapshot's lists into the board.
     void restore(const CanvasDocumentSnapshot& snapshot);
+    // Undo or redo: restores the top of `from`, pushing the current lists onto `to`.
+    bool travel(std::vector<CanvasDocumentSnapshot>& from, std::vector<CanvasDocumentSnapshot>& to);
     void pruneInvalidSelections();
     void touch();
     // Indexes into board.nodes in paint order.
