@@ -7,6 +7,7 @@
 // searched left to right without overlaps, in one pass. A backtracking regex engine recurses per
 // character on such a pattern and overflows its stack on long lines; the scanner stays linear.
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "canvas-core/Mermaid/MermaidRandomIDs_p.h"
 #include "canvas-core/Mermaid/MermaidReaders_p.h"
 #include "canvas-core/Mermaid/MermaidText_p.h"
@@ -497,7 +498,7 @@ public:
             m_open.push_back(SubgraphScope{std::move(identifier), std::move(title), {}, {}});
             return;
         }
-        if (MermaidText::equalsNoCase(statement, "end")) {
+        if (VornASCII::equalsIgnoringCase(statement, "end")) {
             if (!m_open.empty()) {
                 m_closed.push_back(std::move(m_open.back()));
                 m_open.pop_back();

@@ -1,5 +1,6 @@
 // The parse front end: fence stripping, line ends, the header line and dispatch to a reader.
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "canvas-core/Layout/CanvasLayoutEngine.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Mermaid/MermaidReaders_p.h"
@@ -108,7 +109,7 @@ MermaidDiagramKind flowchartDirection(std::string_view header) {
         words.push_back(header.substr(wordStart));
     }
     if (words.size() >= 2 &&
-        (MermaidText::equalsNoCase(words[1], "LR") || MermaidText::equalsNoCase(words[1], "RL"))) {
+        (VornASCII::equalsIgnoringCase(words[1], "LR") || VornASCII::equalsIgnoringCase(words[1], "RL"))) {
         return MermaidDiagramKind::flowchartLR;
     }
     return MermaidDiagramKind::flowchartTD;

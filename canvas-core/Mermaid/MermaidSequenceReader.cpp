@@ -1,6 +1,7 @@
 // The sequence diagram reader: participants side by side in one row, messages as numbered edges.
 // It places its nodes itself; sequence diagrams are never laid out.
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "canvas-core/Mermaid/MermaidRandomIDs_p.h"
 #include "canvas-core/Mermaid/MermaidReaders_p.h"
 #include "canvas-core/Mermaid/MermaidText_p.h"
@@ -98,7 +99,7 @@ void declare(Participants& participants, std::string_view t, std::size_t prefixL
 bool isSkipped(std::string_view t) {
     using MermaidText::startsWithNoCase;
     return startsWithNoCase(t, "note ") || startsWithNoCase(t, "loop ") || startsWithNoCase(t, "alt ") ||
-           startsWithNoCase(t, "else") || MermaidText::equalsNoCase(t, "end") ||
+           startsWithNoCase(t, "else") || VornASCII::equalsIgnoringCase(t, "end") ||
            startsWithNoCase(t, "activate ") || startsWithNoCase(t, "deactivate ");
 }
 

@@ -1,5 +1,8 @@
 #include "canvas-core/Mermaid/MermaidText_p.h"
 
+#include "VornKit/Foundation/VornASCII.h"
+#include "VornKit/Foundation/VornUTF8.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -14,50 +17,6 @@ namespace {
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
-}
-
-// Length of the well-formed sequence starting at `pos`, or 0 when the bytes there are ill-formed
-// (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t sequenceLength(std::string_view text, std::size_t pos) {
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0) {
-            low = 0xA0;
-        } else if (b0 == 0xED) {
-            high = 0x9F;
-        }
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0) {
-            low = 0x90;
-        } else if (b0 == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) {
-        return 0;
-    }
-    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-    if (b1 < low || b1 > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(static_cast<unsigned char>(text[pos + i]))) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 // Decodes the code point that ends just before `end` and returns where it starts.
@@ -81,10 +40,6 @@ bool isASCII(std::string_view text) {
         }
     }
     return true;
-}
-
-char asciiLower(char ch) {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
 template <typename Predicate> std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
@@ -166,7 +121,7 @@ std::string validUTF8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = sequenceLength(text, pos);
+        const std::size_t length = VornUTF8::sequenceLength(text, pos);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++pos;
@@ -299,7 +254,7 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback) {
     static constexpr std::array<std::string_view, 6> reserved{"end",       "subgraph", "graph",
                                                               "flowchart", "mindmap",  "class"};
     for (const std::string_view word : reserved) {
-        if (equalsNoCase(result, word)) {
+        if (VornASCII::equalsIgnoringCase(result, word)) {
             result += "_node";
             break;
         }
@@ -308,19 +263,7 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback) {
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool equalsNoCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (asciiLower(text[i]) != asciiLower(word[i])) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= prefix.size() && VornASCII::equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t findNoCase(std::string_view text, std::string_view needle) {
@@ -328,7 +271,7 @@ std::size_t findNoCase(std::string_view text, std::string_view needle) {
         return std::string_view::npos;
     }
     for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        if (equalsNoCase(text.substr(i, needle.size()), needle)) {
+        if (VornASCII::equalsIgnoringCase(text.substr(i, needle.size()), needle)) {
             return i;
         }
     }

@@ -48,8 +48,6 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback);
 
 /// True when `text` starts with `prefix`, ASCII letters compared without case.
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
-/// True when `text` equals `word`, ASCII letters compared without case.
-bool equalsNoCase(std::string_view text, std::string_view word);
 /// Position of the first `needle` in `text`, ASCII letters compared without case, or npos.
 std::size_t findNoCase(std::string_view text, std::string_view needle);
 
