@@ -5,6 +5,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -106,6 +107,10 @@ std::size_t characterCount(std::string_view text) {
     iterator->setText(empty);
     utext_close(utext);
     return count;
+}
+
+double edgeLabelPillWidth(std::string_view label) {
+    return std::max(static_cast<double>(characterCount(label)) * 7.2 + 18, 44.0);
 }
 
 } // namespace CanvasExportText

@@ -13,4 +13,8 @@ std::string_view trimmed(std::string_view text);
 /// The number of user-perceived characters (extended grapheme clusters) of UTF-8 `text`.
 std::size_t characterCount(std::string_view text);
 
+/// The width in points of the pill behind the trimmed edge label `label`: 7.2 per character plus
+/// 18 of padding, at least 44.
+double edgeLabelPillWidth(std::string_view label);
+
 } // namespace CanvasExportText

@@ -113,8 +113,7 @@ void drawLabel(QPainter& painter, const CanvasEdge& edge, const CanvasPoint& mid
     if (label.empty()) {
         return;
     }
-    const double n = static_cast<double>(CanvasExportText::characterCount(label));
-    const double width = std::max(n * 7.2 + 18, 44.0);
+    const double width = CanvasExportText::edgeLabelPillWidth(label);
     const QRectF box(mid.x - width / 2, mid.y - 11, width, 22);
     const QPainterPath pill = roundedRectPath(box, 7);
     painter.fillPath(pill, CanvasRasterText::colour(defaultEdgeLabelBgHex(theme), 0.94));

@@ -384,8 +384,7 @@ void appendEdgeGroup(std::string& out, const CanvasEdge& edge, const CanvasNode&
 
     const std::string_view label = CanvasExportText::trimmed(edge.label);
     if (!label.empty()) {
-        const auto characters = static_cast<double>(CanvasExportText::characterCount(label));
-        const double pillWidth = std::max(characters * 7.2 + 18, 44.0);
+        const double pillWidth = CanvasExportText::edgeLabelPillWidth(label);
         const CanvasPoint mid = geometry.midPoint;
         newLine(out, 4);
         append(out, "<rect x=\"", Num{mid.x - pillWidth / 2}, "\" y=\"", Num{mid.y - 11}, "\" width=\"",
