@@ -154,9 +154,7 @@ int CanvasDocumentEngine::deleteNodes(const CanvasIDSet& ids) {
     std::erase_if(board.edges, [&](const CanvasEdge& candidate) {
         return ids.contains(candidate.sourceNodeID) || ids.contains(candidate.targetNodeID);
     });
-    for (const VornUUID& id : ids) {
-        selectedNodeIDs.erase(id);
-    }
+    // Drops the removed nodes and edges from the selection.
     pruneInvalidSelections();
     touch();
     return static_cast<int>(count);
