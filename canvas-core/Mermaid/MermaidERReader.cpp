@@ -18,6 +18,8 @@ namespace MermaidReaders {
 
 namespace {
 
+using MermaidText::skipPatternSpace;
+
 struct Relationship {
     std::string_view src;
     std::string_view dst;
@@ -29,20 +31,6 @@ struct Relationship {
 bool isNameChar(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
            ch == '-';
-}
-
-// Moves `pos` over pattern white space; returns how many code points it passed.
-std::size_t skipSpace(std::string_view s, std::size_t& pos) {
-    std::size_t count = 0;
-    while (pos < s.size()) {
-        std::size_t next = pos;
-        if (!MermaidText::isPatternSpace(MermaidText::decodeAt(s, next))) {
-            break;
-        }
-        pos = next;
-        ++count;
-    }
-    return count;
 }
 
 std::string_view takeName(std::string_view s, std::size_t& pos) {
@@ -65,15 +53,11 @@ std::optional<std::string_view> takeMarker(std::string_view s, std::size_t& pos,
     return s.substr(begin, pos - begin);
 }
 
-bool isLineTerminator(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 std::optional<Relationship> matchRelationship(std::string_view s) {
     std::size_t pos = 0;
     Relationship rel;
     rel.src = takeName(s, pos);
-    if (rel.src.empty() || skipSpace(s, pos) == 0) {
+    if (rel.src.empty() || skipPatternSpace(s, pos) == 0) {
         return std::nullopt;
     }
     const auto left = takeMarker(s, pos, "|}o");
@@ -88,14 +72,14 @@ std::optional<Relationship> matchRelationship(std::string_view s) {
         return std::nullopt;
     }
     const auto right = takeMarker(s, pos, "|{o");
-    if (!right || skipSpace(s, pos) == 0) {
+    if (!right || skipPatternSpace(s, pos) == 0) {
         return std::nullopt;
     }
     rel.dst = takeName(s, pos);
     if (rel.dst.empty()) {
         return std::nullopt;
     }
-    skipSpace(s, pos);
+    skipPatternSpace(s, pos);
     if (pos >= s.size() || s[pos] != ':') {
         return std::nullopt;
     }
@@ -118,7 +102,7 @@ std::optional<Relationship> matchRelationship(std::string_view s) {
         return std::nullopt;
     }
     for (std::size_t i = labelStart; i < s.size();) {
-        if (isLineTerminator(MermaidText::decodeAt(s, i))) {
+        if (MermaidText::isLineTerminator(MermaidText::decodeAt(s, i))) {
             return std::nullopt;
         }
     }

@@ -185,10 +185,6 @@ std::vector<NodeDeclaration> parseNodeGroup(std::string_view text) {
 
 // ---- edge operators ---------------------------------------------------------------------------
 
-bool isLineTerminator(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 bool isPatternSpaceAt(std::string_view s, std::size_t pos) {
     if (pos >= s.size()) {
         return false;
@@ -233,7 +229,7 @@ std::size_t matchOperatorAt(std::string_view s, std::size_t p) {
         if (hasAt(s, p, "<-") && p + 2 < s.size()) {
             std::size_t q = p + 2;
             const char32_t any = MermaidText::decodeAt(s, q);
-            if (!isLineTerminator(any) && hasAt(s, q, "->")) {
+            if (!MermaidText::isLineTerminator(any) && hasAt(s, q, "->")) {
                 return q + 2;
             }
         }
@@ -351,13 +347,7 @@ std::vector<EdgeMatch> findEdgeOperators(std::string_view s) {
         }
         EdgeMatch match{p, opEnd, std::nullopt};
         std::size_t q = opEnd;
-        while (q < s.size()) {
-            std::size_t next = q;
-            if (!MermaidText::isPatternSpace(MermaidText::decodeAt(s, next))) {
-                break;
-            }
-            q = next;
-        }
+        MermaidText::skipPatternSpace(s, q);
         if (q < s.size() && s[q] == '|') {
             const std::size_t close = s.find('|', q + 1);
             if (close != std::string_view::npos) {

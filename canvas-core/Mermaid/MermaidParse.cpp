@@ -21,22 +21,6 @@ namespace MermaidCodecEngine {
 
 namespace {
 
-std::string normalizeLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -119,7 +103,7 @@ MermaidDiagramKind flowchartDirection(std::string_view header) {
 
 MermaidParseResult parse(std::string_view input) {
     // Line ends are normalised before the fence is looked for, so CR-only text loses no lines.
-    const std::string text = stripFences(normalizeLineEnds(MermaidText::validUTF8(input)));
+    const std::string text = stripFences(MermaidText::replaceLineBreaks(MermaidText::validUTF8(input), "\n"));
     const std::vector<std::string_view> rawLines = splitLines(text);
 
     std::vector<std::string_view> meaningful;

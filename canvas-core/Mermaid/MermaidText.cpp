@@ -168,6 +168,23 @@ bool isPatternSpace(char32_t c) {
            isSpaceSeparator(c);
 }
 
+bool isLineTerminator(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::size_t skipPatternSpace(std::string_view text, std::size_t& pos) {
+    std::size_t count = 0;
+    while (pos < text.size()) {
+        std::size_t next = pos;
+        if (!isPatternSpace(decodeAt(text, next))) {
+            break;
+        }
+        pos = next;
+        ++count;
+    }
+    return count;
+}
+
 std::string_view trim(std::string_view text) {
     return trimWith(text, isWhitespaceOrNewline);
 }
@@ -276,6 +293,22 @@ std::size_t findNoCase(std::string_view text, std::string_view needle) {
         }
     }
     return std::string_view::npos;
+}
+
+std::string replaceLineBreaks(std::string_view text, std::string_view replacement) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out.append(replacement);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {

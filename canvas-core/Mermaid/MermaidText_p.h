@@ -24,6 +24,10 @@ bool isWhitespaceOrNewline(char32_t c);
 bool isBlankOrTab(char32_t c);
 /// What `\s` matches in the edge and relationship patterns: tab, LF, FF, CR and category Z.
 bool isPatternSpace(char32_t c);
+/// What ends a line for `.` and `$` in those patterns: LF, VT, FF, CR, U+0085, U+2028 and U+2029.
+bool isLineTerminator(char32_t c);
+/// Moves `pos` over pattern white space; returns how many code points it passed.
+std::size_t skipPatternSpace(std::string_view text, std::size_t& pos);
 
 /// The text without leading and trailing white space and line breaks.
 std::string_view trim(std::string_view text);
@@ -50,6 +54,9 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 /// Position of the first `needle` in `text`, ASCII letters compared without case, or npos.
 std::size_t findNoCase(std::string_view text, std::string_view needle);
+
+/// The text with every line break (CR LF, CR or LF) written as `replacement`.
+std::string replaceLineBreaks(std::string_view text, std::string_view replacement);
 
 /// Every occurrence of `from` replaced by `to`.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);

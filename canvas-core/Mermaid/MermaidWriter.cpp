@@ -15,31 +15,15 @@ namespace MermaidCodecEngine {
 
 namespace {
 
+using MermaidText::replaceLineBreaks;
 using MermaidText::trim;
 using NodeList = std::vector<const CanvasNode*>;
 using IDMap = std::unordered_map<VornUUID, std::string>;
 
 // ---- texts --------------------------------------------------------------------------------------
 
-// The text with every line break (CR LF, CR or LF) written as `replacement`: the reader ends a
-// line at each of them, so one label must not carry any into the diagram.
-std::string replaceLineBreaks(std::string_view text, std::string_view replacement) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out.append(replacement);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// What goes between double quotes (and names participants): no double quotes, no line breaks.
+// What goes between double quotes (and names participants): no double quotes, no line breaks
+// (the reader ends a line at each of them, so one label must not carry any into the diagram).
 std::string clean(std::string_view text) {
     std::string quoted = replaceLineBreaks(text, "<br/>");
     for (char& ch : quoted) {
