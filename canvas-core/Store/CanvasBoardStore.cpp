@@ -22,12 +22,8 @@ constexpr std::string_view kBoardSuffix = ".slatehaven.json";
 // Larger files are not boards anyone made; refusing them keeps a stray file from exhausting memory.
 constexpr std::uintmax_t kMaxBoardFileBytes = 64u * 1024u * 1024u;
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 bool isBoardFileName(const std::string& name) {
-    return endsWith(name, kBoardSuffix) || VornASCII::lowercasedExtension(name) == "json";
+    return name.ends_with(kBoardSuffix) || VornASCII::lowercasedExtension(name) == "json";
 }
 
 std::optional<CanvasBoard> readBoard(const fs::path& path) {
@@ -42,15 +38,36 @@ std::optional<CanvasBoard> readBoard(const fs::path& path) {
     }
 }
 
-std::string readFailure(const fs::path& path, int error) {
-    std::string name = path.filename().string();
+// "The file “name” couldn’t be opened", then `because` (empty or starting with a blank), then ".".
+CanvasStoreReadError openFailure(const fs::path& path, std::string_view because) {
+    return CanvasStoreReadError("The file \u201c" + path.filename().string() + "\u201d couldn\u2019t be opened" +
+                                std::string(because) + ".");
+}
+
+std::string_view readFailureReason(int error) {
     if (error == ENOENT) {
-        return "The file \u201c" + name + "\u201d couldn\u2019t be opened because there is no such file.";
+        return " because there is no such file";
     }
     if (error == EACCES || error == EPERM) {
-        return "The file \u201c" + name + "\u201d couldn\u2019t be opened because you don\u2019t have permission to view it.";
+        return " because you don\u2019t have permission to view it";
     }
-    return "The file \u201c" + name + "\u201d couldn\u2019t be opened.";
+    return {};
+}
+
+// Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure.
+template <typename Encode> bool writeEncoded(const fs::path& folder, const fs::path& file, Encode&& encode) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) {
+        return false;
+    }
+    std::string bytes;
+    try {
+        bytes = encode();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return VornAtomicFile::write(file, bytes);
 }
 
 } // namespace
@@ -118,18 +135,7 @@ std::string CanvasBoardStore::exportBoardJSON(const CanvasBoard& board) const {
 }
 
 bool CanvasBoardStore::saveBoard(const CanvasBoard& board) const {
-    std::error_code error;
-    fs::create_directories(m_boardsDirectory, error);
-    if (error || !fs::is_directory(m_boardsDirectory, error)) {
-        return false;
-    }
-    std::string bytes;
-    try {
-        bytes = exportBoardJSON(board);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return VornAtomicFile::write(boardFileURL(board.id), bytes);
+    return writeEncoded(m_boardsDirectory, boardFileURL(board.id), [&] { return exportBoardJSON(board); });
 }
 
 bool CanvasBoardStore::deleteBoard(const VornUUID& id) const {
@@ -172,18 +178,15 @@ std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUT
         int reason = errno;
         std::error_code error;
         if (fs::is_directory(path, error)) {
-            throw CanvasStoreReadError("The file \u201c" + path.filename().string() +
-                                       "\u201d couldn\u2019t be opened because it is a folder.");
+            throw openFailure(path, " because it is a folder");
         }
         if (fs::exists(path, error) && reason == 0) {
-            throw CanvasStoreReadError("The file \u201c" + path.filename().string() +
-                                       "\u201d couldn\u2019t be opened because it is not a regular file or is too large.");
+            throw openFailure(path, " because it is not a regular file or is too large");
         }
-        throw CanvasStoreReadError(readFailure(path, reason));
+        throw openFailure(path, readFailureReason(reason));
     }
     if (requireUTF8 && !VornUTF8::isValid(bytes)) {
-        throw CanvasStoreReadError("The file \u201c" + path.filename().string() +
-                                   "\u201d couldn\u2019t be opened because the text encoding of its contents can\u2019t be determined.");
+        throw openFailure(path, " because the text encoding of its contents can\u2019t be determined");
     }
     return bytes;
 }
@@ -215,16 +218,6 @@ CanvasSettings CanvasBoardStore::loadSettings() const {
 }
 
 bool CanvasBoardStore::saveSettings(const CanvasSettings& settings) const {
-    std::error_code error;
-    fs::create_directories(m_baseDirectory, error);
-    if (error || !fs::is_directory(m_baseDirectory, error)) {
-        return false;
-    }
-    std::string bytes;
-    try {
-        bytes = encodeFileJSON(CanvasJSON::encode(settings));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return VornAtomicFile::write(m_settingsFileURL, bytes);
+    return writeEncoded(m_baseDirectory, m_settingsFileURL,
+                        [&] { return encodeFileJSON(CanvasJSON::encode(settings)); });
 }
