@@ -432,29 +432,14 @@ public:
         if (const auto found = m_table.find(declaration.id); found != m_table.end()) {
             index = found->second;
             if (declaration.explicitShape && m_explicit.insert(declaration.id).second) {
-                CanvasNode& node = m_nodes[index];
-                const CanvasNodeStyle style = defaultStyle(declaration.kind);
-                node.kind = declaration.kind;
-                node.title = declaration.title;
-                node.fillHex = style.fill;
-                node.strokeHex = style.stroke;
-                node.textHex = style.text;
-                node.cornerRadius = declaration.cornerRadius.value_or(defaultCornerRadius(declaration.kind));
-                node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
+                applyShape(m_nodes[index], declaration);
             }
         } else {
             index = m_nodes.size();
-            const CanvasNodeStyle style = defaultStyle(declaration.kind);
             CanvasNode node;
             node.id = m_randomIDs.next();
-            node.kind = declaration.kind;
-            node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
-            node.title = declaration.title;
-            node.fillHex = style.fill;
-            node.strokeHex = style.stroke;
-            node.textHex = style.text;
+            applyShape(node, declaration);
             node.opacity = 1;
-            node.cornerRadius = declaration.cornerRadius.value_or(defaultCornerRadius(declaration.kind));
             node.strokeWidth = 2;
             node.fontSize = 14;
             node.zIndex = static_cast<std::int64_t>(index) + 1;
@@ -556,6 +541,18 @@ public:
     }
 
 private:
+    // Kind, title, colours, corner and size: what a declaration's shape decides.
+    static void applyShape(CanvasNode& node, const NodeDeclaration& declaration) {
+        const CanvasNodeStyle style = defaultStyle(declaration.kind);
+        node.kind = declaration.kind;
+        node.title = declaration.title;
+        node.fillHex = style.fill;
+        node.strokeHex = style.stroke;
+        node.textHex = style.text;
+        node.cornerRadius = declaration.cornerRadius.value_or(defaultCornerRadius(declaration.kind));
+        node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
+    }
+
     void addEdge(const ParsedEdgeToken& token, const VornUUID& source, const VornUUID& target) {
         CanvasEdge edge;
         edge.id = m_randomIDs.next();
