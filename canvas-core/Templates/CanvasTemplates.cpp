@@ -1,6 +1,5 @@
 #include "canvas-core/Templates/CanvasTemplates.h"
 
-#include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
 #include <cstdint>
@@ -183,7 +182,7 @@ CanvasBoard makeBoard(CanvasTemplateKind kind, CanvasBoardTheme theme, CanvasGri
     board.id = VornUUID::random();
     board.title = localizedTitle(kind, language);
     board.createdAt = VornDate::now();
-    board.updatedAt = VornDate::now();
+    board.updatedAt = board.createdAt;
     board.theme = theme;
     board.gridStyle = gridStyle;
     board.viewport = CanvasViewport{};
