@@ -27,8 +27,7 @@ constexpr const char* kMermaidUsage =
     "[--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]\n";
 
 CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store) {
-    std::string extension = VornASCII::lowercasedExtension(path);
-    if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
+    if (CanvasBoardStore::isMermaidSource(path)) {
         std::string text;
         try {
             text = CanvasBoardStore::readInputFile(path, true);

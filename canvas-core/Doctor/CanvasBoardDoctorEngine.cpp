@@ -18,10 +18,6 @@ constexpr const char* kDot = " \u00B7 ";
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
-bool startsWith(const std::string& bytes, std::string_view prefix) {
-    return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) == prefix;
-}
-
 CanvasDoctorCheck unreadableTarget(const fs::path& target, const std::string& description) {
     return {"target_board_file",
             CanvasDoctorSeverity::critical,
@@ -94,11 +90,11 @@ CanvasDoctorCheck CanvasBoardDoctorEngine::checkRenderAndMermaidPipeline() const
     bool pngOK = false;
     bool pdfOK = false;
     try {
-        pngOK = startsWith(CanvasExportEngine::exportPNG(board, options), "\x89PNG\r\n\x1a\n");
+        pngOK = CanvasExportEngine::exportPNG(board, options).starts_with("\x89PNG\r\n\x1a\n");
     } catch (const std::exception&) {
     }
     try {
-        pdfOK = startsWith(CanvasExportEngine::exportPDF(board, options), "%PDF-");
+        pdfOK = CanvasExportEngine::exportPDF(board, options).starts_with("%PDF-");
     } catch (const std::exception&) {
     }
     const std::size_t nodes = parsed.nodes.size();
@@ -131,7 +127,7 @@ CanvasDoctorCheck CanvasBoardDoctorEngine::checkTargetFile(const fs::path& targe
     }
     const std::string extension = VornASCII::lowercasedExtension(target);
     const std::string name = target.filename().string();
-    if (extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt") {
+    if (CanvasBoardStore::isMermaidSource(target)) {
         std::string text;
         try {
             text = CanvasBoardStore::readInputFile(target, true);

@@ -191,6 +191,11 @@ std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUT
     return bytes;
 }
 
+bool CanvasBoardStore::isMermaidSource(const fs::path& path) {
+    const std::string extension = VornASCII::lowercasedExtension(path);
+    return extension == "mmd" || extension == "mermaid" || extension == "md" || extension == "txt";
+}
+
 CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
     std::string bytes = readInputFile(path, false);
     std::optional<CanvasBoard> board;

@@ -65,6 +65,10 @@ public:
     /// be UTF-8 when asked. Throws CanvasStoreReadError with a readable reason.
     static std::string readInputFile(const std::filesystem::path& path, bool requireUTF8);
 
+    /// True when `path` names Mermaid text by its extension (.mmd, .mermaid, .md, .txt, any case)
+    /// rather than a board file or an SVG.
+    static bool isMermaidSource(const std::filesystem::path& path);
+
     /// The settings file's value, or the defaults when it is missing or invalid. Writes nothing.
     CanvasSettings loadSettings() const;
 
