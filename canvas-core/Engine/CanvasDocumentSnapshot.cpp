@@ -28,8 +28,7 @@ auto edgeHash = [](const CanvasEdge& edge) { return idHash(edge.id); };
 
 CanvasDocumentSnapshot::CanvasDocumentSnapshot(const std::vector<CanvasNode>& nodes,
                                                const std::vector<CanvasEdge>& edges)
-    : m_nodes(CanvasChunkedList<CanvasNode>::make(nodes, nullptr, nodeHash)),
-      m_edges(CanvasChunkedList<CanvasEdge>::make(edges, nullptr, edgeHash)) {}
+    : CanvasDocumentSnapshot(make(nodes, edges, nullptr)) {}
 
 CanvasDocumentSnapshot CanvasDocumentSnapshot::make(const std::vector<CanvasNode>& nodes,
                                                     const std::vector<CanvasEdge>& edges,
