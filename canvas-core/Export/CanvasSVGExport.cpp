@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace CanvasExportEngine {
@@ -41,35 +42,38 @@ std::vector<std::uint32_t> markerColours(const CanvasBoard& board) {
     return colours;
 }
 
+// The three arrowhead markers of one colour: the marker's id prefix and attributes, then its
+// shape up to the fill colour.
+struct MarkerForm {
+    std::string_view name;
+    std::string_view attributes;
+    std::string_view shape;
+};
+
+constexpr MarkerForm kMarkerForms[] = {
+    {"arrow",
+     "\" viewBox=\"0 0 12 12\" refX=\"10\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" "
+     "orient=\"auto-start-reverse\">",
+     "<path d=\"M 1 1.5 L 11 6 L 1 10.5 z\" fill=\""},
+    {"diamond",
+     "\" viewBox=\"0 0 12 12\" refX=\"6\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" orient=\"auto\">",
+     "<path d=\"M 1 6 L 6 1.5 L 11 6 L 6 10.5 z\" fill=\""},
+    {"circle",
+     "\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">",
+     "<circle cx=\"5\" cy=\"5\" r=\"3.5\" fill=\""},
+};
+
 void appendMarkers(std::string& out, std::uint32_t colour) {
-    const auto hex = [&out, colour] { CanvasSVGFormat::appendHexDigits(out, colour); };
-    newLine(out, 4);
-    out.append("<marker id=\"arrow-");
-    hex();
-    out.append("\" viewBox=\"0 0 12 12\" refX=\"10\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" "
-               "orient=\"auto-start-reverse\">");
-    newLine(out, 6);
-    append(out, "<path d=\"M 1 1.5 L 11 6 L 1 10.5 z\" fill=\"", Colour{colour}, "\"/>");
-    newLine(out, 4);
-    out.append("</marker>");
-    newLine(out, 4);
-    out.append("<marker id=\"diamond-");
-    hex();
-    out.append("\" viewBox=\"0 0 12 12\" refX=\"6\" refY=\"6\" markerWidth=\"8\" markerHeight=\"8\" "
-               "orient=\"auto\">");
-    newLine(out, 6);
-    append(out, "<path d=\"M 1 6 L 6 1.5 L 11 6 L 6 10.5 z\" fill=\"", Colour{colour}, "\"/>");
-    newLine(out, 4);
-    out.append("</marker>");
-    newLine(out, 4);
-    out.append("<marker id=\"circle-");
-    hex();
-    out.append("\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"7\" markerHeight=\"7\" "
-               "orient=\"auto\">");
-    newLine(out, 6);
-    append(out, "<circle cx=\"5\" cy=\"5\" r=\"3.5\" fill=\"", Colour{colour}, "\"/>");
-    newLine(out, 4);
-    out.append("</marker>");
+    for (const MarkerForm& form : kMarkerForms) {
+        newLine(out, 4);
+        append(out, "<marker id=\"", form.name, "-");
+        CanvasSVGFormat::appendHexDigits(out, colour);
+        out.append(form.attributes);
+        newLine(out, 6);
+        append(out, form.shape, Colour{colour}, "\"/>");
+        newLine(out, 4);
+        out.append("</marker>");
+    }
 }
 
 // A rough size of the finished document, so the text is built in one allocation.
