@@ -182,7 +182,7 @@ CanvasBoard makeBoard(CanvasTemplateKind kind, CanvasBoardTheme theme, CanvasGri
     board.id = VornUUID::random();
     board.title = localizedTitle(kind, language);
     board.createdAt = VornDate::now();
-    board.updatedAt = board.createdAt;
+    board.updatedAt = VornDate::now(); // its own reading of the clock, right after the first
     board.theme = theme;
     board.gridStyle = gridStyle;
     board.viewport = CanvasViewport{};
