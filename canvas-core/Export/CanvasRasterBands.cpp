@@ -123,10 +123,6 @@ private:
     std::optional<CanvasRasterText::ThreadFontScope> m_scope;
 };
 
-int dotsPerMeter72() {
-    return static_cast<int>(std::lround(72 / 0.0254));
-}
-
 } // namespace
 
 BandedScene BandedScene::make(const CanvasBoard& board) {
@@ -167,8 +163,8 @@ void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& boun
         QImage rows(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format);
         rows.fill(Qt::transparent);
         // Painted at 72 dpi, so a font's point size is one canvas point before the painter's scale.
-        rows.setDotsPerMeterX(dotsPerMeter72());
-        rows.setDotsPerMeterY(dotsPerMeter72());
+        rows.setDotsPerMeterX(dotsPerMeter(72));
+        rows.setDotsPerMeterY(dotsPerMeter(72));
         const BandFonts fonts(bands > 1);
         QPainter painter;
         if (!painter.begin(&rows)) {

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QSize>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -28,6 +29,11 @@ namespace CanvasRasterDrawing {
 inline constexpr double kMaxSide = 32767;
 /// The largest PNG bitmap, in bytes (four per pixel).
 inline constexpr double kMaxBitmapBytes = 2147483648.0;
+
+/// A resolution in dots per inch as the dots per metre a QImage stores.
+inline int dotsPerMeter(double dotsPerInch) {
+    return static_cast<int>(std::lround(dotsPerInch / 0.0254));
+}
 
 /// The PNG's pixel size for `bounds` at `scale`: ceil(scale x size) per side, at least 1; empty
 /// when a side is not finite or above kMaxSide, or the RGBA bitmap would pass kMaxBitmapBytes.

@@ -22,10 +22,6 @@
 
 namespace {
 
-int dotsPerMeter(double dotsPerInch) {
-    return static_cast<int>(std::lround(dotsPerInch / 0.0254));
-}
-
 bool isUsableSide(double side) {
     return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide;
 }
@@ -112,8 +108,8 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
     CanvasRasterDrawing::renderBands(board, image, bounds, options,
                                      CanvasRasterDrawing::bandCount(*size, threads));
     // Stored as `scale` pixels per point, so the picture keeps the board's size in points.
-    image.setDotsPerMeterX(dotsPerMeter(72 * size->width() / bounds.width));
-    image.setDotsPerMeterY(dotsPerMeter(72 * size->height() / bounds.height));
+    image.setDotsPerMeterX(CanvasRasterDrawing::dotsPerMeter(72 * size->width() / bounds.width));
+    image.setDotsPerMeterY(CanvasRasterDrawing::dotsPerMeter(72 * size->height() / bounds.height));
     return CanvasRasterPNG::encode(image, threads);
 }
 

@@ -1,5 +1,7 @@
 #include "canvas-core/Export/CanvasRasterText.h"
 
+#include "canvas-core/Export/CanvasRasterDrawing.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QImage>
@@ -81,9 +83,8 @@ QString systemFamily() {
 QPaintDevice* layoutDevice() {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = static_cast<int>(std::lround(72 / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
+        image.setDotsPerMeterX(CanvasRasterDrawing::dotsPerMeter(72));
+        image.setDotsPerMeterY(CanvasRasterDrawing::dotsPerMeter(72));
         return image;
     }();
     return &device;
