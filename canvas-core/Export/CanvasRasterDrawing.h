@@ -9,6 +9,7 @@
 #include "canvas-core/Model/CanvasBoardTheme.h"
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasNode.h"
+#include "canvas-core/Model/CanvasPoint.h"
 #include "canvas-core/Model/CanvasRect.h"
 
 #include <QPainterPath>
@@ -29,6 +30,11 @@ namespace CanvasRasterDrawing {
 inline constexpr double kMaxSide = 32767;
 /// The largest PNG bitmap, in bytes (four per pixel).
 inline constexpr double kMaxBitmapBytes = 2147483648.0;
+
+/// A canvas point as Qt's.
+inline QPointF qPoint(const CanvasPoint& point) {
+    return {point.x, point.y};
+}
 
 /// A resolution in dots per inch as the dots per metre a QImage stores.
 inline int dotsPerMeter(double dotsPerInch) {

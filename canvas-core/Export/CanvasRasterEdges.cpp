@@ -14,10 +14,6 @@ namespace CanvasRasterDrawing {
 
 namespace {
 
-QPointF qPoint(const CanvasPoint& point) {
-    return {point.x, point.y};
-}
-
 bool isFinite(const CanvasPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
 }

@@ -18,10 +18,6 @@ namespace {
 
 using CanvasRasterText::colour;
 
-QPointF qPoint(const CanvasPoint& point) {
-    return {point.x, point.y};
-}
-
 QPainterPath pathFrom(std::span<const CanvasPathElement> elements) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
