@@ -4,6 +4,7 @@
 // back to the same board.
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasSVGFormat.h" // the module's own Base64, to wrap the input
+#include "canvas-core/Export/CanvasSVGScene.h"  // and its scene element
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ void checkRoundTrip(std::string_view document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     checkRoundTrip(text);
-    checkRoundTrip("<svg><metadata id=\"slatehaven-scene\">" + CanvasSVGFormat::base64Encode(text) +
-                   "</metadata></svg>");
+    checkRoundTrip("<svg>" + std::string(CanvasSVGScene::kOpenTag) + CanvasSVGFormat::base64Encode(text) +
+                   std::string(CanvasSVGScene::kCloseTag) + "</svg>");
     return 0;
 }
