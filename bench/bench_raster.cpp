@@ -82,8 +82,8 @@ void BM_RenderOnly_2kNodes_Scale2(benchmark::State& state) {
     const CanvasRect bounds = CanvasExportEngine::exportBounds(board, kOptions.padding);
     const QSize size = *CanvasRasterDrawing::pixelSize(bounds, kOptions.scale);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+    image.setDotsPerMeterX(CanvasRasterDrawing::dotsPerMeter(72));
+    image.setDotsPerMeterY(CanvasRasterDrawing::dotsPerMeter(72));
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
