@@ -2,6 +2,15 @@
 
 namespace VornASCII {
 
+bool isASCII(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

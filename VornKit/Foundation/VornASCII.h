@@ -8,6 +8,9 @@
 
 namespace VornASCII {
 
+/// True when every byte of `text` is below 0x80.
+bool isASCII(std::string_view text);
+
 /// `text` with A–Z made a–z; every other byte unchanged.
 std::string lowered(std::string_view text);
 

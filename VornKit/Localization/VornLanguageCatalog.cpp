@@ -1,5 +1,7 @@
 #include "VornKit/Localization/VornLanguageCatalog.h"
 
+#include "VornKit/Foundation/VornASCII.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/utext.h>
@@ -11,10 +13,6 @@
 namespace VornLocalizationInternal {
 
 namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Grapheme clusters through ICU, for text that is not plain ASCII. One iterator per thread: creating
 // one costs far more than a lookup.
@@ -66,7 +64,7 @@ std::size_t asciiCount(std::string_view text) {
 // The first `n` characters of `text`, or empty when it has fewer.
 std::optional<std::string_view> leadingCharacters(std::string_view text, std::size_t n) {
     // CR LF pairs can stretch n characters to 2n bytes; one more byte shows whether a mark follows.
-    if (isAscii(text.substr(0, 2 * n + 1))) {
+    if (VornASCII::isASCII(text.substr(0, 2 * n + 1))) {
         std::size_t i = 0;
         for (std::size_t taken = 0; taken < n; ++taken) {
             if (i >= text.size()) {
@@ -92,7 +90,7 @@ std::optional<std::string_view> leadingCharacters(std::string_view text, std::si
 
 // The last `n` characters of `text`, or empty when it has fewer.
 std::optional<std::string_view> trailingCharacters(std::string_view text, std::size_t n) {
-    if (isAscii(text.substr(text.size() - std::min(text.size(), 2 * n + 1)))) {
+    if (VornASCII::isASCII(text.substr(text.size() - std::min(text.size(), 2 * n + 1)))) {
         std::size_t i = text.size();
         for (std::size_t taken = 0; taken < n; ++taken) {
             if (i == 0) {
@@ -264,7 +262,7 @@ std::optional<std::string> tryList(const LoadedLanguageCatalog::TemplateIndex& i
 } // namespace
 
 std::size_t characterCount(std::string_view text) {
-    if (isAscii(text)) {
+    if (VornASCII::isASCII(text)) {
         return asciiCount(text);
     }
     ClusterWalker walker(text);

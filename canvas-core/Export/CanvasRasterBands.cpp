@@ -1,4 +1,6 @@
 #include "canvas-core/Engine/CanvasEdgeGeometry.h"
+
+#include "VornKit/Foundation/VornASCII.h"
 #include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
@@ -27,10 +29,6 @@ constexpr double kEdgeEndInk = 13;
 constexpr double kEdgeLabelInk = 13;
 
 constexpr CanvasSpan kEverywhere{};
-
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // The smallest span holding `ys`, grown by `margin` each way; everywhere when any is not finite.
 CanvasSpan spanOf(std::span<const double> ys, double margin) {
@@ -84,7 +82,7 @@ CanvasSpan nodeExtent(const CanvasNode& node) {
     if (node.kind == CanvasNodeKind::freehandPath) {
         return freehandExtent(node);
     }
-    if (!isASCII(node.title) || !isASCII(node.subtitle)) {
+    if (!VornASCII::isASCII(node.title) || !VornASCII::isASCII(node.subtitle)) {
         return kEverywhere;
     }
     const double fontSize = std::isfinite(node.fontSize) ? std::max(node.fontSize, 12.0) : 12.0;
@@ -95,7 +93,7 @@ CanvasSpan nodeExtent(const CanvasNode& node) {
 
 CanvasSpan edgeExtent(const CanvasExportDrawList::Edge& item) {
     const CanvasEdge& edge = *item.edge;
-    if (!isASCII(edge.label)) {
+    if (!VornASCII::isASCII(edge.label)) {
         return kEverywhere;
     }
     const ResolvedEdgeGeometry g = resolveEdgeGeometry(edge, *item.source, *item.target);

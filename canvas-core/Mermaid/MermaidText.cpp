@@ -33,15 +33,6 @@ bool isSpaceSeparator(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-bool isASCII(std::string_view text) {
-    for (const char ch : text) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 template <typename Predicate> std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -221,7 +212,7 @@ int leadingIndentation(std::string_view line) {
 }
 
 std::size_t graphemeCount(std::string_view text) {
-    if (isASCII(text)) {
+    if (VornASCII::isASCII(text)) {
         // In ASCII only CR LF joins into one character.
         std::size_t count = text.size();
         for (std::size_t i = 1; i < text.size(); ++i) {
@@ -240,7 +231,7 @@ std::string sanitizeMermaidID(std::string_view raw, std::string_view fallback) {
     const std::string_view t = trim(raw);
     std::string replaced;
     replaced.reserve(t.size());
-    if (isASCII(t)) {
+    if (VornASCII::isASCII(t)) {
         for (const char ch : t) {
             const bool keep =
                 (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
