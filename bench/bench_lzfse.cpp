@@ -13,7 +13,7 @@ namespace {
 std::string readVector(const char* name)
 {
     const std::filesystem::path path =
-        std::filesystem::path(SLATEHAVEN_SHARED_DIR) / "formats" / "lzfse" / "vectors" / name;
+        std::filesystem::path(SLATEHAVEN_SOURCE_DIR) / "VornKit" / "Localization" / "tests" / "data" / "lzfse" / name;
     std::string bytes;
     VornAtomicFile::readRegularFile(path, bytes);
     return bytes;

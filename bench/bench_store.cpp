@@ -30,9 +30,18 @@ fs::path makeLibrary(int boards, int nodesPerBoard) {
     return base;
 }
 
+// The board folder is ~100 MB: it goes when the benchmark ends.
+struct ScratchLibrary {
+    fs::path base;
+    ~ScratchLibrary() {
+        std::error_code error;
+        fs::remove_all(base, error);
+    }
+};
+
 void BM_LoadAllBoards(benchmark::State& state) {
-    static const fs::path base = makeLibrary(1000, 200);
-    CanvasBoardStore store(base);
+    const ScratchLibrary library{makeLibrary(1000, 200)};
+    CanvasBoardStore store(library.base);
     for (auto _ : state) {
         auto boards = store.loadAllBoards();
         benchmark::DoNotOptimize(boards);

@@ -23,7 +23,7 @@ for target in "${targets[@]}"; do
     seeds=()
     [[ -d "$root/fuzz/seeds/$target" ]] && seeds+=("$root/fuzz/seeds/$target")
     [[ "$target" == fuzz_mermaid && -d "$shared/corpus/mermaid" ]] && seeds+=("$shared/corpus/mermaid")
-    [[ "$target" == fuzz_lzfse && -d "$shared/formats/lzfse/vectors" ]] && seeds+=("$shared/formats/lzfse/vectors")
+    [[ "$target" == fuzz_lzfse ]] && seeds+=("$root/VornKit/Localization/tests/data/lzfse")
     work="$(mktemp -d)"
     echo "fuzz smoke: $target for ${seconds}s"
     (cd "$work" && "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectors = fs::path(SLATEHAVEN_SHARED_DIR) / "formats" / "lzfse" / "vectors";
+const fs::path kVectors = fs::path(SLATEHAVEN_TEST_DATA_DIR) / "lzfse";
 
 // One stored (uncompressed) block, optionally followed by the end marker.
 std::string storedStream(const std::string& data, bool withEndMarker)

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectors = fs::path(SLATEHAVEN_SHARED_DIR) / "formats" / "lzfse" / "vectors";
+const fs::path kVectors = fs::path(SLATEHAVEN_TEST_DATA_DIR) / "lzfse";
 
 std::string readVector(const std::string& name)
 {

@@ -18,9 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const fs::path kCorpusFolder = fs::path(SLATEHAVEN_SHARED_DIR) / "corpus" / "mermaid";
+
 std::vector<fs::path> corpusFiles() {
     std::vector<fs::path> files;
-    const fs::path folder = fs::path(SLATEHAVEN_SHARED_DIR) / "corpus" / "mermaid";
+    const fs::path& folder = kCorpusFolder;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         if (entry.is_regular_file() && entry.path().extension() == ".mmd") {
@@ -56,7 +58,18 @@ void expectWellFormed(const MermaidParseResult& result) {
     }
 }
 
-TEST(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
+// The corpus lives beside the repository, not in it: a clone without it skips these tests.
+class MermaidCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory(kCorpusFolder)) {
+            GTEST_SKIP() << "no Mermaid corpus at " << kCorpusFolder.string();
+        }
+    }
+};
+using MermaidCorpusRoundTrip = MermaidCorpus;
+
+TEST_F(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
     const std::vector<fs::path> files = corpusFiles();
     ASSERT_FALSE(files.empty()) << "no corpus under " << SLATEHAVEN_SHARED_DIR;
     for (const fs::path& file : files) {
@@ -75,7 +88,7 @@ TEST(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
     }
 }
 
-TEST(MermaidCorpus, EveryFileReadsAsTheKindItsHeaderNames) {
+TEST_F(MermaidCorpus, EveryFileReadsAsTheKindItsHeaderNames) {
     for (const fs::path& file : corpusFiles()) {
         SCOPED_TRACE(file.filename().string());
         const std::string name = file.filename().string();
@@ -212,7 +225,7 @@ Expected expectedAfterRoundTrip(const MermaidParseResult& first) {
     return expected;
 }
 
-TEST(MermaidCorpusRoundTrip, WrittenAsItsKindAndReadBackKeepsCountsAndTitles) {
+TEST_F(MermaidCorpusRoundTrip, WrittenAsItsKindAndReadBackKeepsCountsAndTitles) {
     std::size_t checked = 0;
     for (const fs::path& file : corpusFiles()) {
         SCOPED_TRACE(file.filename().string());
