@@ -1,5 +1,7 @@
 #include "VornKit/Foundation/VornAppIdentity.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
+
 #include <nlohmann/json.hpp>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -116,6 +118,19 @@ std::optional<VornAppIdentity> current(const VornAppIdentityBundle& bundle) {
         }
     }
     return resolve(bundle.processName);
+}
+
+std::string resolvedCurrentAppName(const VornAppIdentityBundle& bundle, std::string_view fallback) {
+    for (const std::optional<std::string>& name : {bundle.displayName, bundle.bundleName,
+                                                   std::optional<std::string>(bundle.processName)}) {
+        if (name) {
+            const std::string_view text = VornUTF8::trimmed(*name);
+            if (!text.empty()) {
+                return std::string(text);
+            }
+        }
+    }
+    return std::string(fallback);
 }
 
 } // namespace VornAppIdentities

@@ -188,6 +188,10 @@ std::optional<VornAppIdentity> current();
 /// The same rule over a given bundle.
 std::optional<VornAppIdentity> current(const VornAppIdentityBundle& bundle);
 
+/// The app's name as people see it: the first of the display name, the bundle name and the
+/// process name that is not blank, trimmed; `fallback` unchanged when all are blank.
+std::string resolvedCurrentAppName(const VornAppIdentityBundle& bundle, std::string_view fallback);
+
 } // namespace VornAppIdentities
 
 /// JSON form: the identifier string; reading anything else throws nlohmann::json::exception.

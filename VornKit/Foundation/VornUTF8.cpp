@@ -1,5 +1,58 @@
 #include "VornKit/Foundation/VornUTF8.h"
 
+#include <cstdint>
+
+namespace {
+
+bool isTrimmedCodePoint(char32_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// Decodes one well-formed UTF-8 sequence at `pos`; returns its length, 0 when malformed.
+std::size_t decodeAt(std::string_view text, std::size_t pos, char32_t& out) {
+    const std::size_t length = VornUTF8::sequenceLength(text, pos);
+    if (length == 0) {
+        return 0;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    // The lead byte keeps 7, 5, 4 or 3 payload bits for sequences of 1 to 4 bytes.
+    char32_t value = length == 1 ? byte(pos) : byte(pos) & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        value = (value << 6) | (byte(pos + i) & 0x3F);
+    }
+    out = value;
+    return length;
+}
+
+// Start of the UTF-8 sequence that ends just before `end` (continuation bytes skipped).
+std::size_t previousStart(std::string_view text, std::size_t end) {
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return start;
+}
+
+} // namespace
+
 namespace VornUTF8 {
 
 std::size_t sequenceLength(std::string_view text, std::size_t i) {
@@ -48,6 +101,28 @@ bool isValid(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = decodeAt(text, begin, c);
+        if (length == 0 || !isTrimmedCodePoint(c)) {
+            break;
+        }
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t start = previousStart(text, end);
+        char32_t c = 0;
+        if (decodeAt(text, start, c) != end - start || !isTrimmedCodePoint(c)) {
+            break;
+        }
+        end = start;
+    }
+    return text.substr(begin, end - begin);
 }
 
 } // namespace VornUTF8

@@ -13,4 +13,8 @@ std::size_t sequenceLength(std::string_view text, std::size_t i);
 /// True when the whole text is well-formed UTF-8.
 bool isValid(std::string_view text);
 
+/// `text` without white space and line breaks at either end: the Unicode separators (Zs, Zl,
+/// Zp), U+0009 ... U+000D and U+0085. Invalid UTF-8 is left in place.
+std::string_view trimmed(std::string_view text);
+
 } // namespace VornUTF8

@@ -79,6 +79,25 @@ TEST(VornAppIdentity, CurrentTriesIdentifierThenNamesThenProcess) {
     EXPECT_EQ(VornAppIdentities::current(), VornAppIdentity::slatehaven);
 }
 
+TEST(VornAppIdentity, ResolvedAppNameIsTheFirstNonBlankNameTrimmed) {
+    using Bundle = VornAppIdentityBundle;
+    struct Case {
+        Bundle bundle;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Bundle{std::nullopt, " Slate Haven\n", "Slatehaven", "slatehaven-studio"}, "Slate Haven"},
+        {Bundle{std::nullopt, "\u00A0\t", "  Tone\u2028", "x"}, "Tone"},
+        {Bundle{std::nullopt, std::nullopt, std::nullopt, " proc "}, "proc"},
+        // All blank: the fallback comes back exactly as given, blanks included.
+        {Bundle{std::nullopt, " ", "\u3000", "\r\n"}, " Tessarine "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VornAppIdentities::resolvedCurrentAppName(c.bundle, " Tessarine "), c.expected);
+    }
+    EXPECT_EQ(VornAppIdentities::resolvedCurrentAppName(VornAppIdentityBundle::main(), "Tessarine"), "Slatehaven");
+}
+
 TEST(VornAppIdentity, JsonIsTheIdentifierAndUnknownOnesFail) {
     EXPECT_EQ(nlohmann::json(VornAppIdentity::slatehaven), "slatehaven");
     EXPECT_EQ(nlohmann::json("slatehaven").get<VornAppIdentity>(), VornAppIdentity::slatehaven);
