@@ -5,6 +5,7 @@
 #include "VornKit/Foundation/VornFileManager.h"
 #include "VornKit/Foundation/VornISO8601.h"
 #include "VornKit/Foundation/VornPaths.h"
+#include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Foundation/VornUUID.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -110,56 +111,6 @@ std::string substituteAll(const CompiledRule& rule, const std::string& text, pcr
     return text;
 }
 
-// Valid UTF-8 with every ill-formed sequence replaced by U+FFFD, so matching and the JSON writer
-// never meet a byte they refuse.
-std::string validUTF8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        std::size_t good = length == 0 ? 0 : 1;
-        while (good > 0 && good < length && i + good < size) {
-            const unsigned char next = bytes[i + good];
-            const unsigned char min = good == 1 ? low : 0x80;
-            const unsigned char max = good == 1 ? high : 0xBF;
-            if (next < min || next > max) {
-                break;
-            }
-            ++good;
-        }
-        if (length != 0 && good == length) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            i += std::max<std::size_t>(good, 1);
-        }
-    }
-    return out;
-}
-
 // ---- Names and files ----------------------------------------------------------------------------
 
 void checkAppName(const std::string& appName) {
@@ -255,7 +206,7 @@ VornAppLogger& VornAppLogger::shared(const std::string& appName, VersionProvider
 }
 
 std::string VornAppLogger::redactSecrets(std::string_view text) {
-    std::string out = validUTF8(text);
+    std::string out = VornUTF8::repaired(text);
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> matchData(pcre2_match_data_create(16, nullptr));
     if (!matchData) {
         return out;
@@ -275,8 +226,8 @@ void VornAppLogger::log(VornLogLevel level, std::string_view category, std::stri
         entry.timestamp = VornISO8601::formatMilliseconds(VornISO8601::nowMilliseconds());
         entry.id = VornUUID::random().toString();
         entry.level = level;
-        entry.version = validUTF8(version.shortVersion);
-        entry.build = validUTF8(version.buildNumber);
+        entry.version = VornUTF8::repaired(version.shortVersion);
+        entry.build = VornUTF8::repaired(version.buildNumber);
 
         ::syslog(LOG_USER | syslogPriority(level), "[%s] %s", entry.category.c_str(), entry.message.c_str());
 

@@ -1,5 +1,6 @@
 #include "VornKit/Foundation/VornUTF8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -101,6 +102,54 @@ bool isValid(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+std::string repaired(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::size_t good = length == 0 ? 0 : 1;
+        while (good > 0 && good < length && i + good < size) {
+            const unsigned char next = bytes[i + good];
+            const unsigned char min = good == 1 ? low : 0x80;
+            const unsigned char max = good == 1 ? high : 0xBF;
+            if (next < min || next > max) {
+                break;
+            }
+            ++good;
+        }
+        if (length != 0 && good == length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            i += std::max<std::size_t>(good, 1);
+        }
+    }
+    return out;
 }
 
 std::string_view trimmed(std::string_view text) {

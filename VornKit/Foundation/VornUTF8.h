@@ -2,6 +2,7 @@
 // UTF-8 checks for text that comes from outside (files, command lines).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace VornUTF8 {
@@ -12,6 +13,10 @@ std::size_t sequenceLength(std::string_view text, std::size_t i);
 
 /// True when the whole text is well-formed UTF-8.
 bool isValid(std::string_view text);
+
+/// The text with every ill-formed sequence (its maximal invalid prefix) replaced by U+FFFD, so
+/// readers and writers downstream never meet a byte they refuse.
+std::string repaired(std::string_view text);
 
 /// `text` without white space and line breaks at either end: the Unicode separators (Zs, Zl,
 /// Zp), U+0009 ... U+000D and U+0085. Invalid UTF-8 is left in place.

@@ -5,6 +5,7 @@
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Engine/CanvasStableSort.h"
 #include "canvas-core/Model/CanvasText_p.h"
+#include "VornKit/Foundation/VornUTF8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,7 +280,7 @@ std::optional<AnchorPortHit> CanvasDocumentEngine::hitTestAnchorPort(CanvasPoint
 std::vector<CanvasNode> CanvasDocumentEngine::searchNodes(std::string_view query) const {
     std::vector<CanvasNode> matches;
     // Root-locale lower-casing, so a Turkish user locale does not change what "I" matches.
-    const std::string needle = CanvasText::lowercased(CanvasText::trimmed(query));
+    const std::string needle = CanvasText::lowercased(VornUTF8::trimmed(query));
     if (needle.empty()) {
         return matches;
     }

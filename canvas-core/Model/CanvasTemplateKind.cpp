@@ -1,6 +1,7 @@
 #include "canvas-core/Model/CanvasTemplateKind.h"
 
 #include "canvas-core/Model/CanvasText_p.h"
+#include "VornKit/Foundation/VornUTF8.h"
 
 #include <string>
 
@@ -39,7 +40,7 @@ std::string_view symbolName(CanvasTemplateKind kind) {
 }
 
 std::optional<CanvasTemplateKind> canvasTemplateKindFromSlug(std::string_view slug) {
-    std::string word = CanvasText::lowercased(CanvasText::trimmed(slug));
+    std::string word = CanvasText::lowercased(VornUTF8::trimmed(slug));
     std::erase(word, '-');
     std::erase(word, '_');
     if (word.empty()) {

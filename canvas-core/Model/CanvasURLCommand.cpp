@@ -176,7 +176,7 @@ std::optional<CanvasURLCommand> CanvasURLCommand::parse(std::string_view url) {
     const std::string& host = split->host;
     if (host == "new") {
         const auto title = queryValue(*split, "title");
-        const std::string_view trimmedTitle = title ? CanvasText::trimmed(*title) : std::string_view();
+        const std::string_view trimmedTitle = title ? VornUTF8::trimmed(*title) : std::string_view();
         if (trimmedTitle.empty()) {
             return CanvasURLCommand{NewBoard{}};
         }
@@ -200,7 +200,7 @@ std::optional<CanvasURLCommand> CanvasURLCommand::parse(std::string_view url) {
         if (!code) {
             return std::nullopt;
         }
-        const std::string_view trimmedCode = CanvasText::trimmed(*code);
+        const std::string_view trimmedCode = VornUTF8::trimmed(*code);
         if (trimmedCode.empty()) {
             return std::nullopt;
         }
