@@ -126,6 +126,15 @@ bad_name=$'out/bad-\xff.svg'
 run render flow.mmd --out "$bad_name" --json
 check "JSON that cannot carry the path fails" test $code -eq 1 -a -z "$out" -a ! -e "$bad_name"
 check "JSON encoding failure message" grep -q "^ERROR: Could not encode the JSON output" <<<"$err"
+python3 - "$work/out/flow.svg" "$work/huge.slatehaven.json" <<'PY'
+import base64, json, re, sys
+svg = open(sys.argv[1]).read()
+board = json.loads(base64.b64decode(re.search(r'<metadata id="slatehaven-scene">([^<]*)</metadata>', svg).group(1)))
+board["nodes"][0]["frame"].update(width=40000, height=30000)
+open(sys.argv[2], "w").write(json.dumps(board))
+PY
+run render huge.slatehaven.json --out out/huge.png --scale 2
+check "picture beyond 2^32 bytes of pixels" test $code -eq 1 -a "$err" = "ERROR: Failed to allocate bitmap image surface." -a ! -e out/huge.png
 run boards --json
 check "no stray files" test -z "$(find out -name '.*tmp*')"
 

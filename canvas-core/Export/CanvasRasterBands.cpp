@@ -22,8 +22,10 @@ namespace CanvasRasterDrawing {
 
 namespace {
 
-// Below this many pixels per band, drawing the board once more costs more than it saves.
+// Below this many pixels per band, drawing the board once more costs more than it saves; above
+// the other, bands in flight would hold too much memory (four bytes a pixel).
 constexpr long long kMinBandPixels = 1LL << 20;
+constexpr long long kMaxBandPixels = 1LL << 21;
 // Ink of the arrowheads around an edge's ends, and of its label pill around the midpoint.
 constexpr double kEdgeEndInk = 13;
 constexpr double kEdgeLabelInk = 13;
@@ -139,43 +141,79 @@ BandedScene BandedScene::make(const CanvasBoard& board) {
 
 int bandCount(const QSize& size, int threadCount) {
     const long long pixels = static_cast<long long>(size.width()) * size.height();
-    const long long bands = std::min<long long>({threadCount, pixels / kMinBandPixels, size.height()});
+    const long long perThread = std::min<long long>(threadCount, pixels / kMinBandPixels);
+    const long long bounded = (pixels + kMaxBandPixels - 1) / kMaxBandPixels;
+    const long long bands = std::min<long long>(std::max(perThread, bounded), size.height());
     return static_cast<int>(std::max(bands, 1LL));
 }
 
-void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
-                 const CanvasExportOptions& options, int bandCount) {
-    const int width = image.width(), height = image.height();
+namespace {
+
+// Draws `bands` bands of a width x height picture on up to `threadCount` threads: `rowsOf(top,
+// bottom)` gives the image a band paints into, `done(band, rows)` takes it when painted.
+template <typename Rows, typename Done>
+void paintBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bounds,
+                const CanvasExportOptions& options, int bandCount, int threadCount, const Rows& rowsOf,
+                const Done& done) {
+    const int width = size.width(), height = size.height();
     const int bands = std::clamp(bandCount, 1, std::max(height, 1));
     const double scaleX = width / bounds.width, scaleY = height / bounds.height;
     const BandedScene scene =
         bands > 1 ? BandedScene::make(board) : BandedScene{CanvasExportDrawList::make(board), {}, {}, {}};
-    uchar* const bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const QImage::Format format = image.format();
-    CanvasRasterParallel::run(static_cast<std::size_t>(bands), bands, [&](std::size_t band) {
+    const bool ownFonts = bands > 1 && threadCount > 1;
+    CanvasRasterParallel::run(static_cast<std::size_t>(bands), threadCount, [&](std::size_t band) {
         const auto rowAt = [&](std::size_t n) {
             return static_cast<int>(static_cast<long long>(height) * static_cast<long long>(n) / bands);
         };
         const int top = rowAt(band), bottom = rowAt(band + 1);
-        QImage rows(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format);
+        QImage rows = rowsOf(top, bottom);
+        if (rows.isNull()) {
+            throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
+        }
         rows.fill(Qt::transparent);
         // Painted at 72 dpi, so a font's point size is one canvas point before the painter's scale.
         rows.setDotsPerMeterX(dotsPerMeter(72));
         rows.setDotsPerMeterY(dotsPerMeter(72));
-        const BandFonts fonts(bands > 1);
-        QPainter painter;
-        if (!painter.begin(&rows)) {
-            throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
+        {
+            const BandFonts fonts(ownFonts);
+            QPainter painter;
+            if (!painter.begin(&rows)) {
+                throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
+            }
+            // The band's image holds only its rows and clips the rest; items wholly outside them, a
+            // pixel of slack kept, are not drawn at all.
+            painter.translate(0, -top);
+            painter.scale(scaleX, scaleY);
+            const CanvasSpan visible{bounds.y + (top - 2) / scaleY, bounds.y + (bottom + 2) / scaleY};
+            renderScene(board, painter, bounds, options, scene, visible);
+            painter.end();
         }
-        // The band's image holds only its rows and clips the rest; items wholly outside them, a
-        // pixel of slack kept, are not drawn at all.
-        painter.translate(0, -top);
-        painter.scale(scaleX, scaleY);
-        const CanvasSpan visible{bounds.y + (top - 2) / scaleY, bounds.y + (bottom + 2) / scaleY};
-        renderScene(board, painter, bounds, options, scene, visible);
-        painter.end();
+        done(band, rows);
     });
+}
+
+} // namespace
+
+void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
+                 const CanvasExportOptions& options, int bandCount) {
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int width = image.width();
+    const QImage::Format format = image.format();
+    paintBands(
+        board, image.size(), bounds, options, bandCount, bandCount,
+        [&](int top, int bottom) { return QImage(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format); },
+        [](std::size_t, const QImage&) {});
+}
+
+void drawBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bounds,
+               const CanvasExportOptions& options, int bandCount, int threadCount,
+               const std::function<void(std::size_t band, const QImage& rows)>& done) {
+    const int width = size.width();
+    paintBands(
+        board, size, bounds, options, bandCount, threadCount,
+        [width](int top, int bottom) { return QImage(width, bottom - top, QImage::Format_ARGB32_Premultiplied); },
+        done);
 }
 
 } // namespace CanvasRasterDrawing

@@ -16,6 +16,8 @@
 #include <QSize>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -26,10 +28,12 @@ class QPen;
 
 namespace CanvasRasterDrawing {
 
-/// The largest side, in pixels or PDF points, an export may have.
-inline constexpr double kMaxSide = 32767;
-/// The largest PNG bitmap, in bytes (four per pixel).
-inline constexpr double kMaxBitmapBytes = 2147483648.0;
+/// The largest PDF page side, in points.
+inline constexpr double kMaxPageSide = 32767;
+/// The largest PNG side, in pixels (what the format can hold).
+inline constexpr double kMaxPixelSide = 2147483647;
+/// The largest PNG picture, in bytes of pixels (four per pixel); it is never held whole.
+inline constexpr double kMaxBitmapBytes = 4294967296.0;
 
 /// A canvas point as Qt's.
 inline QPointF qPoint(const CanvasPoint& point) {
@@ -42,7 +46,7 @@ inline int dotsPerMeter(double dotsPerInch) {
 }
 
 /// The PNG's pixel size for `bounds` at `scale`: ceil(scale x size) per side, at least 1; empty
-/// when a side is not finite or above kMaxSide, or the RGBA bitmap would pass kMaxBitmapBytes.
+/// when a side is not finite or above kMaxPixelSide, or the RGBA pixels would pass kMaxBitmapBytes.
 std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale);
 
 /// A range of canvas y, top <= bottom; the default holds every y.
@@ -74,16 +78,25 @@ void renderScene(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
                  const CanvasExportOptions& options);
 
-/// How many horizontal bands renderBands draws `size` in with up to `threadCount` threads: one
-/// for small images, where another pass over the board would cost more than it saves.
+/// How many horizontal bands a picture of `size` is drawn in with up to `threadCount` threads:
+/// one for small pictures, where another pass over the board would cost more than it saves; else
+/// at least one a thread, and enough that no band holds more than a few megabytes.
 int bandCount(const QSize& size, int threadCount);
 
 /// Clears `image` (ARGB32 premultiplied, `bounds` scaled to its size) to transparent and paints
-/// the board into it in `bandCount` bands of rows (held within 1 ... the height), each on a thread
-/// of its own; the picture is that of one pass up to antialiasing rounding. Throws
+/// the board into it in `bandCount` bands of rows (held within 1 ... the height), on up to as
+/// many threads; the picture is that of one pass up to antialiasing rounding. Throws
 /// CanvasExportError(bitmapCreationFailed) when it cannot paint.
 void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
                  const CanvasExportOptions& options, int bandCount);
+
+/// The same picture of `size` pixels, each band drawn into an image of its own rows on one of up
+/// to `threadCount` threads and handed to `done(band, rows)` on that thread, then dropped: only
+/// the bands in flight are held. Throws what `done` throws, or
+/// CanvasExportError(bitmapCreationFailed) when a band cannot be made or painted.
+void drawBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bounds,
+               const CanvasExportOptions& options, int bandCount, int threadCount,
+               const std::function<void(std::size_t band, const QImage& rows)>& done);
 
 /// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
 /// strokes excepted, which draw their points).

@@ -22,8 +22,8 @@
 
 namespace {
 
-bool isUsableSide(double side) {
-    return std::isfinite(side) && side > 0 && side <= CanvasRasterDrawing::kMaxSide;
+bool isUsableSide(double side, double limit) {
+    return std::isfinite(side) && side > 0 && side <= limit;
 }
 
 // The scene's items in order, less those whose extent (when known) misses `rows`.
@@ -61,7 +61,8 @@ std::optional<QSize> pixelSize(const CanvasRect& bounds, double scale) {
     }
     const double width = std::max(std::ceil(scale * bounds.width), 1.0);
     const double height = std::max(std::ceil(scale * bounds.height), 1.0);
-    if (!isUsableSide(width) || !isUsableSide(height) || width * height * 4 > kMaxBitmapBytes) {
+    if (!isUsableSide(width, kMaxPixelSide) || !isUsableSide(height, kMaxPixelSide) ||
+        width * height * 4 > kMaxBitmapBytes) {
         return std::nullopt;
     }
     return QSize(static_cast<int>(width), static_cast<int>(height));
@@ -100,22 +101,24 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
     if (!size) {
         throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
     }
-    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        throw CanvasExportError(CanvasExportErrorCode::bitmapCreationFailed);
-    }
     const int threads = CanvasRasterParallel::workerCount();
-    CanvasRasterDrawing::renderBands(board, image, bounds, options,
-                                     CanvasRasterDrawing::bandCount(*size, threads));
     // Stored as `scale` pixels per point, so the picture keeps the board's size in points.
-    image.setDotsPerMeterX(CanvasRasterDrawing::dotsPerMeter(72 * size->width() / bounds.width));
-    image.setDotsPerMeterY(CanvasRasterDrawing::dotsPerMeter(72 * size->height() / bounds.height));
-    return CanvasRasterPNG::encode(image, threads);
+    CanvasRasterPNG::BandedWriter writer(size->width(), size->height(),
+                                         CanvasRasterDrawing::dotsPerMeter(72 * size->width() / bounds.width),
+                                         CanvasRasterDrawing::dotsPerMeter(72 * size->height() / bounds.height));
+    const int bands = CanvasRasterDrawing::bandCount(*size, threads);
+    CanvasRasterDrawing::drawBands(board, *size, bounds, options, bands, threads,
+                                   [&](std::size_t band, const QImage& rows) {
+                                       writer.put(band, CanvasRasterPNG::compressBand(
+                                                            rows, band == 0, band + 1 == static_cast<std::size_t>(bands)));
+                                   });
+    return writer.finish();
 }
 
 std::string exportPDF(const CanvasBoard& board, const CanvasExportOptions& options) {
     const CanvasRect bounds = exportBounds(board, options.padding);
-    if (!isUsableSide(bounds.width) || !isUsableSide(bounds.height)) {
+    if (!isUsableSide(bounds.width, CanvasRasterDrawing::kMaxPageSide) ||
+        !isUsableSide(bounds.height, CanvasRasterDrawing::kMaxPageSide)) {
         throw CanvasExportError(CanvasExportErrorCode::pdfContextCreationFailed);
     }
 

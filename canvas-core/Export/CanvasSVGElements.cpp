@@ -19,7 +19,7 @@ using CanvasSVGFormat::Num;
 using CanvasSVGFormat::Size;
 using CanvasSVGFormat::Text;
 
-constexpr std::string_view kFontFamily = "-apple-system, BlinkMacSystemFont, Helvetica Neue, sans-serif";
+constexpr std::string_view kFontFamily = "-apple-system, BlinkMacSystemFont, Helvetica Neue, Inter, sans-serif";
 
 /// Calls `visit` for each line of `text` split at every line feed, empty lines kept; nothing for
 /// an empty text.

@@ -76,6 +76,14 @@ void appendMarkers(std::string& out, std::uint32_t colour) {
     }
 }
 
+constexpr std::string_view kShadowPrimitives[] = {
+    R"(<feGaussianBlur in="SourceAlpha" stdDeviation="5"/>)",
+    R"(<feOffset dx="0" dy="4" result="offsetBlur"/>)",
+    R"(<feFlood flood-color="#000000" flood-opacity="0.26"/>)",
+    R"(<feComposite in2="offsetBlur" operator="in"/>)",
+    R"(<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge>)",
+};
+
 // A rough size of the finished document, so the text is built in one allocation.
 std::size_t estimatedSize(const CanvasBoard& board, std::size_t sceneSize, std::size_t markerCount) {
     std::size_t size = 2048 + sceneSize + board.title.size() * 6 + markerCount * 800;
@@ -136,9 +144,12 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
     }
     newLine(out, 4);
     out.append("<filter id=\"softShadow\" x=\"-12%\" y=\"-12%\" width=\"124%\" height=\"128%\">");
-    newLine(out, 6);
-    out.append("<feDropShadow dx=\"0\" dy=\"4\" stdDeviation=\"5\" flood-color=\"#000000\" "
-               "flood-opacity=\"0.26\"/>");
+    // The drop shadow as its primitive chain: viewers without feDropShadow (librsvg) would leave
+    // every shadowed group out.
+    for (const std::string_view primitive : kShadowPrimitives) {
+        newLine(out, 6);
+        out.append(primitive);
+    }
     newLine(out, 4);
     out.append("</filter>");
     for (const std::uint32_t colour : colours) {

@@ -5,21 +5,27 @@
 #include "canvas-core/Export/CanvasRasterDrawing.h"
 #include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Export/tests/CanvasExportTestBoards.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,8 +368,8 @@ TEST_F(RasterExportTest, OversizedOrNonFiniteOutputFailsWithTheTypedError) {
         }
         return false;
     };
-    EXPECT_TRUE(pngFails(huge, 2));   // 40192 pixels wide
-    EXPECT_TRUE(pngFails(square, 2)); // 32192 square: within a side, above 2^31 bytes
+    EXPECT_FALSE(pngFails(huge, 2));  // 40192 pixels wide: drawn in bands, no side limit of its own
+    EXPECT_TRUE(pngFails(square, 3)); // 48288 square: above 2^32 bytes of pixels
     EXPECT_TRUE(pngFails(broken, 1)); // bounds not finite
     EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::infinity()));
     EXPECT_TRUE(pngFails(huge, std::numeric_limits<double>::quiet_NaN()));
@@ -416,9 +422,10 @@ TEST_F(RasterExportTest, PixelSizeRejectsWhatCannotBeAllocated) {
     EXPECT_EQ(pixelSize({0, 0, 240, 180}, 0.1), QSize(24, 18));
     EXPECT_EQ(pixelSize({0, 0, 240, 180}, 0), QSize(1, 1));
     EXPECT_EQ(pixelSize({0, 0, 32767, 180}, 1), QSize(32767, 180));
-    EXPECT_FALSE(pixelSize({0, 0, 32768, 180}, 1));
-    EXPECT_FALSE(pixelSize({0, 0, 23171, 23171}, 1)); // 4 x 23171^2 > 2^31
-    EXPECT_TRUE(pixelSize({0, 0, 23170, 23170}, 1));
+    EXPECT_EQ(pixelSize({0, 0, 4412, 33668}, 2), QSize(8824, 67336));
+    EXPECT_EQ(pixelSize({0, 0, 32768, 32768}, 1), QSize(32768, 32768)); // 4 x 32768^2 = 2^32
+    EXPECT_FALSE(pixelSize({0, 0, 32768, 32769}, 1));
+    EXPECT_FALSE(pixelSize({0, 0, 2147483648.0, 1}, 1)); // wider than a PNG can be
 }
 
 std::string runCommand(const std::string& command) {
@@ -672,4 +679,177 @@ TEST_F(RasterExportTest, PngHoldsTheDrawnPixelsAsQtsWriterWouldAndTheScaleAsReso
               QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGBA8888));
 }
 
+// ---- Large pictures ------------------------------------------------------------------------
+
+// A layered random graph through the Mermaid reader: layers of 1 ... 17 nodes, each node below the
+// first fed from the layer above, more edges between neighbouring layers up to `edgeCount`.
+CanvasBoard layeredFlowchart(int nodeCount, int edgeCount, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<std::vector<int>> layers;
+    for (int next = 0; next < nodeCount;) {
+        const int size = std::min(nodeCount - next, 1 + static_cast<int>(random() % 17));
+        layers.emplace_back();
+        for (int i = 0; i < size; ++i) {
+            layers.back().push_back(next++);
+        }
+    }
+    const auto pick = [&](const std::vector<int>& layer) { return layer[random() % layer.size()]; };
+    std::string text = "flowchart TD\n";
+    for (int i = 0; i < nodeCount; ++i) {
+        text += "    n" + std::to_string(i) + "[Node " + std::to_string(i) + "]\n";
+    }
+    int edges = 0;
+    const auto link = [&](int from, int to) {
+        text += "    n" + std::to_string(from) + " --> n" + std::to_string(to) + "\n";
+        ++edges;
+    };
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        for (const int target : layers[l]) {
+            link(pick(layers[l - 1]), target);
+        }
+    }
+    while (edges < edgeCount) {
+        const std::size_t l = 1 + random() % (layers.size() - 1);
+        link(pick(layers[l - 1]), pick(layers[l]));
+    }
+    MermaidParseResult parsed = MermaidCodecEngine::parse(text);
+    CanvasBoard b = board("Layered");
+    b.nodes = std::move(parsed.nodes);
+    b.edges = std::move(parsed.edges);
+    return b;
+}
+
+// Rows [top, top + rows) and columns [left, left + columns) of an 8-bit RGBA PNG, read through
+// inflate one row at a time (so the whole picture is never held).
+QImage pngCrop(const std::string& png, int left, int top, int columns, int rows) {
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 3]));
+    };
+    const std::size_t width = u32(16), rowBytes = width * 4;
+    std::string idat;
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + u32(at)) {
+        if (png.compare(at + 4, 4, "IDAT") == 0) {
+            idat.append(png, at + 8, u32(at));
+        }
+    }
+    QImage crop(columns, rows, QImage::Format_RGBA8888);
+    std::vector<unsigned char> line(rowBytes + 1), previous(rowBytes, 0);
+    z_stream stream{};
+    EXPECT_EQ(inflateInit(&stream), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(idat.data());
+    stream.avail_in = static_cast<uInt>(idat.size());
+    for (int y = 0; y < top + rows; ++y) {
+        stream.next_out = line.data();
+        stream.avail_out = static_cast<uInt>(line.size());
+        const int result = inflate(&stream, Z_SYNC_FLUSH);
+        if ((result != Z_OK && result != Z_STREAM_END) || stream.avail_out != 0) {
+            ADD_FAILURE() << "row " << y << " does not inflate";
+            break;
+        }
+        unsigned char* pixels = line.data() + 1;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= 4 ? pixels[i - 4] : 0, b = previous[i], c = i >= 4 ? previous[i - 4] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predictors[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            pixels[i] = static_cast<unsigned char>(pixels[i] + predictors[line[0] % 5]);
+        }
+        std::memcpy(previous.data(), pixels, rowBytes);
+        if (y >= top) {
+            std::memcpy(crop.scanLine(y - top), pixels + static_cast<std::size_t>(left) * 4,
+                        static_cast<std::size_t>(columns) * 4);
+        }
+    }
+    inflateEnd(&stream);
+    return crop;
+}
+
+TEST_F(RasterExportTest, TallFlowchartStreamsInBandsEqualToOnePassOfACrop) {
+    const CanvasBoard b = layeredFlowchart(2000, 2400, 7);
+    ASSERT_EQ(b.nodes.size(), 2000U);
+    ASSERT_EQ(b.edges.size(), 2400U);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const CanvasExportOptions options = CanvasExportOptions::make(true, scale, 48, false);
+        const CanvasRect bounds = CanvasExportEngine::exportBounds(b, options.padding);
+        const QSize size = *CanvasRasterDrawing::pixelSize(bounds, scale);
+        EXPECT_GT(size.height(), 32767); // taller than one painted image may be
+        const std::string bytes = CanvasExportEngine::exportPNG(b, options);
+        const auto header = [&](std::size_t at) {
+            return static_cast<int>(static_cast<unsigned char>(bytes[at]) << 24 |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                                    static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                                    static_cast<unsigned char>(bytes[at + 3]));
+        };
+        EXPECT_EQ(header(16), size.width());
+        EXPECT_EQ(header(20), size.height());
+
+        // A crop across several band edges, from the middle of the picture, drawn in one pass.
+        const int left = size.width() / 3, top = size.height() / 2, side = 1200;
+        QImage single(side, side, QImage::Format_ARGB32_Premultiplied);
+        single.fill(Qt::transparent);
+        single.setDotsPerMeterX(CanvasRasterDrawing::dotsPerMeter(72));
+        single.setDotsPerMeterY(CanvasRasterDrawing::dotsPerMeter(72));
+        QPainter painter(&single);
+        painter.translate(-left, -top);
+        painter.scale(size.width() / bounds.width, size.height() / bounds.height);
+        CanvasRasterDrawing::renderBoard(b, painter, bounds, options);
+        painter.end();
+        long rows = 0;
+        EXPECT_LE(largestChannelDifference(pngCrop(bytes, left, top, side, side),
+                                           single.convertToFormat(QImage::Format_RGBA8888), rows),
+                  2)
+            << rows << " rows differ";
+    }
+}
+
+TEST_F(RasterExportTest, EveryViewerDrawsTheSvgNodes) {
+    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    }
+    // Every kind in a row of its own cell, each with a fill colour of its own and nothing drawn
+    // over its centre; text and strokes have no fill, so their ink colour is looked for instead.
+    CanvasBoard b = board("Kinds");
+    std::uint32_t colour = 0x2040A0;
+    std::uint8_t number = 1;
+    for (const CanvasNodeKind kind : allCases<CanvasNodeKind>()) {
+        const double x = (number - 1) % 5 * 400.0, y = (number - 1) / 5 * 300.0;
+        CanvasNode n = node(number++, kind, {x, y, 240, 160}, kind == CanvasNodeKind::text ? "█" : "");
+        n.fillHex = colour;
+        colour += 0x0F0A13;
+        if (kind == CanvasNodeKind::text) {
+            n.textHex = n.fillHex;
+            n.fontSize = 60;
+        }
+        if (kind == CanvasNodeKind::freehandPath) {
+            n.points = {{0, 0.5}, {0.5, 0.5}, {1, 0.5}};
+            n.strokeHex = n.fillHex;
+            n.strokeWidth = 12;
+        }
+        b.nodes.push_back(n);
+    }
+    const CanvasExportOptions options = CanvasExportOptions::make(false, 1, 48, false);
+    const CanvasRect bounds = CanvasExportEngine::exportBounds(b, options.padding);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = "svg-viewer-test-" + std::to_string(::getpid());
+    std::ofstream(folder / (stem + ".svg"), std::ios::binary) << CanvasExportEngine::exportSVG(b, options);
+    const std::string command = "rsvg-convert -o '" + (folder / (stem + ".png")).string() + "' '" +
+                                (folder / (stem + ".svg")).string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage drawn(QString::fromStdString((folder / (stem + ".png")).string()));
+    std::filesystem::remove(folder / (stem + ".svg"));
+    std::filesystem::remove(folder / (stem + ".png"));
+    ASSERT_EQ(drawn.size(), QSize(static_cast<int>(bounds.width), static_cast<int>(bounds.height)));
+    for (const CanvasNode& n : b.nodes) {
+        SCOPED_TRACE(std::string(rawValue(n.kind)));
+        const CanvasPoint centre = n.frame.center();
+        // Frames are filled at 0.42 opacity.
+        const int alpha = n.kind == CanvasNodeKind::frame ? 107 : 255;
+        EXPECT_TRUE(near(at(drawn, bounds, centre.x, centre.y), n.fillHex, 6, alpha));
+    }
+}
+
 } // namespace
+

@@ -277,8 +277,8 @@ TEST(CanvasSVGGolden, EveryGoldenDocumentIsWellFormedXML) {
 
 TEST(CanvasSVGDocument, EmptyBoardHasExactlyTheFrameLines) {
     const std::string withBackground = CanvasExportEngine::exportSVG(emptyBoard(), options(true, false));
-    EXPECT_EQ(splitLines(withBackground).size(), 14U);
-    EXPECT_EQ(withBackground.size(), 627U);
+    EXPECT_EQ(splitLines(withBackground).size(), 18U);
+    EXPECT_EQ(withBackground.size(), 826U);
     EXPECT_NE(withBackground.find(R"(width="800" height="520" viewBox="0 0 800 520")"), std::string::npos);
     EXPECT_NE(
         withBackground.find(R"~(  <rect x="0" y="0" width="800" height="520" fill="url(#boardBackdrop)"/>)~"),
@@ -286,8 +286,8 @@ TEST(CanvasSVGDocument, EmptyBoardHasExactlyTheFrameLines) {
     EXPECT_EQ(withBackground.back(), '>');
 
     const std::string without = CanvasExportEngine::exportSVG(emptyBoard(), options(false, false));
-    EXPECT_EQ(splitLines(without).size(), 9U);
-    EXPECT_EQ(without.size(), 359U);
+    EXPECT_EQ(splitLines(without).size(), 13U);
+    EXPECT_EQ(without.size(), 558U);
     EXPECT_EQ(without.find("boardBackdrop"), std::string::npos);
     EXPECT_NE(without.find(R"(<filter id="softShadow")"), std::string::npos);
 }
@@ -416,7 +416,7 @@ TEST(CanvasSVGElements, NodeGroupsFollowTheirKindRules) {
          frame,
          {R"(rx="18" fill="#131D46" fill-opacity="0.42")",
           R"(<rect x="12" y="10" width="92" height="24" rx="7")",
-          R"(<text x="22" y="26" font-family="-apple-system, BlinkMacSystemFont, Helvetica Neue, sans-serif" font-size="12" font-weight="700" fill="#CBD5E1">Group</text>)"}},
+          R"(<text x="22" y="26" font-family="-apple-system, BlinkMacSystemFont, Helvetica Neue, Inter, sans-serif" font-size="12" font-weight="700" fill="#CBD5E1">Group</text>)"}},
         {"a narrow frame's pill is w - 20 wide", narrowFrame, {R"(width="80" height="24")"}},
         {"title lines get baselines 1.25 F apart",
          twoLines,
