@@ -134,7 +134,8 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     if (!fs::is_directory(output.parent_path(), folderError)) {
         fail("The folder \u201c" + output.parent_path().filename().string() + "\u201d doesn\u2019t exist.");
     }
-    if (!VornAtomicFile::write(output, bytes, &writeError)) {
+    // An export can be made again: replaced atomically, without waiting for the disk.
+    if (!VornAtomicFile::write(output, bytes, &writeError, 0644, VornAtomicFile::Durability::noFlush)) {
         fail("The file \u201c" + output.filename().string() + "\u201d couldn\u2019t be saved: " + writeError);
     }
     printLine(report);

@@ -38,7 +38,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 namespace VornAtomicFile {
 
-bool write(const fs::path& path, std::string_view bytes, std::string* error, unsigned mode) {
+bool write(const fs::path& path, std::string_view bytes, std::string* error, unsigned mode, Durability durability) {
     fs::path folder = path.parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -57,7 +57,8 @@ bool write(const fs::path& path, std::string_view bytes, std::string* error, uns
         ::umask(mask);
         ::fchmod(fd, static_cast<mode_t>(mode) & ~mask);
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool flush = durability == Durability::flushToDisk;
+    bool ok = writeAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -71,6 +72,9 @@ bool write(const fs::path& path, std::string_view bytes, std::string* error, uns
         ::unlink(pattern.c_str());
         errno = savedErrno;
         return fail(error, "cannot write " + path.string());
+    }
+    if (!flush) {
+        return true;
     }
     // Make the rename itself durable.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -8,11 +8,17 @@
 
 namespace VornAtomicFile {
 
+/// Whether a write waits for the disk. Either way the file is replaced atomically: readers see
+/// the old file or the new one, never a mix, and a crash of the process leaves no partial file.
+/// Only `flushToDisk` also outlasts a crash of the system, at the cost of the flushes: for the
+/// user's only copy, not for files that can be made again.
+enum class Durability { flushToDisk, noFlush };
+
 /// Writes `bytes` to `path` atomically with the given permission bits for a new file.
 /// Returns false (and sets `error` to a readable reason) when anything fails; the old file, if
 /// any, is then untouched and no temporary file is left behind. The folder must exist.
 bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-           unsigned mode = 0644);
+           unsigned mode = 0644, Durability durability = Durability::flushToDisk);
 
 /// Reads a whole regular file (links followed) of at most `maxBytes`; false for anything else
 /// (missing, a folder, a FIFO, a device, too large, unreadable).
