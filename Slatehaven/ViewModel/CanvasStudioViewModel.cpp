@@ -1,0 +1,330 @@
+// State, start-up, the change tails, the toast, outside commands and settings.
+//
+// The tails, by class:
+//   A  full tail: syncActiveBoardIntoList(), scheduleAutoSave(), publishLiveActivityTile()
+//      after every change of the active board's content or properties;
+//   B  scheduleAutoSave() alone after a change of the viewport or of the stored Mermaid text;
+//   C  before the active board is replaced: cancel the pending save, write it, sync; the new
+//      board is written at once and the tile published; no autosave;
+//   D  publishLiveActivityTile() alone (deleting a board, changing the language);
+//   E  cancel the pending save, write now, sync (persistActiveBoardImmediately, termination).
+
+#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+
+#include "VornKit/Foundation/VornASCII.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
+#include "canvas-core/Templates/CanvasTemplates.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <variant>
+
+namespace {
+
+// The preferred kind a board's stored text suggests. No trimming: a leading blank line hides
+// "mindmap" on purpose, as the editor would show it.
+MermaidDiagramKind preferredKindOfStoredText(std::string_view stored) {
+    const std::string lower = VornASCII::lowered(stored);
+    if (lower.starts_with("mindmap")) {
+        return MermaidDiagramKind::mindmap;
+    }
+    if (lower.find("flowchart lr") != std::string::npos) {
+        return MermaidDiagramKind::flowchartLR;
+    }
+    return MermaidDiagramKind::flowchartTD;
+}
+
+std::string describe(const CanvasURLCommand& command) {
+    return std::visit(
+        [](const auto& c) -> std::string {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, CanvasURLCommand::NewBoard>) {
+                return "newBoard(title: " + (c.title ? "\"" + *c.title + "\"" : std::string("none")) + ")";
+            } else if constexpr (std::is_same_v<T, CanvasURLCommand::Template>) {
+                return "template(" + std::string(rawValue(c.kind)) + ")";
+            } else if constexpr (std::is_same_v<T, CanvasURLCommand::Mermaid>) {
+                return "mermaid(code: \"" + c.code + "\")";
+            } else {
+                return "open(boardID: " + (c.boardID ? c.boardID->toString() : std::string("none")) + ")";
+            }
+        },
+        command.command);
+}
+
+} // namespace
+
+CanvasStudioViewModel::ChangeBatch::~ChangeBatch() {
+    if (--m_model.m_batchDepth > 0 || !m_model.m_dirty) {
+        return;
+    }
+    const bool boards = m_model.m_boardsDirty;
+    const bool language = m_model.m_languageDirty;
+    m_model.m_dirty = m_model.m_boardsDirty = m_model.m_languageDirty = false;
+    if (boards) {
+        emit m_model.boardsChanged();
+    }
+    if (language) {
+        emit m_model.languageChanged();
+    }
+    emit m_model.changed();
+}
+
+CanvasStudioViewModel::CanvasStudioViewModel(CanvasStudioPorts ports, QObject* parent)
+    : QObject(parent), m_store(ports.store), m_scheduler(ports.scheduler), m_systemClipboard(ports.clipboard),
+      m_filePanels(ports.filePanels), m_liveTile(ports.liveTile), m_loginItem(ports.loginItem),
+      m_logger(ports.logger), m_engine(CanvasBoard{}, historyDepth), m_language(VornLanguages::current()),
+      m_launchAtLogin(ports.loginItem.isEnabled()) {
+    ChangeBatch batch(*this);
+    m_settings = m_store.loadSettings();
+    std::vector<CanvasBoard> loaded = m_store.loadAllBoards();
+    CanvasBoard initial;
+    if (!loaded.empty()) {
+        initial = loaded.front();
+        m_boards = std::move(loaded);
+    } else {
+        initial = CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, m_settings.defaultTheme,
+                                             m_settings.defaultGridStyle, m_language);
+        writeBoard(initial);
+        m_boards = {initial};
+    }
+    m_engine.loadBoard(initial, true);
+    m_mermaidDraft = mermaidTextFor(initial);
+    m_mermaidPreferredKind = preferredKindOfStoredText(initial.sourceMermaid);
+    publishLiveActivityTile();
+    // Nobody can observe a signal from the constructor.
+    m_dirty = m_boardsDirty = m_languageDirty = false;
+}
+
+CanvasStudioViewModel::~CanvasStudioViewModel() {
+    m_autoSaveTask.cancel();
+    m_toastClearTask.cancel();
+}
+
+void CanvasStudioViewModel::notifyChanged() {
+    ChangeBatch batch(*this);
+    markChanged();
+}
+
+void CanvasStudioViewModel::setActiveTool(CanvasTool tool) {
+    ChangeBatch batch(*this);
+    assign(m_activeTool, tool);
+}
+
+void CanvasStudioViewModel::setInspectorTab(CanvasInspectorTab tab) {
+    ChangeBatch batch(*this);
+    assign(m_inspectorTab, tab);
+}
+
+void CanvasStudioViewModel::setMermaidDraft(std::string text) {
+    ChangeBatch batch(*this);
+    assign(m_mermaidDraft, std::move(text));
+}
+
+void CanvasStudioViewModel::setMermaidPreferredKind(MermaidDiagramKind kind) {
+    ChangeBatch batch(*this);
+    assign(m_mermaidPreferredKind, kind);
+}
+
+void CanvasStudioViewModel::setShowLeftSidebar(bool shown) {
+    ChangeBatch batch(*this);
+    assign(m_showLeftSidebar, shown);
+}
+
+void CanvasStudioViewModel::setShowRightDrawer(bool shown) {
+    ChangeBatch batch(*this);
+    assign(m_showRightDrawer, shown);
+}
+
+void CanvasStudioViewModel::setShowSettingsSheet(bool shown) {
+    ChangeBatch batch(*this);
+    assign(m_showSettingsSheet, shown);
+}
+
+void CanvasStudioViewModel::setEditingTitleDraft(std::string text) {
+    ChangeBatch batch(*this);
+    assign(m_editingTitleDraft, std::move(text));
+}
+
+void CanvasStudioViewModel::setEditingSubtitleDraft(std::string text) {
+    ChangeBatch batch(*this);
+    assign(m_editingSubtitleDraft, std::move(text));
+}
+
+void CanvasStudioViewModel::setQuickSearchQuery(std::string query) {
+    ChangeBatch batch(*this);
+    assign(m_quickSearchQuery, std::move(query));
+}
+
+std::string CanvasStudioViewModel::t(std::string_view en, std::string_view tr) const {
+    return vornText(en, tr, m_language);
+}
+
+std::string CanvasStudioViewModel::mermaidTextFor(const CanvasBoard& board) {
+    return board.sourceMermaid.empty() ? MermaidCodecEngine::generate(board) : board.sourceMermaid;
+}
+
+// MARK: Change tail
+
+void CanvasStudioViewModel::syncActiveBoardIntoList() {
+    const auto found = std::find_if(m_boards.begin(), m_boards.end(),
+                                    [&](const CanvasBoard& board) { return board.id == m_engine.board.id; });
+    if (found != m_boards.end()) {
+        *found = m_engine.board;
+    } else {
+        m_boards.insert(m_boards.begin(), m_engine.board);
+    }
+    const auto newerFirst = [](const CanvasBoard& a, const CanvasBoard& b) { return a.updatedAt > b.updatedAt; };
+    if (!std::is_sorted(m_boards.begin(), m_boards.end(), newerFirst)) {
+        std::stable_sort(m_boards.begin(), m_boards.end(), newerFirst);
+    }
+    markBoardsChanged();
+}
+
+void CanvasStudioViewModel::afterBoardMutated() {
+    ChangeBatch batch(*this);
+    syncActiveBoardIntoList();
+    scheduleAutoSave();
+    publishLiveActivityTile();
+}
+
+void CanvasStudioViewModel::scheduleAutoSave() {
+    m_autoSaveTask.cancel();
+    // The board as it is now: a burst of edits writes only the state after the last one.
+    m_autoSaveTask = m_scheduler.after(autoSaveDelay, [this, snapshot = m_engine.board] {
+        ChangeBatch batch(*this);
+        writeBoard(snapshot);
+        syncActiveBoardIntoList();
+    });
+}
+
+void CanvasStudioViewModel::publishLiveActivityTile() {
+    const std::size_t count = std::max<std::size_t>(m_boards.size(), 1);
+    const CanvasBoard& board = m_engine.board;
+    m_liveTile.publishTile({
+        .title = board.title,
+        .primaryMetric = std::to_string(count) + (count < 2 ? " Board" : " Boards"),
+        .secondaryMetric = board.title + " \u00B7 " + std::to_string(board.nodes.size()) + "N / " +
+                           std::to_string(board.edges.size()) + "E",
+    });
+}
+
+void CanvasStudioViewModel::persistActiveBoardImmediately() {
+    ChangeBatch batch(*this);
+    m_autoSaveTask.cancel();
+    writeBoard(m_engine.board);
+    syncActiveBoardIntoList();
+}
+
+void CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
+    reportWrite(m_store.saveBoard(board));
+}
+
+void CanvasStudioViewModel::writeSettings() {
+    reportWrite(m_store.saveSettings(m_settings));
+}
+
+void CanvasStudioViewModel::reportWrite(bool ok) {
+    if (ok) {
+        m_writeFailureShown = false;
+        return;
+    }
+    // Every later write still tries again; the user hears of it once per failing stretch.
+    if (m_writeFailureShown) {
+        return;
+    }
+    m_writeFailureShown = true;
+    m_logger.warn("Could not save the board to disk", "board");
+    showToast(t("Could not save the board to disk", "Pano diske kaydedilemedi"), true);
+}
+
+void CanvasStudioViewModel::showToast(std::string message, bool isError) {
+    ChangeBatch batch(*this);
+    assign(m_toastMessage, std::optional<std::string>(message));
+    assign(m_toastIsError, isError);
+    assign(m_lastActionMessage, std::optional<std::string>(std::move(message)));
+    assign(m_lastActionIsError, isError);
+    assign(m_lastActionTimestamp, std::optional<VornScheduler::WallClock>(m_scheduler.wallClock()));
+    m_toastClearTask.cancel();
+    m_toastClearTask = m_scheduler.after(toastDuration, [this] {
+        ChangeBatch clearBatch(*this);
+        assign(m_toastMessage, std::optional<std::string>());
+    });
+}
+
+// MARK: Outside commands and settings
+
+void CanvasStudioViewModel::openStudio() {
+    if (m_onOpenStudioRequested) {
+        m_onOpenStudioRequested();
+    }
+}
+
+void CanvasStudioViewModel::handleURLCommand(const CanvasURLCommand& command) {
+    ChangeBatch batch(*this);
+    m_logger.info("Handling URL command: " + describe(command), "url");
+    std::visit(
+        [this](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, CanvasURLCommand::NewBoard>) {
+                createBlankBoard(c.title);
+            } else if constexpr (std::is_same_v<T, CanvasURLCommand::Template>) {
+                createBoardFromTemplate(c.kind);
+            } else if constexpr (std::is_same_v<T, CanvasURLCommand::Mermaid>) {
+                createBoardFromMermaid(c.code, std::nullopt);
+            } else if (c.boardID) {
+                selectBoard(*c.boardID);
+            }
+        },
+        command.command);
+    openStudio();
+}
+
+void CanvasStudioViewModel::prepareForTermination() {
+    ChangeBatch batch(*this);
+    m_autoSaveTask.cancel();
+    writeBoard(m_engine.board);
+    syncActiveBoardIntoList();
+    m_toastClearTask.cancel();
+    m_liveTile.clearTile();
+    m_logger.info("Slatehaven saved active board and cleared live tile", "lifecycle");
+}
+
+void CanvasStudioViewModel::updateSettings(const std::function<void(CanvasSettings&)>& change) {
+    ChangeBatch batch(*this);
+    const bool hideDockIconBefore = m_settings.hideDockIcon;
+    CanvasSettings next = m_settings;
+    change(next);
+    if (!(next.snapTolerance >= 2)) { // NaN too
+        next.snapTolerance = 2;
+    } else if (next.snapTolerance > 20) {
+        next.snapTolerance = 20;
+    }
+    assign(m_settings, next);
+    writeSettings();
+    if (m_settings.hideDockIcon != hideDockIconBefore && m_onHideDockIconChanged) {
+        m_onHideDockIconChanged(m_settings.hideDockIcon);
+    }
+}
+
+void CanvasStudioViewModel::setLaunchAtLogin(bool enabled) {
+    ChangeBatch batch(*this);
+    const bool ok = m_loginItem.setEnabled(enabled);
+    // Read back whatever happened, so the switch shows the real state.
+    assign(m_launchAtLogin, m_loginItem.isEnabled());
+    if (!ok) {
+        showToast(t("Could not update Login Item status", "Oturum açılış öğesi güncellenemedi"), true);
+    }
+}
+
+void CanvasStudioViewModel::setLanguage(VornLanguage language) {
+    ChangeBatch batch(*this);
+    if (m_language != language) {
+        m_language = language;
+        m_languageDirty = true;
+    }
+    VornLanguages::setCurrent(language);
+    publishLiveActivityTile();
+    // Every observer re-renders its texts in the new language.
+    markChanged();
+}
