@@ -2,8 +2,8 @@
 
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
-#include "canvas-core/Model/CanvasText_p.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void CanvasStudioViewModel::createBlankBoardWithoutSave(std::optional<std::strin
 void CanvasStudioViewModel::createBoardFromClipboardMermaid() {
     ChangeBatch batch(*this);
     const std::optional<std::string> text = m_systemClipboard.readText();
-    const std::string trimmed = text ? std::string(CanvasText::trimmed(*text)) : std::string();
+    const std::string trimmed = text ? std::string(VornUTF8::trimmed(*text)) : std::string();
     if (trimmed.empty()) {
         showToast(t("Clipboard is empty", "Pano boş"), true);
         return;
@@ -73,7 +73,8 @@ void CanvasStudioViewModel::createBoardFromClipboardMermaid() {
     openStudio();
 }
 
-void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text, std::optional<std::string> title) {
+void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text,
+                                                   std::optional<std::string> title) {
     ChangeBatch batch(*this);
     MermaidParseResult result = MermaidCodecEngine::parse(text);
     if (result.nodes.empty()) {
@@ -83,16 +84,17 @@ void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text, std:
     saveOutgoingBoard();
     const std::string nodeCount = std::to_string(result.nodes.size());
     const std::string edgeCount = std::to_string(result.edges.size());
-    CanvasBoard board = emptyBoard(title ? std::move(*title) : t("Mermaid Diagram", "Mermaid Diyagramı"), m_settings);
+    CanvasBoard board =
+        emptyBoard(title ? std::move(*title) : t("Mermaid Diagram", "Mermaid Diyagramı"), m_settings);
     board.nodes = std::move(result.nodes);
     board.edges = std::move(result.edges);
     board.sourceMermaid = text;
     switchInNewBoard(std::move(board));
     assign(m_mermaidDraft, text);
     assign(m_mermaidPreferredKind, result.diagramKind);
-    assign(m_mermaidDiagnostics,
-           std::optional<std::string>(t("Parsed " + nodeCount + " nodes \u00B7 " + edgeCount + " edges",
-                                        nodeCount + " düğüm \u00B7 " + edgeCount + " bağlantı ayrıştırıldı")));
+    assign(m_mermaidDiagnostics, std::optional<std::string>(
+                                     t("Parsed " + nodeCount + " nodes \u00B7 " + edgeCount + " edges",
+                                       nodeCount + " düğüm \u00B7 " + edgeCount + " bağlantı ayrıştırıldı")));
     assign(m_editingNodeID, std::optional<VornUUID>());
     publishLiveActivityTile();
     m_logger.info("Created board from Mermaid (" + nodeCount + " nodes)", "mermaid");
@@ -132,7 +134,8 @@ void CanvasStudioViewModel::selectBoard(const VornUUID& id) {
     ChangeBatch batch(*this);
     saveOutgoingBoard();
     std::optional<CanvasBoard> board;
-    const auto found = std::find_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
+    const auto found =
+        std::find_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
     if (found != m_boards.end()) {
         board = *found;
     } else {
@@ -157,7 +160,7 @@ void CanvasStudioViewModel::selectBoard(const VornUUID& id) {
 }
 
 void CanvasStudioViewModel::renameActiveBoard(std::string_view title) {
-    const std::string_view trimmed = CanvasText::trimmed(title);
+    const std::string_view trimmed = VornUTF8::trimmed(title);
     if (trimmed.empty()) {
         return;
     }
@@ -170,7 +173,8 @@ void CanvasStudioViewModel::renameActiveBoard(std::string_view title) {
 void CanvasStudioViewModel::duplicateBoard(const VornUUID& id) {
     ChangeBatch batch(*this);
     saveOutgoingBoard();
-    const auto found = std::find_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
+    const auto found =
+        std::find_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
     if (found == m_boards.end()) {
         return;
     }
@@ -203,7 +207,8 @@ void CanvasStudioViewModel::deleteBoard(const VornUUID& id) {
         // Nothing runs between the delete and here: the pending save cannot bring the file back.
         m_autoSaveTask.cancel();
     }
-    const auto removed = std::remove_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
+    const auto removed =
+        std::remove_if(m_boards.begin(), m_boards.end(), [&](const CanvasBoard& b) { return b.id == id; });
     if (removed != m_boards.end()) {
         m_boards.erase(removed, m_boards.end());
         markBoardsChanged();

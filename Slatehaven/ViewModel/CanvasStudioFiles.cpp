@@ -4,9 +4,9 @@
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include "VornKit/Foundation/VornAtomicFile.h"
+#include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
-#include "canvas-core/Model/CanvasText_p.h"
 
 #include <cmath>
 #include <exception>
@@ -43,7 +43,8 @@ bool isUnsafeFileNameByte(unsigned char c) {
 
 // The announced multiplier: the scale without its fraction.
 std::string wholeScale(double scale) {
-    return std::isfinite(scale) ? std::to_string(static_cast<long long>(std::trunc(scale))) : std::string("1");
+    return std::isfinite(scale) ? std::to_string(static_cast<long long>(std::trunc(scale)))
+                                : std::string("1");
 }
 
 std::string fileName(const std::filesystem::path& path) {
@@ -59,7 +60,7 @@ std::string CanvasStudioViewModel::sanitizedFilename(std::string_view title) {
             c = '-';
         }
     }
-    std::string stem(CanvasText::trimmed(out));
+    std::string stem(VornUTF8::trimmed(out));
     return stem.empty() ? std::string("Slatehaven-Board") : stem;
 }
 
@@ -121,12 +122,14 @@ void CanvasStudioViewModel::exportProjectJSONWithPanel() {
 }
 
 void CanvasStudioViewModel::exportSVGWithPanel(bool includeBackground) {
-    const auto path = m_filePanels.saveFile(std::string(svgType), sanitizedFilename(m_engine.board.title) + ".svg");
+    const auto path =
+        m_filePanels.saveFile(std::string(svgType), sanitizedFilename(m_engine.board.title) + ".svg");
     if (!path) {
         return;
     }
     ChangeBatch batch(*this);
-    const std::string svg = CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
+    const std::string svg =
+        CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
     if (writeExport(*path, svg)) {
         const std::string name = fileName(*path);
         m_logger.info("Exported SVG to " + name, "export");
@@ -136,8 +139,8 @@ void CanvasStudioViewModel::exportSVGWithPanel(bool includeBackground) {
 
 void CanvasStudioViewModel::exportPNGWithPanel(double scale, bool includeBackground) {
     const std::string n = wholeScale(scale);
-    const auto path =
-        m_filePanels.saveFile(std::string(pngType), sanitizedFilename(m_engine.board.title) + "@" + n + "x.png");
+    const auto path = m_filePanels.saveFile(std::string(pngType),
+                                            sanitizedFilename(m_engine.board.title) + "@" + n + "x.png");
     if (!path) {
         return;
     }
@@ -152,12 +155,14 @@ void CanvasStudioViewModel::exportPNGWithPanel(double scale, bool includeBackgro
     if (writeExport(*path, png)) {
         const std::string name = fileName(*path);
         m_logger.info("Exported PNG (" + n + "x) to " + name, "export");
-        showToast(t("Exported PNG (" + n + "\u00D7): " + name, "PNG (" + n + "\u00D7) dışa aktarıldı"), false);
+        showToast(t("Exported PNG (" + n + "\u00D7): " + name, "PNG (" + n + "\u00D7) dışa aktarıldı"),
+                  false);
     }
 }
 
 void CanvasStudioViewModel::exportPDFWithPanel(bool includeBackground) {
-    const auto path = m_filePanels.saveFile(std::string(pdfType), sanitizedFilename(m_engine.board.title) + ".pdf");
+    const auto path =
+        m_filePanels.saveFile(std::string(pdfType), sanitizedFilename(m_engine.board.title) + ".pdf");
     if (!path) {
         return;
     }
@@ -178,7 +183,8 @@ void CanvasStudioViewModel::exportPDFWithPanel(bool includeBackground) {
 
 void CanvasStudioViewModel::copySVGToClipboard(bool includeBackground) {
     ChangeBatch batch(*this);
-    const std::string svg = CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
+    const std::string svg =
+        CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
     m_systemClipboard.writeText(svg);
     const std::string bytes = std::to_string(svg.size());
     showToast(t("Copied editable SVG to clipboard (" + bytes + " bytes).",
@@ -197,5 +203,6 @@ void CanvasStudioViewModel::copyPNGToClipboard(double scale, bool includeBackgro
     }
     m_systemClipboard.writePNG(png);
     const std::string n = wholeScale(scale);
-    showToast(t("Copied " + n + "\u00D7 PNG image to clipboard.", n + "\u00D7 PNG görsel panoya kopyalandı."), false);
+    showToast(t("Copied " + n + "\u00D7 PNG image to clipboard.", n + "\u00D7 PNG görsel panoya kopyalandı."),
+              false);
 }

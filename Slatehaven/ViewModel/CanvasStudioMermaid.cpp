@@ -2,9 +2,9 @@
 
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
+#include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Layout/CanvasLayoutEngine.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
-#include "canvas-core/Model/CanvasText_p.h"
 
 namespace {
 
@@ -115,8 +115,9 @@ void CanvasStudioViewModel::syncMermaidFromCanvas() {
     assign(m_mermaidDraft, std::move(text));
     const std::string count = std::to_string(m_engine.board.nodes.size());
     const std::string header(headerLine(m_mermaidPreferredKind));
-    assign(m_mermaidDiagnostics, std::optional<std::string>(t("Synced " + count + " nodes to " + header,
-                                                              count + " düğüm " + header + " biçimine aktarıldı")));
+    assign(m_mermaidDiagnostics,
+           std::optional<std::string>(t("Synced " + count + " nodes to " + header,
+                                        count + " düğüm " + header + " biçimine aktarıldı")));
     scheduleAutoSave();
     showToast(t("Mermaid synced from canvas", "Mermaid tuvalden güncellendi"), false);
 }
@@ -125,10 +126,11 @@ void CanvasStudioViewModel::applyMermaidToCanvas() {
     ChangeBatch batch(*this);
     MermaidParseResult result = MermaidCodecEngine::parse(m_mermaidDraft);
     if (result.nodes.empty()) {
-        assign(m_mermaidDiagnostics,
-               std::optional<std::string>(
-                   t("Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`.",
-                     "Düğüm ayrıştırılamadı. `flowchart TD`, `mindmap` veya `erDiagram` sözdizimini deneyin.")));
+        assign(
+            m_mermaidDiagnostics,
+            std::optional<std::string>(
+                t("Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`.",
+                  "Düğüm ayrıştırılamadı. `flowchart TD`, `mindmap` veya `erDiagram` sözdizimini deneyin.")));
         showToast(t("Mermaid parse returned 0 nodes", "Mermaid ayrıştırması 0 düğüm döndürdü"), true);
         return;
     }
@@ -139,15 +141,16 @@ void CanvasStudioViewModel::applyMermaidToCanvas() {
     m_engine.replaceContent(std::move(result.nodes), std::move(result.edges), m_mermaidDraft);
     m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     assign(m_mermaidDiagnostics,
-           std::optional<std::string>(t("Applied " + nodeCount + " nodes & " + edgeCount + " edges (" + header + ")",
-                                        nodeCount + " düğüm ve " + edgeCount + " bağlantı uygulandı (" + header + ")")));
+           std::optional<std::string>(
+               t("Applied " + nodeCount + " nodes & " + edgeCount + " edges (" + header + ")",
+                 nodeCount + " düğüm ve " + edgeCount + " bağlantı uygulandı (" + header + ")")));
     afterBoardMutated();
     showToast(t("Canvas updated from Mermaid", "Tuval Mermaid kodundan güncellendi"), false);
 }
 
 void CanvasStudioViewModel::copyMermaidToClipboard() {
     ChangeBatch batch(*this);
-    if (!CanvasText::trimmed(m_mermaidDraft).empty()) {
+    if (!VornUTF8::trimmed(m_mermaidDraft).empty()) {
         m_systemClipboard.writeText(m_mermaidDraft);
     } else {
         m_systemClipboard.writeText(MermaidCodecEngine::generate(m_engine.board, m_mermaidPreferredKind));

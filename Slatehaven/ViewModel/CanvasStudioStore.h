@@ -52,7 +52,9 @@ public:
     CanvasBoard importBoardFile(const std::filesystem::path& path) const override {
         return m_store.importBoardFile(path);
     }
-    std::string exportBoardJSON(const CanvasBoard& board) const override { return m_store.exportBoardJSON(board); }
+    std::string exportBoardJSON(const CanvasBoard& board) const override {
+        return m_store.exportBoardJSON(board);
+    }
 
 private:
     CanvasBoardStore m_store;

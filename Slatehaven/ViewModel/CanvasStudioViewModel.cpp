@@ -174,7 +174,9 @@ void CanvasStudioViewModel::syncActiveBoardIntoList() {
     } else {
         m_boards.insert(m_boards.begin(), m_engine.board);
     }
-    const auto newerFirst = [](const CanvasBoard& a, const CanvasBoard& b) { return a.updatedAt > b.updatedAt; };
+    const auto newerFirst = [](const CanvasBoard& a, const CanvasBoard& b) {
+        return a.updatedAt > b.updatedAt;
+    };
     if (!std::is_sorted(m_boards.begin(), m_boards.end(), newerFirst)) {
         std::stable_sort(m_boards.begin(), m_boards.end(), newerFirst);
     }

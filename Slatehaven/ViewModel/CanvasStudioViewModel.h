@@ -114,7 +114,9 @@ public:
     /// The last toast, kept after it clears.
     const std::optional<std::string>& lastActionMessage() const { return m_lastActionMessage; }
     bool lastActionIsError() const { return m_lastActionIsError; }
-    const std::optional<VornScheduler::WallClock>& lastActionTimestamp() const { return m_lastActionTimestamp; }
+    const std::optional<VornScheduler::WallClock>& lastActionTimestamp() const {
+        return m_lastActionTimestamp;
+    }
     /// The current slide while frames are presented.
     const std::optional<int>& activePresentationFrameIndex() const { return m_activePresentationFrameIndex; }
     const std::string& quickSearchQuery() const { return m_quickSearchQuery; }
@@ -126,9 +128,13 @@ public:
     CanvasSize canvasViewportSize() const { return m_canvasViewportSize; }
     void setCanvasViewportSize(CanvasSize size) { m_canvasViewportSize = size; }
     /// Called by updateSettings when hideDockIcon changes.
-    void setOnHideDockIconChanged(std::function<void(bool)> callback) { m_onHideDockIconChanged = std::move(callback); }
+    void setOnHideDockIconChanged(std::function<void(bool)> callback) {
+        m_onHideDockIconChanged = std::move(callback);
+    }
     /// Brings up the studio window.
-    void setOnOpenStudioRequested(std::function<void()> callback) { m_onOpenStudioRequested = std::move(callback); }
+    void setOnOpenStudioRequested(std::function<void()> callback) {
+        m_onOpenStudioRequested = std::move(callback);
+    }
     VornAppLogger& logger() { return m_logger; }
     /// The in-app copy buffer.
     const std::optional<CanvasClipboardPayload>& clipboard() const { return m_clipboard; }

@@ -36,8 +36,8 @@ TEST(StudioStartUp, EmptyLibrarySeedsTheMicroservicesTemplateInTheCurrentLanguag
     }
     {
         Studio studio;
-        studio.store.saveSettings(CanvasSettings::make(CanvasGridStyle::lines, CanvasBoardTheme::blueprint, true,
-                                                       8, false, false));
+        studio.store.saveSettings(
+            CanvasSettings::make(CanvasGridStyle::lines, CanvasBoardTheme::blueprint, true, 8, false, false));
         CanvasStudioViewModel& vm = studio.start();
         EXPECT_EQ(vm.activeBoard().theme, CanvasBoardTheme::blueprint);
         EXPECT_EQ(vm.activeBoard().gridStyle, CanvasGridStyle::lines);
@@ -68,7 +68,8 @@ TEST(StudioStartUp, PreferredKindFollowsTheStoredTextNotTheEditorText) {
     const Row rows[] = {
         {"mind map in any case", "MindMap\n  root((A))", MermaidDiagramKind::mindmap},
         {"leading blank hides mindmap", " mindmap\n  root((A))", MermaidDiagramKind::flowchartTD},
-        {"flowchart LR anywhere", "%% was flowchart LR\ngraph TD\n  A --> B", MermaidDiagramKind::flowchartLR},
+        {"flowchart LR anywhere", "%% was flowchart LR\ngraph TD\n  A --> B",
+         MermaidDiagramKind::flowchartLR},
         {"no stored text", "", MermaidDiagramKind::flowchartTD},
     };
     for (const Row& row : rows) {

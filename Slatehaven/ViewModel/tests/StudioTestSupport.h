@@ -52,7 +52,9 @@ public:
     CanvasBoard importBoardFile(const std::filesystem::path& path) const override {
         return m_disk.importBoardFile(path);
     }
-    std::string exportBoardJSON(const CanvasBoard& board) const override { return m_disk.exportBoardJSON(board); }
+    std::string exportBoardJSON(const CanvasBoard& board) const override {
+        return m_disk.exportBoardJSON(board);
+    }
 
     /// Writes of the board with that id.
     int writesOf(const VornUUID& id) const {
@@ -137,7 +139,8 @@ public:
 
 /// A node of `kind` at the rectangle, titled.
 inline CanvasNode node(std::string title, CanvasRect frame, CanvasNodeKind kind = CanvasNodeKind::rectangle) {
-    CanvasNode n = CanvasNode::makeDefault(kind, {frame.x + frame.width / 2, frame.y + frame.height / 2}, title, 0);
+    CanvasNode n =
+        CanvasNode::makeDefault(kind, {frame.x + frame.width / 2, frame.y + frame.height / 2}, title, 0);
     n.frame = frame;
     return n;
 }
@@ -151,7 +154,8 @@ inline CanvasEdge edge(const CanvasNode& from, const CanvasNode& to) {
     return e;
 }
 
-/// A board updated `updatedSecond` s after 2026-06-01T00:00Z, with `nodes` boxes in a row joined by `edges` edges.
+/// A board updated `updatedSecond` s after 2026-06-01T00:00Z, with `nodes` boxes in a row joined by `edges`
+/// edges.
 inline CanvasBoard board(std::string title, int updatedSecond = 0, int nodes = 0, int edges = 0,
                          std::string sourceMermaid = "") {
     CanvasBoard b;
@@ -163,7 +167,8 @@ inline CanvasBoard board(std::string title, int updatedSecond = 0, int nodes = 0
         b.nodes.push_back(node("N" + std::to_string(i), {200.0 * i, 0, 120, 60}));
     }
     for (int i = 0; i < edges && i + 1 < nodes; ++i) {
-        b.edges.push_back(edge(b.nodes[static_cast<std::size_t>(i)], b.nodes[static_cast<std::size_t>(i) + 1]));
+        b.edges.push_back(
+            edge(b.nodes[static_cast<std::size_t>(i)], b.nodes[static_cast<std::size_t>(i) + 1]));
     }
     b.sourceMermaid = std::move(sourceMermaid);
     return b;
