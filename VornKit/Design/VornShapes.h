@@ -1,0 +1,20 @@
+#pragma once
+// The shape conventions of the glass look: rounded rectangles and capsules with continuous
+// (squircle-like) corners, and 1-wide borders drawn inside the shape's edge.
+
+#include <QPainterPath>
+#include <QRectF>
+
+class QColor;
+class QPainter;
+
+/// A rounded rectangle of `radius` with continuous corners; the radius is clamped to half the
+/// shorter side, where the shape becomes a capsule.
+QPainterPath vornContinuousRoundedRect(const QRectF& rect, double radius);
+/// The capsule filling `rect` (radius half the shorter side).
+QPainterPath vornCapsule(const QRectF& rect);
+/// Strokes a border of width 1 inside the edge of the rounded rectangle: the shape inset by 0.5,
+/// flat caps, miter joins, miter limit 10, antialiased.
+void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+/// Fills the rounded rectangle (non-zero rule, antialiased).
+void vornFillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
