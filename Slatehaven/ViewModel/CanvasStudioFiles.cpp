@@ -68,9 +68,13 @@ CanvasExportOptions CanvasStudioViewModel::exportOptions(bool includeBackground,
     return CanvasExportOptions::make(includeBackground, scale, exportPadding, true);
 }
 
-bool CanvasStudioViewModel::writeExport(const std::filesystem::path& path, std::string_view bytes) {
+bool CanvasStudioViewModel::writeExport(const std::filesystem::path& path, std::string_view bytes,
+                                        bool isBoardCopy) {
+    // A picture can be made again; a saved project may be the user's only copy of a board.
+    const auto durability =
+        isBoardCopy ? VornAtomicFile::Durability::flushToDisk : VornAtomicFile::Durability::noFlush;
     std::string error;
-    if (VornAtomicFile::write(path, bytes, &error)) {
+    if (VornAtomicFile::write(path, bytes, &error, 0644, durability)) {
         return true;
     }
     showToast(error, true);
@@ -115,7 +119,7 @@ void CanvasStudioViewModel::exportProjectJSONWithPanel() {
         showToast(error.what(), true);
         return;
     }
-    if (writeExport(*path, bytes)) {
+    if (writeExport(*path, bytes, true)) {
         const std::string name = fileName(*path);
         showToast(t("Saved project: " + name, "Proje kaydedildi: " + name), false);
     }
@@ -130,7 +134,7 @@ void CanvasStudioViewModel::exportSVGWithPanel(bool includeBackground) {
     ChangeBatch batch(*this);
     const std::string svg =
         CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
-    if (writeExport(*path, svg)) {
+    if (writeExport(*path, svg, false)) {
         const std::string name = fileName(*path);
         m_logger.info("Exported SVG to " + name, "export");
         showToast(t("Exported SVG: " + name, "SVG dışa aktarıldı: " + name), false);
@@ -152,7 +156,7 @@ void CanvasStudioViewModel::exportPNGWithPanel(double scale, bool includeBackgro
         showToast(error.what(), true);
         return;
     }
-    if (writeExport(*path, png)) {
+    if (writeExport(*path, png, false)) {
         const std::string name = fileName(*path);
         m_logger.info("Exported PNG (" + n + "x) to " + name, "export");
         showToast(t("Exported PNG (" + n + "\u00D7): " + name, "PNG (" + n + "\u00D7) dışa aktarıldı"),
@@ -174,7 +178,7 @@ void CanvasStudioViewModel::exportPDFWithPanel(bool includeBackground) {
         showToast(error.what(), true);
         return;
     }
-    if (writeExport(*path, pdf)) {
+    if (writeExport(*path, pdf, false)) {
         const std::string name = fileName(*path);
         m_logger.info("Exported Vector PDF to " + name, "export");
         showToast(t("Exported PDF: " + name, "PDF dışa aktarıldı: " + name), false);

@@ -286,7 +286,7 @@ private:
     void focusPresentationFrame(int index);
     CanvasExportOptions exportOptions(bool includeBackground, double scale) const;
     // Writes `bytes` to the path chosen in a save panel; false (with an error toast) on failure.
-    bool writeExport(const std::filesystem::path& path, std::string_view bytes);
+    bool writeExport(const std::filesystem::path& path, std::string_view bytes, bool isBoardCopy);
 
     CanvasStudioStore& m_store;
     VornScheduler& m_scheduler;
