@@ -100,16 +100,13 @@ std::size_t estimatedSize(const CanvasBoard& board, std::size_t sceneSize, std::
 
 std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded) {
     const CanvasRect bounds = exportBounds(board, options.padding);
-    const std::optional<std::string> scene =
-        options.embedSceneData ? CanvasSVGScene::encode(board) : std::optional<std::string>{};
-    if (sceneEmbedded != nullptr) {
-        *sceneEmbedded = scene.has_value();
-    }
     const std::vector<std::uint32_t> colours = markerColours(board);
     const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
 
+    // One allocation for the whole document, the scene included.
     std::string out;
-    out.reserve(estimatedSize(board, scene ? scene->size() : 0, colours.size()));
+    out.reserve(estimatedSize(board, options.embedSceneData ? CanvasSVGScene::sizeEstimate(board) : 0,
+                              colours.size()));
 
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     newLine(out, 0);
@@ -124,9 +121,17 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
     out.append("\">");
     newLine(out, 2);
     append(out, "<title>", Text{board.title}, "</title>");
-    if (scene) {
+    bool embedded = false;
+    if (options.embedSceneData) {
+        const std::size_t mark = out.size();
         newLine(out, 2);
-        append(out, CanvasSVGScene::kOpenTag, *scene, CanvasSVGScene::kCloseTag);
+        embedded = CanvasSVGScene::append(out, board);
+        if (!embedded) {
+            out.resize(mark);
+        }
+    }
+    if (sceneEmbedded != nullptr) {
+        *sceneEmbedded = embedded;
     }
 
     newLine(out, 2);

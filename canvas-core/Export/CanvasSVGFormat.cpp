@@ -131,25 +131,57 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-std::string base64Encode(std::string_view bytes) {
-    std::string out((bytes.size() + 2) / 3 * 4, '\0');
+Base64Appender::Base64Appender(std::string& out) : m_out(out) {}
+
+void Base64Appender::add(std::string_view bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    char* cursor = out.data();
-    const auto emit = [&cursor](std::uint32_t group, int characters) {
-        for (int i = 0; i < 4; ++i) {
-            *cursor++ = i < characters ? kBase64Alphabet[group >> (18 - 6 * i) & 0x3F] : '=';
-        }
-    };
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        emit(std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2], 4);
+    std::size_t size = bytes.size();
+    while (m_carried > 0 && m_carried < 3 && size > 0) {
+        m_carry[m_carried++] = *in++;
+        --size;
     }
-    const std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        emit(std::uint32_t{in[i]} << 16, 2);
-    } else if (rest == 2) {
-        emit(std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8, 3);
+    if (m_carried == 3) {
+        emit(m_carry[0], m_carry[1], m_carry[2], 4);
+        m_carried = 0;
     }
+    const std::size_t whole = size / 3 * 3;
+    const std::size_t at = m_out.size();
+    m_out.resize(at + whole / 3 * 4);
+    char* cursor = m_out.data() + at;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        const std::uint32_t group = std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2];
+        *cursor++ = kBase64Alphabet[group >> 18];
+        *cursor++ = kBase64Alphabet[group >> 12 & 0x3F];
+        *cursor++ = kBase64Alphabet[group >> 6 & 0x3F];
+        *cursor++ = kBase64Alphabet[group & 0x3F];
+    }
+    for (std::size_t i = whole; i < size; ++i) {
+        m_carry[m_carried++] = in[i];
+    }
+}
+
+void Base64Appender::finish() {
+    if (m_carried == 1) {
+        emit(m_carry[0], 0, 0, 2);
+    } else if (m_carried == 2) {
+        emit(m_carry[0], m_carry[1], 0, 3);
+    }
+    m_carried = 0;
+}
+
+void Base64Appender::emit(unsigned char a, unsigned char b, unsigned char c, int characters) {
+    const std::uint32_t group = std::uint32_t{a} << 16 | std::uint32_t{b} << 8 | c;
+    for (int i = 0; i < 4; ++i) {
+        m_out.push_back(i < characters ? kBase64Alphabet[group >> (18 - 6 * i) & 0x3F] : '=');
+    }
+}
+
+std::string base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    Base64Appender encoder(out);
+    encoder.add(bytes);
+    encoder.finish();
     return out;
 }
 

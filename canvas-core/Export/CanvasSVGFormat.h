@@ -29,6 +29,23 @@ std::string escaped(std::string_view text);
 /// Standard Base64 ("+", "/", "=" padding) without line breaks.
 std::string base64Encode(std::string_view bytes);
 
+/// The same Base64 appended to `out` as the bytes come, in pieces of any size: the text of all
+/// pieces given to `add`, then `finish`, is base64Encode of the pieces joined.
+class Base64Appender {
+public:
+    explicit Base64Appender(std::string& out);
+    void add(std::string_view bytes);
+    /// Writes the last group with its padding.
+    void finish();
+
+private:
+    void emit(unsigned char a, unsigned char b, unsigned char c, int characters);
+
+    std::string& m_out;
+    unsigned char m_carry[3] = {};
+    std::size_t m_carried = 0;
+};
+
 /// Decodes standard padded Base64; empty for any character outside the alphabet (blanks and line
 /// breaks included), a length that is not a multiple of 4, or misplaced padding.
 std::optional<std::string> base64Decode(std::string_view text);

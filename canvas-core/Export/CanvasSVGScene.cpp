@@ -9,13 +9,24 @@
 
 namespace CanvasSVGScene {
 
-std::optional<std::string> encode(const CanvasBoard& board) {
+bool append(std::string& out, const CanvasBoard& board) {
+    const std::size_t mark = out.size();
+    out.append(kOpenTag);
+    CanvasSVGFormat::Base64Appender base64(out);
     try {
-        return CanvasSVGFormat::base64Encode(CanvasJSON::writeCompact(board));
+        CanvasJSON::writeCompact(board, [&base64](std::string_view piece) { base64.add(piece); });
     } catch (const std::exception&) {
         // A number that is not finite or text that is not UTF-8: the export goes on without a scene.
-        return std::nullopt;
+        out.resize(mark);
+        return false;
     }
+    base64.finish();
+    out.append(kCloseTag);
+    return true;
+}
+
+std::size_t sizeEstimate(const CanvasBoard& board) {
+    return kOpenTag.size() + (CanvasJSON::compactSizeEstimate(board) + 2) / 3 * 4 + kCloseTag.size();
 }
 
 } // namespace CanvasSVGScene

@@ -4,7 +4,7 @@
 
 #include "canvas-core/Model/CanvasBoard.h"
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +14,11 @@ namespace CanvasSVGScene {
 inline constexpr std::string_view kOpenTag = "<metadata id=\"slatehaven-scene\">";
 inline constexpr std::string_view kCloseTag = "</metadata>";
 
-/// Base64 of the board's compact JSON in field order; empty when the board cannot be encoded.
-std::optional<std::string> encode(const CanvasBoard& board);
+/// Appends the scene element: the tags around Base64 of the board's compact JSON in field order,
+/// streamed straight into `out`. False, with `out` as it was, when the board cannot be encoded.
+bool append(std::string& out, const CanvasBoard& board);
+
+/// A size the scene element rarely passes, for reserving the document ahead.
+std::size_t sizeEstimate(const CanvasBoard& board);
 
 } // namespace CanvasSVGScene

@@ -440,18 +440,22 @@ private:
 
 class TextSink {
 public:
-    explicit TextSink(std::string& out) : m_out(out) {}
+    // With `piece`, the text goes out in pieces of about kPieceBytes as it grows.
+    explicit TextSink(std::string& out, const std::function<void(std::string_view)>* piece = nullptr)
+        : m_out(out), m_piece(piece) {}
 
     void beginObject(std::size_t) {
         separate();
         m_out += '{';
+        m_comma = false;
     }
     void beginArray(std::size_t) {
         separate();
         m_out += '[';
+        m_comma = false;
     }
-    void endObject() { m_out += '}'; }
-    void endArray() { m_out += ']'; }
+    void endObject() { close('}'); }
+    void endArray() { close(']'); }
 
     // Keys are plain ASCII names that need no escape, so they go out as they are.
     void key(std::string_view name) {
@@ -459,41 +463,66 @@ public:
         m_out += '"';
         m_out += name;
         m_out += "\":";
+        m_comma = false;
     }
     void string(std::string_view text) {
         separate();
         VornJSON::appendString(m_out, text);
+        valueDone();
     }
     void number(double value) {
         separate();
         VornJSON::appendNumber(m_out, value);
+        valueDone();
     }
     void integer(std::int64_t value) {
         separate();
         VornJSON::appendInteger(m_out, value);
+        valueDone();
     }
     void unsignedInteger(std::uint64_t value) {
         separate();
         VornJSON::appendInteger(m_out, value);
+        valueDone();
     }
     void boolean(bool value) {
         separate();
         m_out += value ? "true" : "false";
+        valueDone();
+    }
+
+    // Hands out what is left.
+    void finish() {
+        if (m_piece != nullptr && !m_out.empty()) {
+            (*m_piece)(m_out);
+            m_out.clear();
+        }
     }
 
 private:
-    // A comma goes before every key and element except the first of its object or array; what
-    // was written last tells which: an opening bracket, a key's colon, or nothing at all.
+    static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+    // A comma goes before every key and element except the first of its object or array.
     void separate() {
-        if (!m_out.empty()) {
-            const char last = m_out.back();
-            if (last != '{' && last != '[' && last != ':') {
-                m_out += ',';
-            }
+        if (m_comma) {
+            m_out += ',';
+        }
+    }
+    void close(char bracket) {
+        m_out += bracket;
+        valueDone();
+    }
+    void valueDone() {
+        m_comma = true;
+        if (m_piece != nullptr && m_out.size() >= kPieceBytes) {
+            (*m_piece)(m_out);
+            m_out.clear();
         }
     }
 
     std::string& m_out;
+    const std::function<void(std::string_view)>* m_piece;
+    bool m_comma = false;
 };
 
 // One object of a record: a key and its value per call.
@@ -713,6 +742,17 @@ std::string writeCompact(const CanvasBoard& board) {
     TextSink sink(out);
     writeBoard(sink, board, Path{});
     return out;
+}
+
+void writeCompact(const CanvasBoard& board, const std::function<void(std::string_view)>& piece) {
+    std::string buffer;
+    TextSink sink(buffer, &piece);
+    writeBoard(sink, board, Path{});
+    sink.finish();
+}
+
+std::size_t compactSizeEstimate(const CanvasBoard& board) {
+    return compactSizeHint(board);
 }
 
 CanvasPoint decodePoint(const nlohmann::json& value) {

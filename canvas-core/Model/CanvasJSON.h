@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +85,13 @@ nlohmann::ordered_json encode(const CanvasClipboardPayload& payload);
 /// EncodeError for a number that is not finite and std::invalid_argument for text that is not
 /// valid UTF-8, whichever comes first in the document.
 std::string writeCompact(const CanvasBoard& board);
+
+/// The same text handed to `piece` in order, a few tens of kilobytes at a time, so that it need
+/// not be held whole. Throws as above, possibly after some pieces went out.
+void writeCompact(const CanvasBoard& board, const std::function<void(std::string_view)>& piece);
+
+/// A size the compact text of `board` rarely passes, for reserving room ahead.
+std::size_t compactSizeEstimate(const CanvasBoard& board);
 
 // Reading from a parsed value; throws DecodeError.
 CanvasPoint decodePoint(const nlohmann::json& value);

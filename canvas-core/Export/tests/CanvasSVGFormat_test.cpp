@@ -67,6 +67,22 @@ TEST(CanvasSVGFormat, Base64RoundTripsAndTheDecoderIsStrict) {
     }
 }
 
+TEST(CanvasSVGFormat, Base64InPiecesIsTheWholeEncoding) {
+    const std::string bytes = "\xfb\xff\x00 scene {\"nodes\":[]} \x80\x81"s;
+    // Every way of cutting the bytes in three pieces, empty pieces included.
+    for (std::size_t first = 0; first <= bytes.size(); ++first) {
+        for (std::size_t second = first; second <= bytes.size(); ++second) {
+            std::string out = "<m>";
+            CanvasSVGFormat::Base64Appender encoder(out);
+            encoder.add(std::string_view(bytes).substr(0, first));
+            encoder.add(std::string_view(bytes).substr(first, second - first));
+            encoder.add(std::string_view(bytes).substr(second));
+            encoder.finish();
+            EXPECT_EQ(out, "<m>" + CanvasSVGFormat::base64Encode(bytes)) << first << ", " << second;
+        }
+    }
+}
+
 TEST(CanvasExportText, TrimsUnicodeBlanksAndCountsGraphemeClusters) {
     EXPECT_EQ(CanvasExportText::trimmed("  A \n"), "A");
     EXPECT_EQ(CanvasExportText::trimmed("\u00A0\u3000Yes\u2028"), "Yes");

@@ -106,6 +106,24 @@ TEST(CanvasJSONCompact, MatchesTheWriterOnTheTreeByteForByte) {
     }
 }
 
+TEST(CanvasJSONCompact, PiecesJoinToTheWholeText) {
+    CanvasBoard large = richBoard();
+    while (large.nodes.size() < 2000) {
+        large.nodes.push_back(large.nodes[large.nodes.size() % 5]);
+    }
+    for (const CanvasBoard& board : {CanvasBoard{}, large}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        CanvasJSON::writeCompact(board, [&](std::string_view piece) {
+            joined.append(piece);
+            ++pieces;
+        });
+        const std::string whole = CanvasJSON::writeCompact(board);
+        EXPECT_EQ(joined, whole);
+        EXPECT_EQ(pieces, whole.size() / (64 * 1024) + 1) << whole.size() << " bytes";
+    }
+}
+
 TEST(CanvasJSONCompact, EachAwkwardTextMatchesTheWriter) {
     for (const std::string& text : awkwardTexts()) {
         SCOPED_TRACE(text);
