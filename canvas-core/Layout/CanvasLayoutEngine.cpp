@@ -73,8 +73,13 @@ void runLayout(CanvasLayoutMode mode, detail::LayoutItems& items, const std::vec
 
 std::vector<CanvasNode> apply(CanvasLayoutMode mode, const std::vector<CanvasNode>& nodes,
                               const std::vector<CanvasEdge>& edges, CanvasPoint origin) {
+    return apply(mode, std::vector<CanvasNode>(nodes), edges, origin);
+}
+
+std::vector<CanvasNode> apply(CanvasLayoutMode mode, std::vector<CanvasNode>&& nodes,
+                              const std::vector<CanvasEdge>& edges, CanvasPoint origin) {
     if (nodes.empty()) {
-        return nodes;
+        return std::move(nodes);
     }
     const std::vector<FrameMembers> frames = findFrameMembers(nodes);
 
@@ -94,7 +99,7 @@ std::vector<CanvasNode> apply(CanvasLayoutMode mode, const std::vector<CanvasNod
 
     // Results go back by position rather than by id, so even a list with repeated ids comes
     // back whole and in order.
-    std::vector<CanvasNode> result = nodes;
+    std::vector<CanvasNode> result = std::move(nodes);
     for (std::size_t k = 0; k < laidOutIndexes.size(); ++k) {
         result[laidOutIndexes[k]].frame = laidOut.frames[k];
     }

@@ -22,4 +22,8 @@ namespace CanvasLayoutEngine {
 std::vector<CanvasNode> apply(CanvasLayoutMode mode, const std::vector<CanvasNode>& nodes,
                               const std::vector<CanvasEdge>& edges, CanvasPoint origin);
 
+/// The same, laying out the given nodes in place instead of a copy of them.
+std::vector<CanvasNode> apply(CanvasLayoutMode mode, std::vector<CanvasNode>&& nodes,
+                              const std::vector<CanvasEdge>& edges, CanvasPoint origin);
+
 } // namespace CanvasLayoutEngine

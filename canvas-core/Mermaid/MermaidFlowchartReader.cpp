@@ -13,9 +13,11 @@
 #include "canvas-core/Mermaid/MermaidText_p.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace MermaidReaders {
@@ -424,14 +426,91 @@ FlowchartChain tokenizeFlowchartStatement(std::string_view s) {
 
 // ---- the reader ---------------------------------------------------------------------------------
 
+// Node identifiers (views of the text being read) -> the node's position, and whether a
+// declaration has set its shape yet: one open-addressing table, grown at half load.
+class IdentifierTable {
+public:
+    struct Slot {
+        std::string_view key;
+        std::size_t hash = 0;
+        std::uint32_t index = kEmpty;
+        bool explicitShape = false;
+    };
+
+    void reserve(std::size_t count) {
+        if (count * 2 > m_slots.size()) {
+            rehash(count * 2);
+        }
+    }
+
+    // The slot of `key`, or null.
+    [[nodiscard]] Slot* find(std::string_view key) {
+        if (m_slots.empty()) {
+            return nullptr;
+        }
+        Slot& slot = probe(key, std::hash<std::string_view>{}(key));
+        return slot.index == kEmpty ? nullptr : &slot;
+    }
+
+    // A new slot for `key`, which must not be in the table.
+    Slot& insert(std::string_view key, std::size_t index) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            rehash((m_count + 1) * 2);
+        }
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        Slot& slot = probe(key, hash);
+        slot = Slot{key, hash, static_cast<std::uint32_t>(index), false};
+        ++m_count;
+        return slot;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    Slot& probe(std::string_view key, std::size_t hash) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.index == kEmpty || (slot.hash == hash && slot.key == key)) {
+                return slot;
+            }
+        }
+    }
+
+    void rehash(std::size_t least) {
+        std::size_t capacity = 16;
+        while (capacity < least) {
+            capacity *= 2;
+        }
+        std::vector<Slot> old(capacity);
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.index != kEmpty) {
+                probe(slot.key, slot.hash) = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
 class FlowchartBuilder {
 public:
+    // Room for a node and an edge per line: most lines declare one or the other.
+    explicit FlowchartBuilder(std::size_t lineCount) {
+        m_nodes.reserve(lineCount);
+        m_edges.reserve(lineCount);
+        m_table.reserve(lineCount);
+    }
+
     // Returns the index of the node now registered for the declaration's identifier.
     std::size_t registerNode(const NodeDeclaration& declaration) {
         std::size_t index = 0;
-        if (const auto found = m_table.find(declaration.id); found != m_table.end()) {
-            index = found->second;
-            if (declaration.explicitShape && m_explicit.insert(declaration.id).second) {
+        if (IdentifierTable::Slot* found = m_table.find(declaration.id)) {
+            index = found->index;
+            if (declaration.explicitShape && !found->explicitShape) {
+                found->explicitShape = true;
                 applyShape(m_nodes[index], declaration);
             }
         } else {
@@ -445,10 +524,7 @@ public:
             node.zIndex = static_cast<std::int64_t>(index) + 1;
             node.mermaidID = std::string(declaration.id);
             m_nodes.push_back(std::move(node));
-            m_table.emplace(declaration.id, index);
-            if (declaration.explicitShape) {
-                m_explicit.insert(declaration.id);
-            }
+            m_table.insert(declaration.id, index).explicitShape = declaration.explicitShape;
         }
         if (!m_open.empty()) {
             SubgraphScope& scope = m_open.back();
@@ -514,20 +590,14 @@ public:
         const CanvasLayoutMode mode = kind == MermaidDiagramKind::flowchartLR
                                           ? CanvasLayoutMode::hierarchicalLeftRight
                                           : CanvasLayoutMode::hierarchicalTopDown;
+        // The layout gives the nodes back in their order, so the table still finds them.
         std::vector<CanvasNode> nodes = layOut(mode, std::move(m_nodes), m_edges);
-        std::unordered_map<std::string_view, std::size_t> byMermaidID;
-        byMermaidID.reserve(nodes.size());
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (nodes[i].mermaidID) {
-                byMermaidID.emplace(*nodes[i].mermaidID, i);
-            }
-        }
         std::vector<CanvasNode> frames;
         for (std::size_t i = 0; i < m_closed.size(); ++i) {
             std::vector<CanvasRect> rects;
             for (const std::string_view member : m_closed[i].memberIDs) {
-                if (const auto found = byMermaidID.find(member); found != byMermaidID.end()) {
-                    rects.push_back(nodes[found->second].frame);
+                if (const IdentifierTable::Slot* found = m_table.find(member)) {
+                    rects.push_back(nodes[found->index].frame);
                 }
             }
             const std::optional<CanvasRect> bounds = CanvasRect::boundingRect(rects);
@@ -591,8 +661,7 @@ private:
     }
 
     std::vector<CanvasNode> m_nodes;
-    std::unordered_map<std::string_view, std::size_t> m_table;
-    std::unordered_set<std::string_view> m_explicit;
+    IdentifierTable m_table;
     std::vector<SubgraphScope> m_open;
     std::vector<SubgraphScope> m_closed;
     std::vector<CanvasEdge> m_edges;
@@ -603,7 +672,7 @@ private:
 } // namespace
 
 MermaidParseResult parseFlowchart(const Lines& lines, MermaidDiagramKind kind) {
-    FlowchartBuilder builder;
+    FlowchartBuilder builder(lines.size());
     for (const std::string_view line : lines) {
         const std::string_view cleaned = MermaidText::cleanLine(line);
         if (cleaned.empty()) {

@@ -12,7 +12,7 @@ namespace MermaidReaders {
 
 std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes,
                                const std::vector<CanvasEdge>& edges) {
-    return CanvasLayoutEngine::apply(mode, nodes, edges, CanvasPoint(80, 80));
+    return CanvasLayoutEngine::apply(mode, std::move(nodes), edges, CanvasPoint(80, 80));
 }
 
 } // namespace MermaidReaders
