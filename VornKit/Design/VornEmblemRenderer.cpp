@@ -126,17 +126,23 @@ bool drawFlatEmblem(VornAppIdentity app, VornEmblemCanvas& canvas, const VornEmb
     return VornEmblemArtworkSystemNet::draw(app, canvas, tone);
 }
 
+QTransform emblemTransform(double edge) {
+    // No flip: a QImage is y-down like the emblem space.
+    const double k = edge * 0.88 / 60;
+    QTransform transform;
+    transform.translate(edge * 0.5, edge * 0.5);
+    transform.scale(k, k);
+    transform.translate(-50, -50);
+    return transform;
+}
+
 QImage bitmap(VornAppIdentity app, int pixelSize) {
     const int n = std::clamp(pixelSize, 1, maximumPixelSize);
     QImage out(n, n, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    // 60 emblem units span 88 % of the bitmap, centred; a QImage is y-down like the emblem space.
-    const double k = n * 0.88 / 60;
-    painter.translate(n * 0.5, n * 0.5);
-    painter.scale(k, k);
-    painter.translate(-50, -50);
+    painter.setTransform(emblemTransform(n));
     VornPainterEmblemCanvas canvas(painter);
     drawFlatEmblem(app, canvas, VornEmblemTone::whiteGlass());
     painter.end();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 
@@ -41,6 +42,10 @@ QString imageKey(VornAppIdentity app, double pointSize, double scale, bool asTem
 /// The white-glass emblem as PNG bytes of exactly pixelSize × pixelSize, not cached; nothing for
 /// a size outside 1…maximumPixelSize or when encoding fails.
 std::optional<QByteArray> pngData(VornAppIdentity app, int pixelSize);
+
+/// Maps the emblem space onto a square of `edge` pixels at the origin: 60 units span 88 % of
+/// it, the emblem centre on the square's centre.
+QTransform emblemTransform(double edge);
 
 /// The white-glass bitmap of n × n pixels (ARGB32 premultiplied, transparent ground).
 QImage bitmap(VornAppIdentity app, int pixelSize);
