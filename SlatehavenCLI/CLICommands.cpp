@@ -5,8 +5,10 @@
 #include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornISO8601.h"
+#include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Localization/VornLanguage.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Model/CanvasTemplateKind.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
@@ -26,7 +28,17 @@ constexpr const char* kMermaidUsage =
     "ERROR: Usage: slatehaven mermaid <input.slatehaven.json|.svg> "
     "[--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]\n";
 
-CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store) {
+// Mermaid warnings worth a line in text mode: the reader's own "Skipped unrecognized line" notes
+// stay quiet, the edge limit does not.
+void warnAboutLimits(const std::vector<std::string>& warnings, const CLIArguments& arguments) {
+    for (const std::string& warning : warnings) {
+        if (!arguments.jsonMode() && warning == MermaidCodecEngine::kEdgeLimitWarning) {
+            SlatehavenCLI::printWarning(warning + ".");
+        }
+    }
+}
+
+CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store, const CLIArguments& arguments) {
     if (CanvasBoardStore::isMermaidSource(path)) {
         std::string text;
         try {
@@ -35,9 +47,11 @@ CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store) {
             SlatehavenCLI::fail(error.what());
         }
         MermaidParseResult result = MermaidCodecEngine::parse(text);
+        warnAboutLimits(result.warnings, arguments);
         CanvasBoard board;
         board.id = VornUUID::random();
-        board.title = path.stem().string();
+        // File names are bytes; a title must be UTF-8 or the scene cannot be embedded.
+        board.title = VornUTF8::repaired(path.stem().string());
         board.createdAt = VornDate::now();
         board.updatedAt = board.createdAt;
         board.theme = CanvasBoardTheme::deepSeaGlass;
@@ -74,6 +88,33 @@ double scaleFrom(const std::optional<std::string>& text) {
     return number;
 }
 
+// The output's folder must exist; the message names the part of the path that is a file.
+void requireFolder(const fs::path& output) {
+    const fs::path folder = output.parent_path();
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        return;
+    }
+    for (fs::path ancestor = folder; !ancestor.empty(); ancestor = ancestor.parent_path()) {
+        const fs::file_status status = fs::status(ancestor, error);
+        if (fs::exists(status)) {
+            if (!fs::is_directory(status)) {
+                SlatehavenCLI::fail("The file \u201c" + CanvasBoardStore::displayName(output) +
+                                    "\u201d couldn\u2019t be saved because \u201c" +
+                                    CanvasBoardStore::displayName(ancestor) + "\u201d is a file, not a folder.");
+            }
+            break;
+        }
+        if (ancestor == ancestor.parent_path()) {
+            break;
+        }
+    }
+    SlatehavenCLI::fail("The folder \u201c" + CanvasBoardStore::displayName(folder) + "\u201d doesn\u2019t exist.");
+}
+
+// Text from a board or the file system, shown on a terminal: no control character gets through.
+std::string shown(std::string_view text) { return VornUTF8::printable(text); }
+
 } // namespace
 
 namespace SlatehavenCLI {
@@ -90,14 +131,18 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     bool includeBackground = !arguments.hasSwitch("--no-bg");
     bool embedScene = !arguments.hasSwitch("--no-embed");
 
-    CanvasBoard board = loadBoard(input, store);
+    CanvasBoard board = loadBoard(input, store, arguments);
     CanvasExportOptions options = CanvasExportOptions::make(includeBackground, scale, 48, embedScene);
 
     std::string format = VornASCII::lowercasedExtension(output);
     std::string bytes;
     bool sceneEmbedded = false;
     if (format == "svg") {
-        bytes = CanvasExportEngine::exportSVG(board, options, &sceneEmbedded);
+        try {
+            bytes = CanvasExportEngine::exportSVG(board, options, &sceneEmbedded);
+        } catch (const CanvasExportError& error) {
+            fail(localizedDescription(error.code()));
+        }
     } else if (format == "png" || format == "pdf") {
         const SlatehavenRenderModule& module = CLIRenderModule::load();
         std::string error;
@@ -129,16 +174,16 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
                  " edges) -> " + output.string();
     }
 
+    requireFolder(output);
     std::string writeError;
-    std::error_code folderError;
-    if (!fs::is_directory(output.parent_path(), folderError)) {
-        fail("The folder \u201c" + output.parent_path().filename().string() + "\u201d doesn\u2019t exist.");
-    }
     // An export can be made again: replaced atomically, without waiting for the disk.
     if (!VornAtomicFile::write(output, bytes, &writeError, 0644, VornAtomicFile::Durability::noFlush)) {
-        fail("The file \u201c" + output.filename().string() + "\u201d couldn\u2019t be saved: " + writeError);
+        fail("The file \u201c" + CanvasBoardStore::displayName(output) + "\u201d couldn\u2019t be saved: " + writeError);
     }
     printLine(report);
+    if (!arguments.jsonMode() && format == "svg" && embedScene && !sceneEmbedded) {
+        printWarning("The board could not be embedded, so this SVG cannot be opened again as a board.");
+    }
 }
 
 void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
@@ -146,7 +191,7 @@ void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store
     if (operands.empty()) {
         throw CLIExit(2, kMermaidUsage);
     }
-    CanvasBoard board = loadBoard(resolveCommandLinePath(operands.front()), store);
+    CanvasBoard board = loadBoard(resolveCommandLinePath(operands.front()), store, arguments);
     std::optional<MermaidDiagramKind> kind;
     if (auto value = arguments.optionValue("--kind")) {
         kind = fromRawValue<MermaidDiagramKind>(*value);
@@ -188,7 +233,7 @@ void boardsCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     }
     printLine("Saved Slatehaven Boards (" + std::to_string(boards.size()) + "):");
     for (const auto& board : boards) {
-        printLine("  \u2022 " + board.title + " (" + board.id.toString().substr(0, 8) + ") \u2014 " +
+        printLine("  \u2022 " + shown(board.title) + " (" + board.id.toString().substr(0, 8) + ") \u2014 " +
                   std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
                   " edges, " + std::to_string(frames(board)) + " frames");
     }
@@ -214,7 +259,7 @@ void templatesCommand(const CLIArguments& arguments) {
     }
     printLine("Built-in Slatehaven Templates:");
     for (CanvasTemplateKind kind : kinds) {
-        printLine("  \u2022 " + std::string(rawValue(kind)) + ": " + localizedTitle(kind, VornLanguage::en));
+        printLine("  \u2022 " + std::string(rawValue(kind)) + ": " + shown(localizedTitle(kind, VornLanguage::en)));
     }
 }
 
@@ -234,13 +279,14 @@ void doctorCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
         emitJSON(report);
         return;
     }
-    printLine(report.value("summary", std::string()));
+    printLine(shown(report.value("summary", std::string())));
     for (const auto& check : report.value("checks", nlohmann::ordered_json::array())) {
         std::string severity = check.value("severity", std::string());
-        printLine("  [" + VornASCII::uppered(severity) + "] " + check.value("id", std::string()) + ": " +
-                  check.value("summary", std::string()) + " (" + check.value("measured", std::string()) + ")");
+        printLine(shown("  [" + VornASCII::uppered(severity) + "] " + check.value("id", std::string()) + ": " +
+                        check.value("summary", std::string()) + " (" + check.value("measured", std::string()) +
+                        ")"));
         if (severity != "pass") {
-            printLine("         Fix: " + check.value("remediation", std::string()));
+            printLine(shown("         Fix: " + check.value("remediation", std::string())));
         }
     }
 }

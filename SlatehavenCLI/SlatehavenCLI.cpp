@@ -4,7 +4,9 @@
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,10 +44,45 @@ std::string usageBanner() {
     return banner + "\n";
 }
 
-void printLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+namespace {
+
+// The first write error of standard output; a full disk or /dev/full must not pass as success.
+int g_outputError = 0;
+
+void noteOutputError() {
+    if (g_outputError == 0 && std::ferror(stdout)) {
+        g_outputError = errno != 0 ? errno : EIO;
+    }
 }
+
+void printText(const std::string& text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    noteOutputError();
+}
+
+// Flushes standard output; the code to exit with when anything written to it was lost.
+int finishOutput(int code) {
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        noteOutputError();
+        if (g_outputError == 0) {
+            g_outputError = errno != 0 ? errno : EIO;
+        }
+    }
+    if (g_outputError == 0) {
+        return code;
+    }
+    std::fputs(("ERROR: Couldn\u2019t write to standard output: " + std::string(std::strerror(g_outputError)) + ".\n").c_str(),
+               stderr);
+    return code == 0 ? 1 : code;
+}
+
+} // namespace
+
+void printLine(const std::string& line) { printText(line + "\n"); }
+
+void printWarning(const std::string& line) { std::fputs(("WARNING: " + line + "\n").c_str(), stderr); }
 
 std::string encodeJSON(const nlohmann::ordered_json& value) {
     try {
@@ -79,15 +116,15 @@ void versionCommand(const CLIArguments& arguments) {
 int run(const CLIArguments& arguments) {
     try {
         if (arguments.args.empty()) {
-            std::fputs(usageBanner().c_str(), stdout);
-            return 0;
+            printText(usageBanner());
+            return finishOutput(0);
         }
         CanvasBoardStore store;
         const std::string& command = arguments.args.front();
         if (command == "--version" || command == "-v" || command == "version") {
             versionCommand(arguments);
         } else if (command == "--help" || command == "-h" || command == "help") {
-            std::fputs(usageBanner().c_str(), stdout);
+            printText(usageBanner());
         } else if (command == "boards") {
             boardsCommand(arguments, store);
         } else if (command == "templates") {
@@ -101,19 +138,19 @@ int run(const CLIArguments& arguments) {
         } else {
             std::string message = "ERROR: Unknown command '" + command + "'.\n";
             std::fputs(message.c_str(), stderr);
-            std::fputs(usageBanner().c_str(), stdout);
-            return 2;
+            printText(usageBanner());
+            return finishOutput(2);
         }
-        return 0;
+        return finishOutput(0);
     } catch (const CLIExit& exit) {
-        std::fflush(stdout);
+        int code = finishOutput(exit.code());
         std::fputs(exit.message().c_str(), stderr);
-        return exit.code();
+        return code;
     } catch (const std::exception& error) {
         // Anything else that goes wrong while working on the input is still reported, never a crash.
-        std::fflush(stdout);
+        int code = finishOutput(1);
         std::fputs(("ERROR: " + std::string(error.what()) + "\n").c_str(), stderr);
-        return 1;
+        return code;
     }
 }
 

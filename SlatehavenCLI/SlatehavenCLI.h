@@ -39,8 +39,12 @@ std::string encodeJSON(const nlohmann::ordered_json& value);
 /// encoded prints an error line and ends the run with code 1.
 void emitJSON(const nlohmann::ordered_json& value);
 
-/// Prints `line` and a newline to standard output.
+/// Prints `line` and a newline to standard output. A write error is remembered: the run then
+/// ends with an "ERROR:" line and code 1.
 void printLine(const std::string& line);
+
+/// Prints "WARNING: ", `line` and a newline to standard error.
+void printWarning(const std::string& line);
 
 /// A failure of reading, decoding, exporting or writing: "ERROR: <description>", exit code 1.
 [[noreturn]] void fail(const std::string& description);

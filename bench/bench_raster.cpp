@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -134,6 +135,51 @@ void BM_ExportPDF_2kNodes(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ExportPDF_2kNodes)->Unit(benchmark::kMillisecond);
+
+// Boards that stress one part of the drawing: a node title of `titleBytes` without blanks, or one
+// freehand stroke of `strokePoints` points (a Lissajous figure across 2,000 x 1,500 points).
+CanvasBoard extremeBoard(std::size_t titleBytes, std::size_t strokePoints) {
+    CanvasBoard board;
+    board.id = numberedID(0xFFFFFFFE);
+    board.title = "Extreme board";
+    if (titleBytes > 0) {
+        CanvasNode node = CanvasNode::makeDefault(CanvasNodeKind::roundedRect, {500, 300}, std::string(titleBytes, 'x'), 0);
+        node.id = numberedID(1);
+        board.nodes.push_back(std::move(node));
+    }
+    if (strokePoints > 0) {
+        CanvasNode stroke = CanvasNode::makeDefault(CanvasNodeKind::freehandPath, {1000, 750}, "", 0);
+        stroke.id = numberedID(2);
+        stroke.frame = {0, 0, 2000, 1500};
+        stroke.points.reserve(strokePoints);
+        for (std::size_t i = 0; i < strokePoints; ++i) {
+            const double t = 200.0 * static_cast<double>(i) / static_cast<double>(strokePoints);
+            stroke.points.push_back({0.5 + 0.5 * std::sin(3 * t), 0.5 + 0.5 * std::sin(4 * t + 0.5)});
+        }
+        board.nodes.push_back(std::move(stroke));
+    }
+    return board;
+}
+
+void exportExtreme(benchmark::State& state, const CanvasBoard& board, bool png) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out =
+            png ? CanvasExportEngine::exportPNG(board, kOptions) : CanvasExportEngine::exportPDF(board, kOptions);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_ExportPNG_10MBTitle(benchmark::State& state) { exportExtreme(state, extremeBoard(10'000'000, 0), true); }
+void BM_ExportPDF_10MBTitle(benchmark::State& state) { exportExtreme(state, extremeBoard(10'000'000, 0), false); }
+void BM_ExportPNG_1MPointStroke(benchmark::State& state) { exportExtreme(state, extremeBoard(0, 1'000'000), true); }
+void BM_ExportPDF_1MPointStroke(benchmark::State& state) { exportExtreme(state, extremeBoard(0, 1'000'000), false); }
+BENCHMARK(BM_ExportPNG_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPDF_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPNG_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPDF_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // reader instead of dying in the Base64 check). Whatever the reader accepts must export and read
 // back to the same board.
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/CanvasSVGFormat.h" // the module's own Base64, to wrap the input
 #include "canvas-core/Export/CanvasSVGScene.h"  // and its scene element
 
@@ -20,8 +21,12 @@ void checkRoundTrip(std::string_view document) {
         return;
     }
     bool embedded = false;
-    const std::string svg =
-        CanvasExportEngine::exportSVG(*board, CanvasExportOptions::make(true, 1, 48, true), &embedded);
+    std::string svg;
+    try {
+        svg = CanvasExportEngine::exportSVG(*board, CanvasExportOptions::make(true, 1, 48, true), &embedded);
+    } catch (const CanvasExportError&) {
+        return; // coordinates near the limits of a double overflow: refused, as documented
+    }
     if (!embedded || CanvasExportEngine::extractEmbeddedBoard(svg) != board) {
         std::abort();
     }

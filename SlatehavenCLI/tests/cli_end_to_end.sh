@@ -166,5 +166,200 @@ check "doctor missing target score" grep -q '"score" : 70' <<<"$out"
 run doctor flow.mmd
 check "doctor healthy target" grep -q "^Slatehaven Doctor: HEALTHY (100/100, 3 checks)$" <<<"$out"
 
+# Faults under bad input: nothing lost, nothing hangs, every error says why.
+python3 - "$work" <<'PY'
+import base64, copy, json, math, re, sys
+work = sys.argv[1]
+svg = open(work + "/out/flow.svg").read()
+template = json.loads(base64.b64decode(re.search(r'<metadata id="slatehaven-scene">([^<]*)</metadata>', svg).group(1)))
+open(work + "/chain.mmd", "w").write("flowchart TD\n" + "".join(f"n{i}[Node number {i}] --> n{i + 1}\n" for i in range(2000)))
+a = " & ".join(f"a{i}" for i in range(1, 3001))
+b = " & ".join(f"b{i}" for i in range(1, 3001))
+open(work + "/group.mmd", "w").write(f"flowchart LR\n{a} --> {b}\n")
+open(work + "/wide.mmd", "w").write("flowchart TD\n" + "".join(
+    " --> ".join(f"c{c}n{i}[Chain {c} step {i}]" for i in range(30)) + "\n" for c in range(30)))
+def board(nodes, title="Board"):
+    result = copy.deepcopy(template)
+    result.update(title=title, nodes=nodes, edges=[])
+    return result
+def node(i, kind="roundedRect", frame=(80, 80, 176, 76), title="A", points=()):
+    result = copy.deepcopy(template["nodes"][0])
+    result.update(id=f"0A1B2C3D-0000-4000-8000-{i:012X}", kind=kind, title=title,
+                  frame={"x": frame[0], "y": frame[1], "width": frame[2], "height": frame[3]},
+                  points=[{"x": x, "y": y} for x, y in points])
+    return result
+huge = copy.deepcopy(template)
+huge["nodes"][0]["frame"] = {"x": 1e308, "y": 1e308, "width": 1e308, "height": 1e308}
+json.dump(huge, open(work + "/huge.json", "w"))
+json.dump(board([node(1, title="x" * 10_000_000)]), open(work + "/title.json", "w"))
+n = 1_000_000
+pts = [(round(0.5 + 0.5 * math.sin(3 * t), 5), round(0.5 + 0.5 * math.sin(4 * t + 0.5), 5))
+       for t in (200.0 * i / n for i in range(n))]
+json.dump(board([node(2, kind="freehandPath", frame=(0, 0, 2000, 1500), title="", points=pts)]),
+          open(work + "/stroke.json", "w"))
+json.dump(board([node(1)], title="t" * 30_000_000), open(work + "/long-title.json", "w"))
+open(work + "/unterminated.json", "w").write('{"id": "' + "x" * 1_000_000 + "\x1b\x01")
+PY
+
+# Standard output that cannot be written fails the run, for every command and for --json.
+for args in "mermaid chain.mmd" "version" "boards --json" "templates" "render flow.mmd --out out/stdout-full.svg --json"; do
+    "$bin" $args >/dev/full 2>"$work/stderr"; code=$?
+    check "$args onto /dev/full exits 1" test $code -eq 1
+    check "$args onto /dev/full says why" grep -q "^ERROR: Couldn’t write to standard output: No space left on device.$" "$work/stderr"
+done
+ln -s /dev/full out/full.svg
+run render flow.mmd --out out/full.svg
+check "--out through a link to /dev/full is refused" test $code -eq 1 -a -c /dev/full -a -L out/full.svg
+check "--out through a link to /dev/full says why" grep -q "it is not a regular file$" <<<"$err"
+rm out/full.svg
+if unshare -rm true 2>/dev/null; then
+    mkdir -p small
+    unshare -rm bash -c '
+        mount -t tmpfs -o size=48k tmpfs "$1" || exit 1
+        "$2" mermaid chain.mmd >"$1/out.txt" 2>full-stdout.err; echo $? >full-stdout.code
+        rm -f "$1/out.txt"
+        head -c 40000 /dev/zero >"$1/filler"
+        "$2" render chain.mmd --out "$1/chain.svg" >/dev/null 2>full-out.err; echo $? >full-out.code
+        ls -A "$1" >full-left' _ "$work/small" "$bin"
+    check "full tmpfs as standard output exits 1" test "$(cat full-stdout.code)" = 1
+    check "full tmpfs as standard output says why" grep -q "No space left on device" full-stdout.err
+    check "full tmpfs as --out exits 1" test "$(cat full-out.code)" = 1
+    check "full tmpfs as --out says why" grep -q "^ERROR: The file “chain.svg” couldn’t be saved: .*No space left on device$" full-out.err
+    check "full tmpfs keeps no partial file" test "$(cat full-left)" = "filler"
+else
+    echo "note: no user namespaces here, the full-tmpfs cases are skipped"
+fi
+
+# Raster text and strokes that once took minutes finish (their timings live in bench_raster).
+for format in png pdf; do
+    run render title.json --out "out/title.$format"
+    check "10 MB title to $format" test $code -eq 0 -a -s "out/title.$format"
+    run render stroke.json --out "out/stroke.$format" --scale 1
+    check "1,000,000-point stroke to $format" test $code -eq 0 -a -s "out/stroke.$format"
+done
+
+# Inputs read to their end, byte-order marks skipped, large editable SVGs read back.
+ln -s /proc/cpuinfo cpuinfo.mmd
+run render cpuinfo.mmd --out out/cpuinfo.svg --json
+check "a link to /proc/cpuinfo reads its text" test $code -eq 0 -a "$(grep -c '"nodes" : 0' <<<"$out")" -eq 0
+printf '\xef\xbb\xbfflowchart LR\nA --> B\n' >bom.mmd
+run mermaid bom.mmd
+check "a byte-order mark is skipped" test "$out" = $'flowchart LR\n    A(["A"])\n    B(["B"])\n    A --> B'
+run render long-title.json --out out/long-title.svg
+check "a 70 MB editable SVG is written" test $code -eq 0 -a "$(stat -c %s out/long-title.svg)" -gt $((64 * 1024 * 1024))
+run render out/long-title.svg --out out/long-title-again.svg --no-embed
+check "and read back" test $code -eq 0 -a -s out/long-title-again.svg
+rm -f out/long-title.svg out/long-title-again.svg
+truncate -s 65M large.json
+truncate -s 1025M large.svg
+run render large.json --out out/large.svg
+check "size limit of JSON" test "$err" = "ERROR: The file “large.json” couldn’t be opened because it is larger than the limit of 64 MiB."
+run render large.svg --out out/large2.svg
+check "size limit of SVG" test "$err" = "ERROR: The file “large.svg” couldn’t be opened because it is larger than the limit of 1 GiB."
+
+# Geometry without an SVG form.
+run render huge.json --out out/huge.svg
+check "1e308 frame fails" test $code -eq 1 -a ! -e out/huge.svg
+check "1e308 frame message" test "$err" = "ERROR: The board's geometry is too large to export."
+LANGUAGE=tr run render huge.json --out out/huge.svg
+check "1e308 frame message in Turkish" test "$err" = "ERROR: Panonun geometrisi dışa aktarılamayacak kadar büyük."
+
+# A file name that is not UTF-8 still gives an editable SVG.
+cp flow.mmd $'named-\xff.mmd'
+run render $'named-\xff.mmd' --out out/named.svg
+check "non-UTF-8 file name keeps the scene" grep -q 'id="slatehaven-scene"' out/named.svg
+check "non-UTF-8 file name title" grep -q "<title>named-�</title>" out/named.svg
+check "no warning when the scene went in" test -z "$err"
+
+# "&" groups stop multiplying at a million edges.
+edges=$("$bin" mermaid group.mmd 2>"$work/stderr" | grep -c -- '-->')
+check "3000 x 3000 group holds at most 1,000,000 edges" test "$edges" -eq 1000000
+check "3000 x 3000 group warns once" test "$(grep -c '^WARNING: Stopped expanding "&" groups at 1,000,000 edges' "$work/stderr")" -eq 1
+
+# Temporary files: short names, and none left by a signal.
+long_name="out/$(printf 'n%.0s' {1..251}).svg"
+run render flow.mmd --out "$long_name"
+check "255-byte output name" test $code -eq 0 -a -s "$long_name"
+printf 'old picture' >out/term.png
+caught=0
+for attempt in 1 2 3 4 5 6 7 8; do
+    "$bin" render wide.mmd --out out/term.png --scale 1 >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 $pid 2>/dev/null; do
+        if compgen -G "out/.*" >/dev/null; then kill -TERM $pid; caught=1; break; fi
+    done
+    wait $pid
+    [[ $caught -eq 1 ]] && break
+    printf 'old picture' >out/term.png
+done
+if [[ $caught -eq 1 ]]; then
+    check "SIGTERM mid-write leaves no temporary file" test -z "$(ls -A out | grep '^\.')"
+    check "SIGTERM mid-write keeps a whole file" test "$(cat out/term.png)" = "old picture" -o "$(tail -c 8 out/term.png | od -An -tx1 | tr -d ' \n')" = "49454e44ae426082"
+else
+    echo "note: the write was never caught in progress; the SIGTERM case is skipped"
+fi
+
+# Output links, special files and modes.
+printf 'old' >out/real.svg
+ln -s real.svg out/link.svg
+run render flow.mmd --out out/link.svg
+check "a link as output stays a link" test -L out/link.svg
+check "and the file it names is replaced" grep -q 'id="slatehaven-scene"' out/real.svg
+printf 'old' >out/setuid.svg
+chmod 4755 out/setuid.svg
+run render flow.mmd --out out/setuid.svg
+check "set-user-id is dropped" test "$(stat -c %a out/setuid.svg)" = 755
+mkfifo out/pipe.svg
+timeout 10 "$bin" render flow.mmd --out out/pipe.svg >/dev/null 2>"$work/stderr"; code=$?
+check "a FIFO as output is refused" test $code -eq 1 -a -p out/pipe.svg
+check "a FIFO as output says why" grep -q "^ERROR: The file “pipe.svg” couldn’t be saved: .*it is not a regular file$" "$work/stderr"
+
+# Every open failure names its reason.
+ln -s loop-b.mmd loop-a.mmd
+ln -s loop-a.mmd loop-b.mmd
+python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("socket.mmd")'
+too_long="$(printf 'l%.0s' {1..300}).mmd"
+while IFS='|' read -r input expected; do
+    run render "$input" --out out/never.svg
+    check "open failure: $input" test "$err" = "ERROR: $expected" -a $code -eq 1
+done <<CASES
+loop-a.mmd|The file “loop-a.mmd” couldn’t be opened because its path is a loop of symbolic links.
+flow.mmd/inner.mmd|The file “inner.mmd” couldn’t be opened because a part of its path is a file, not a folder.
+$too_long|The file “$too_long” couldn’t be opened because its name is too long.
+socket.mmd|The file “socket.mmd” couldn’t be opened because it is a socket, not a file.
+flow.mmd/|The file “flow.mmd” couldn’t be opened because a part of its path is a file, not a folder.
+CASES
+run render flow.mmd --out flow.mmd/x.svg
+check "--out through a file" test "$err" = "ERROR: The file “x.svg” couldn’t be saved because “flow.mmd” is a file, not a folder."
+python3 - out/flow.svg out/damaged.svg <<'PY'
+import re, sys
+svg = open(sys.argv[1]).read()
+open(sys.argv[2], "w").write(re.sub(r'(<metadata id="slatehaven-scene">)[^<]{8}', r"\1!!!!!!!!", svg))
+PY
+run render out/damaged.svg --out out/never.svg
+check "damaged embedded board" test "$err" = "ERROR: The file “damaged.svg” holds an embedded board that is damaged."
+run render unterminated.json --out out/never.svg
+check "parser message quotes at most 80 characters" test $code -eq 1 -a ${#err} -lt 400
+check "parser message is cut with an ellipsis" grep -q "x…')$" <<<"$err"
+check "no file after failures" test ! -e out/never.svg
+
+# Titles and paths cannot drive the terminal in text mode; JSON is unchanged.
+python3 - "$boards" <<'PY'
+import json, sys
+board = json.load(open(sys.argv[1] + "/0A1B2C3D-0000-4000-8000-000000000001.slatehaven.json"))
+board["id"] = "0A1B2C3D-0000-4000-8000-000000000002"
+board["title"] = "Evil\n\x1b[31mred"
+board["updatedAt"] = "2030-01-01T00:00:00Z"
+json.dump(board, open(sys.argv[1] + "/" + board["id"] + ".slatehaven.json", "w"))
+PY
+run boards
+check "control characters in titles are escaped" test "$(sed -n 2p <<<"$out")" = '  • Evil\n\u{1B}[31mred (0A1B2C3D) — 2 nodes, 1 edges, 0 frames'
+check "no escape byte reaches the terminal" test "$(printf '%s' "$out" | tr -d -c '\033' | wc -c)" -eq 0
+run boards --json
+check "JSON keeps the title" grep -qF '"title" : "Evil\n\u001b[31mred"' <<<"$out"
+cp flow.mmd $'esc-\x1b[2J.mmd'
+run doctor $'esc-\x1b[2J.mmd'
+check "doctor escapes the target's name" grep -qF 'esc-\u{1B}[2J.mmd' <<<"$out"
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

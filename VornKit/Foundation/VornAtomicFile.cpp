@@ -1,6 +1,12 @@
 #include "VornKit/Foundation/VornAtomicFile.h"
 
+#include "VornKit/Foundation/VornRandom.h"
+
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,24 +40,124 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Temporary files being written, for the signal handler. A slot is 0 free, 1 being filled, 2 live;
+// the handler only reads live slots and calls nothing but unlink(2).
+struct PendingSlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+std::array<PendingSlot, 16> g_pending;
+
+PendingSlot* registerPending(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return nullptr;
+    }
+    for (PendingSlot& slot : g_pending) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return &slot;
+        }
+    }
+    return nullptr; // more writes at once than slots: those go unguarded
+}
+
+void releasePending(PendingSlot* slot) {
+    if (slot != nullptr) {
+        slot->state.store(0);
+    }
+}
+
+extern "C" void removePendingAndExit(int signal) {
+    for (PendingSlot& slot : g_pending) {
+        if (slot.state.load() == 2) {
+            ::unlink(slot.path);
+        }
+    }
+    // SA_RESETHAND restored the default action; the signal is delivered once this handler returns.
+    ::raise(signal);
+}
+
+// The file a write to `path` replaces: symbolic links followed, the link itself kept.
+bool resolveLinks(fs::path& path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        fs::path next(target);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// ".sh-XXXXXX.tmp": short and fixed in length, so any name the target may have still fits.
+std::string temporaryName() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    VornRandom::fill(random, sizeof random);
+    std::string name = ".sh-";
+    for (unsigned char byte : random) {
+        name.push_back(kAlphabet[byte % (sizeof kAlphabet - 1)]);
+    }
+    return name + ".tmp";
+}
+
 } // namespace
 
 namespace VornAtomicFile {
 
-bool write(const fs::path& path, std::string_view bytes, std::string* error, unsigned mode, Durability durability) {
+bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
+           Durability durability) {
+    fs::path path = requested;
+    if (!resolveLinks(path)) {
+        return fail(error, "cannot follow the link " + requested.string());
+    }
+    struct stat existing {};
+    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        if (error != nullptr) {
+            *error = "cannot replace " + path.string() + ": it is not a regular file";
+        }
+        return false;
+    }
     fs::path folder = path.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
+    std::string temporary;
+    PendingSlot* pending = nullptr;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = (folder / temporaryName()).string();
+        // Known to the signal handler before it exists, so no moment leaves it behind.
+        pending = registerPending(temporary);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            int reason = errno;
+            releasePending(pending);
+            errno = reason;
+            if (reason != EEXIST) {
+                break;
+            }
+        }
+    }
     if (fd < 0) {
         return fail(error, "cannot create a temporary file in " + folder.string());
     }
-    // Keep the permissions of the file being replaced; a new file gets `mode` less the umask.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
+    // Keep the permissions of the file being replaced, but never its special bits; a new file gets
+    // `mode` less the umask.
+    if (replacing) {
+        ::fchmod(fd, existing.st_mode & 0777);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -64,15 +170,17 @@ bool write(const fs::path& path, std::string_view bytes, std::string* error, uns
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(pattern.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
     if (!ok) {
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
+        releasePending(pending);
         errno = savedErrno;
         return fail(error, "cannot write " + path.string());
     }
+    releasePending(pending);
     if (!flush) {
         return true;
     }
@@ -85,35 +193,85 @@ bool write(const fs::path& path, std::string_view bytes, std::string* error, uns
     return true;
 }
 
-bool readRegularFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes) {
+void removeTemporaryFilesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = removePendingAndExit;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        // A signal the parent chose to ignore (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+ReadResult readFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes) {
     // O_NONBLOCK so that opening a FIFO never waits for a writer; it is then refused by fstat.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return false;
+        int reason = errno;
+        struct stat info {};
+        if (reason == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            return {ReadFailure::notRegular, reason};
+        }
+        return {ReadFailure::system, reason};
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return false;
+    ReadResult result;
+    if (::fstat(fd, &info) != 0) {
+        result = {ReadFailure::system, errno};
+    } else if (S_ISDIR(info.st_mode)) {
+        result = {ReadFailure::folder, 0};
+    } else if (!S_ISREG(info.st_mode)) {
+        result = {ReadFailure::notRegular, 0};
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        result = {ReadFailure::tooLarge, 0};
     }
+    if (!result) {
+        ::close(fd);
+        return result;
+    }
+    // Read to the end rather than st_size bytes: files of /proc and /sys report 0, and a file may
+    // grow while it is read. One byte past the limit tells a file that is too large.
     std::string data;
-    data.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
-    while (got < data.size()) {
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
+    while (true) {
+        if (got == data.size()) {
+            if (got > maxBytes) {
+                ::close(fd);
+                return {ReadFailure::tooLarge, 0};
+            }
+            data.resize(std::min<std::uintmax_t>(std::max<std::size_t>(got * 2, 65536), maxBytes + 1));
+        }
         ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
+            result = {ReadFailure::system, errno};
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) {
             break;
         }
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    if (got > maxBytes) {
+        return {ReadFailure::tooLarge, 0};
+    }
     data.resize(got);
     out = std::move(data);
-    return true;
+    return {};
+}
+
+bool readRegularFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes) {
+    return static_cast<bool>(readFile(path, out, maxBytes));
 }
 
 } // namespace VornAtomicFile

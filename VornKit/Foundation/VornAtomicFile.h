@@ -2,6 +2,7 @@
 // Whole-file replacement that never leaves a half-written file: the bytes go to a temporary file in
 // the same folder, are flushed to disk, and the temporary file is renamed over the target.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,8 +18,37 @@ enum class Durability { flushToDisk, noFlush };
 /// Writes `bytes` to `path` atomically with the given permission bits for a new file.
 /// Returns false (and sets `error` to a readable reason) when anything fails; the old file, if
 /// any, is then untouched and no temporary file is left behind. The folder must exist.
+/// A symbolic link at `path` is kept: the file it names is replaced. A target that exists but is
+/// not a regular file (a folder, a device, a FIFO, a socket) is refused. A replaced file keeps its
+/// permission bits less set-user-id, set-group-id and sticky.
 bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
            unsigned mode = 0644, Durability durability = Durability::flushToDisk);
+
+/// From now on SIGINT and SIGTERM first remove the temporary files of writes in progress, then end
+/// the process as the signal would have. For programs that leave those signals at their default.
+void removeTemporaryFilesOnSignals();
+
+/// Why a read failed.
+enum class ReadFailure {
+    none,
+    /// open(2) or read(2) failed; `ReadResult::error` holds the errno value.
+    system,
+    folder,
+    /// A FIFO, a device or a socket.
+    notRegular,
+    /// More than the allowed bytes.
+    tooLarge,
+};
+
+struct ReadResult {
+    ReadFailure failure = ReadFailure::none;
+    int error = 0;
+    explicit operator bool() const { return failure == ReadFailure::none; }
+};
+
+/// Reads a whole regular file (links followed) to its end, up to `maxBytes`; what went wrong
+/// otherwise. `out` is changed only on success.
+ReadResult readFile(const std::filesystem::path& path, std::string& out, std::uintmax_t maxBytes);
 
 /// Reads a whole regular file (links followed) of at most `maxBytes`; false for anything else
 /// (missing, a folder, a FIFO, a device, too large, unreadable).

@@ -1,6 +1,7 @@
 #include "VornKit/Foundation/VornUTF8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 
 namespace {
@@ -172,6 +173,41 @@ std::string_view trimmed(std::string_view text) {
         end = start;
     }
     return text.substr(begin, end - begin);
+}
+
+std::string printable(std::string_view text, std::size_t maxCharacters) {
+    std::string out;
+    char buffer[16];
+    std::size_t characters = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++characters) {
+        if (characters == maxCharacters) {
+            out += "\u2026";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const std::size_t length = sequenceLength(text, pos);
+        if (length == 0) {
+            std::snprintf(buffer, sizeof buffer, "\\x{%02X}", byte);
+            out += buffer;
+            ++pos;
+            continue;
+        }
+        unsigned codePoint = byte;
+        if (length == 2) {
+            codePoint = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[pos + 1]) & 0x3Fu);
+        }
+        if (codePoint == '\n' || codePoint == '\t' || codePoint == '\r') {
+            out += '\\';
+            out += codePoint == '\n' ? 'n' : codePoint == '\t' ? 't' : 'r';
+        } else if (codePoint < 0x20 || codePoint == 0x7F || (length == 2 && codePoint >= 0x80 && codePoint < 0xA0)) {
+            std::snprintf(buffer, sizeof buffer, "\\u{%X}", codePoint);
+            out += buffer;
+        } else {
+            out.append(text.substr(pos, length));
+        }
+        pos += length;
+    }
+    return out;
 }
 
 } // namespace VornUTF8

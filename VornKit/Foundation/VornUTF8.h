@@ -22,4 +22,9 @@ std::string repaired(std::string_view text);
 /// Zp), U+0009 ... U+000D and U+0085. Invalid UTF-8 is left in place.
 std::string_view trimmed(std::string_view text);
 
+/// The text safe to show on a terminal: control characters (C0, DEL, C1) as escapes ("\n", "\t",
+/// "\r", else "\u{1B}"), bytes that are not UTF-8 as "\x{FF}". At most `maxCharacters`
+/// characters of the input are kept, then "…".
+std::string printable(std::string_view text, std::size_t maxCharacters = std::string_view::npos);
+
 } // namespace VornUTF8

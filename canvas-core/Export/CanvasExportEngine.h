@@ -19,14 +19,18 @@ namespace CanvasExportEngine {
 CanvasRect exportBounds(const CanvasBoard& board, double padding);
 
 /// The board as one SVG 1.1 document (UTF-8, lines joined by "\n", none after the last). Reads
-/// `includeBackground`, `padding` and `embedSceneData`; ignores `scale`. Never fails: when the
-/// board cannot be encoded (a number that is not finite, text that is not UTF-8) the scene is left
-/// out, and `sceneEmbedded`, when given, tells whether the scene went in.
+/// `includeBackground`, `padding` and `embedSceneData`; ignores `scale`. When the board cannot be
+/// encoded (text that is not UTF-8) the scene is left out, and `sceneEmbedded`, when given, tells
+/// whether the scene went in. Throws CanvasExportError (geometryTooLarge) when a position or size
+/// of the drawing is not finite (coordinates near the limits of a double overflow).
 std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options,
                       bool* sceneEmbedded = nullptr);
 
 /// The board embedded in an SVG document by `exportSVG`, exactly as stored (id and dates kept);
 /// empty when the text carries no readable scene. Never throws.
 std::optional<CanvasBoard> extractEmbeddedBoard(std::string_view svg);
+
+/// True when the text has the opening tag of an embedded scene, readable or not.
+bool hasEmbeddedScene(std::string_view svg);
 
 } // namespace CanvasExportEngine

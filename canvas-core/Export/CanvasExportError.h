@@ -1,7 +1,10 @@
 #pragma once
-// Failures of the PNG and PDF exports. The SVG export cannot fail.
+// Failures of the exports.
+
+#include "VornKit/Localization/VornLanguage.h"
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 enum class CanvasExportErrorCode {
@@ -11,12 +14,18 @@ enum class CanvasExportErrorCode {
     pngEncodingFailed,
     /// The PDF data sink or drawing context cannot be created.
     pdfContextCreationFailed,
+    /// The SVG's geometry overflows (a position or size is not finite).
+    geometryTooLarge,
 };
 
-/// The English description of a code; these texts are never translated.
+/// The English description of a code.
 std::string_view errorDescription(CanvasExportErrorCode code);
 
-/// Thrown by the raster exports; `what()` is the code's description. Equal when the codes are.
+/// The description for the user: geometryTooLarge in `language`; the raster texts are never
+/// translated.
+std::string localizedDescription(CanvasExportErrorCode code, VornLanguage language = VornLanguages::current());
+
+/// Thrown by the exports; `what()` is the code's description. Equal when the codes are.
 class CanvasExportError : public std::runtime_error {
 public:
     explicit CanvasExportError(CanvasExportErrorCode code);

@@ -71,6 +71,41 @@ void appendParagraphs(std::vector<Paragraph>& out, std::string_view text, const 
     }
 }
 
+// The first lines of `paragraph` at `width`, placed from `top` down (which it advances), until a
+// line ends below `shownHeight`: that line and all after it are never drawn, so only a prefix of
+// the text is laid out, grown until its lines reach that far; `filled` tells that they did.
+// Lines are broken greedily from the start, so the lines before the first one not drawn are the
+// same for the prefix as for the whole text once one more line follows them in the prefix.
+std::unique_ptr<QTextLayout> layOutVisibleLines(const Paragraph& paragraph, const QTextOption& option,
+                                                double width, double& top, double shownHeight, bool& filled) {
+    const qsizetype length = paragraph.text.size();
+    for (qsizetype take = std::min<qsizetype>(length, 4096);; take = std::min<qsizetype>(length, take * 4)) {
+        auto layout = std::make_unique<QTextLayout>(take == length ? paragraph.text : paragraph.text.left(take),
+                                                    paragraph.font->font, layoutDevice());
+        layout->setTextOption(option);
+        double height = top;
+        int linesAfterHidden = -1; // counts lines from the first hidden one on
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setLeadingIncluded(true);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            if (linesAfterHidden >= 0 || height > shownHeight) {
+                if (++linesAfterHidden == 1) {
+                    break;
+                }
+            }
+        }
+        layout->endLayout();
+        filled = linesAfterHidden >= 0;
+        if (take == length || linesAfterHidden == 1) {
+            top = height;
+            return layout;
+        }
+    }
+}
+
 } // namespace
 
 QString systemFamily() {
@@ -186,18 +221,14 @@ void drawMultilineNodeText(const CanvasNode& node, QPainter& painter, const QRec
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     layouts.reserve(paragraphs.size());
     double height = 0;
+    // Only what the box can show is laid out: a 10 MB title is a few lines here.
+    const double shownHeight = rect.height() + 0.5;
     for (const Paragraph& paragraph : paragraphs) {
-        auto layout = std::make_unique<QTextLayout>(paragraph.text, paragraph.font->font, layoutDevice());
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(rect.width());
-            line.setLeadingIncluded(true);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
+        bool filled = false;
+        layouts.push_back(layOutVisibleLines(paragraph, option, rect.width(), height, shownHeight, filled));
+        if (filled) {
+            break;
         }
-        layout->endLayout();
-        layouts.push_back(std::move(layout));
     }
 
     const QPointF origin(rect.x(), rect.y() + std::max((rect.height() - height) / 2, 0.0));

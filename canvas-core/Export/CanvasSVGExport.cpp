@@ -1,5 +1,6 @@
 #include "canvas-core/Export/CanvasExportDrawList.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/CanvasSVGElements.h"
 #include "canvas-core/Export/CanvasSVGFormat.h"
 #include "canvas-core/Export/CanvasSVGScene.h"
@@ -23,6 +24,7 @@ using CanvasSVGFormat::Text;
 
 // The document's width and height: whole numbers, rounded up.
 void appendWhole(std::string& out, double value) {
+    CanvasSVGFormat::noteFinite(value);
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, std::ceil(value) + 0.0, std::chars_format::fixed, 0);
@@ -99,6 +101,7 @@ std::size_t estimatedSize(const CanvasBoard& board, std::size_t sceneSize, std::
 } // namespace
 
 std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded) {
+    const CanvasSVGFormat::NonFiniteWatch overflow;
     const CanvasRect bounds = exportBounds(board, options.padding);
     const std::vector<std::uint32_t> colours = markerColours(board);
     const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
@@ -183,6 +186,9 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
     }
     newLine(out, 0);
     out.append("</svg>");
+    if (overflow.seen()) {
+        throw CanvasExportError(CanvasExportErrorCode::geometryTooLarge);
+    }
     return out;
 }
 

@@ -31,9 +31,26 @@ bool isForbiddenInXML(unsigned char byte) {
     return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
+thread_local bool t_nonFiniteSeen = false;
+
 } // namespace
 
+NonFiniteWatch::NonFiniteWatch() : m_outer(t_nonFiniteSeen) { t_nonFiniteSeen = false; }
+
+NonFiniteWatch::~NonFiniteWatch() { t_nonFiniteSeen = t_nonFiniteSeen || m_outer; }
+
+bool NonFiniteWatch::seen() const { return t_nonFiniteSeen; }
+
+bool noteFinite(double value) {
+    if (std::isfinite(value)) {
+        return true;
+    }
+    t_nonFiniteSeen = true;
+    return false;
+}
+
 void appendNumber(std::string& out, double value) {
+    noteFinite(value);
     char buffer[400];
     const double rounded = std::round(value); // halves away from zero
     std::to_chars_result result{};

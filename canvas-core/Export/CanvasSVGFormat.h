@@ -10,7 +10,25 @@
 namespace CanvasSVGFormat {
 
 /// Appends the SVG number form: a whole number when within 0.01 of one, else two decimals ("0.50").
+/// A value that is not finite is noted for the calling thread's NonFiniteWatch.
 void appendNumber(std::string& out, double value);
+
+/// Notes whether a number that is not finite was written on this thread while it lives (geometry
+/// that overflowed: no viewer can draw "inf" or "nan"). Watches nest.
+class NonFiniteWatch {
+public:
+    NonFiniteWatch();
+    ~NonFiniteWatch();
+    NonFiniteWatch(const NonFiniteWatch&) = delete;
+    NonFiniteWatch& operator=(const NonFiniteWatch&) = delete;
+    [[nodiscard]] bool seen() const;
+
+private:
+    bool m_outer;
+};
+
+/// Records `value` for the watch when it is not finite; true when it is finite.
+bool noteFinite(double value);
 
 /// The SVG number form as its own text.
 std::string number(double value);

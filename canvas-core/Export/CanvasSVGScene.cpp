@@ -55,4 +55,6 @@ std::optional<CanvasBoard> extractEmbeddedBoard(std::string_view svg) {
     }
 }
 
+bool hasEmbeddedScene(std::string_view svg) { return svg.find(CanvasSVGScene::kOpenTag) != std::string_view::npos; }
+
 } // namespace CanvasExportEngine

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace MermaidCodecEngine {
@@ -15,6 +16,12 @@ namespace MermaidCodecEngine {
 /// fence, CR line ends and "%%" comments allowed) into laid-out nodes and edges. Text it cannot
 /// use gives fewer nodes and, in flowcharts, a warning; empty input gives "Empty Mermaid input".
 MermaidParseResult parse(std::string_view text);
+
+/// "&" groups multiply edges (3,000 & 3,000 nodes make 9 M); once a parse holds this many edges,
+/// groups add no more and the result carries `kEdgeLimitWarning` once.
+inline constexpr std::size_t kMaxExpandedEdges = 1'000'000;
+inline constexpr std::string_view kEdgeLimitWarning =
+    "Stopped expanding \"&\" groups at 1,000,000 edges; the other edges of those groups were left out";
 
 /// The board's nodes and edges as Mermaid text of `preferredKind`, or of the kind the board's
 /// content suggests (flowchart or mind map) when none is given. Lines are joined by LF, with no

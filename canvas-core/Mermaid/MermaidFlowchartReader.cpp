@@ -8,6 +8,7 @@
 // character on such a pattern and overflows its stack on long lines; the scanner stays linear.
 
 #include "VornKit/Foundation/VornASCII.h"
+#include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Mermaid/MermaidRandomIDs_p.h"
 #include "canvas-core/Mermaid/MermaidReaders_p.h"
 #include "canvas-core/Mermaid/MermaidText_p.h"
@@ -570,8 +571,13 @@ public:
             }
             if (j >= 1 && j <= chain.edgeTokens.size()) {
                 const ParsedEdgeToken& token = chain.edgeTokens[j - 1];
+                const bool group = previous.size() > 1 || registered.size() > 1;
                 for (const std::size_t s : previous) {
                     for (const std::size_t d : registered) {
+                        if (group && m_edges.size() >= MermaidCodecEngine::kMaxExpandedEdges) {
+                            limitReached();
+                            break;
+                        }
                         if (m_nodes[s].id != m_nodes[d].id) {
                             addEdge(token, m_nodes[s].id, m_nodes[d].id);
                         }
@@ -623,6 +629,13 @@ private:
         node.frame = sizedFrame(declaration.kind, declaration.title, "", false);
     }
 
+    void limitReached() {
+        if (!m_edgeLimitReached) {
+            m_edgeLimitReached = true;
+            m_warnings.emplace_back(MermaidCodecEngine::kEdgeLimitWarning);
+        }
+    }
+
     void addEdge(const ParsedEdgeToken& token, const VornUUID& source, const VornUUID& target) {
         CanvasEdge edge;
         edge.id = m_randomIDs.next();
@@ -666,6 +679,7 @@ private:
     std::vector<SubgraphScope> m_closed;
     std::vector<CanvasEdge> m_edges;
     std::vector<std::string> m_warnings;
+    bool m_edgeLimitReached = false;
     RandomIDs m_randomIDs;
 };
 

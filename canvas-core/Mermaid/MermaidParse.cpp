@@ -103,6 +103,9 @@ MermaidDiagramKind flowchartDirection(std::string_view header) {
 
 MermaidParseResult parse(std::string_view input) {
     // Line ends are normalised before the fence is looked for, so CR-only text loses no lines.
+    if (input.starts_with("\xEF\xBB\xBF")) {
+        input.remove_prefix(3); // a byte-order mark is not part of the header line
+    }
     const std::string text = stripFences(MermaidText::replaceLineBreaks(MermaidText::validUTF8(input), "\n"));
     const std::vector<std::string_view> rawLines = splitLines(text);
 

@@ -2,6 +2,7 @@
 
 #include "VornKit/Foundation/VornEnum.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
+#include "VornKit/Foundation/VornUTF8.h"
 
 #include <charconv>
 #include <cmath>
@@ -359,6 +360,14 @@ nlohmann::json parseText(std::string_view text) {
         if (const auto close = message.find("] ");
             message.starts_with("[json.exception") && close != std::string::npos) {
             message.erase(0, close + 2);
+        }
+        // The library quotes the whole token it stopped in, which may be most of the file.
+        constexpr std::string_view kLastRead = "; last read: '";
+        if (const auto quoted = message.find(kLastRead); quoted != std::string::npos && message.ends_with('\'')) {
+            const std::size_t start = quoted + kLastRead.size();
+            message = message.substr(0, start) +
+                      VornUTF8::printable(std::string_view(message).substr(start, message.size() - start - 1), 80) +
+                      "'";
         }
         throw DecodeError(DecodeErrorCode::invalidJSON, {}, "the text is not valid JSON (" + message + ")");
     } catch (const nlohmann::json::out_of_range&) {

@@ -38,20 +38,47 @@ std::optional<CanvasBoard> readBoard(const fs::path& path) {
     }
 }
 
+// Editable SVGs of large boards are several times the size of their board file; the reader
+// takes whatever the writer writes.
+constexpr std::uintmax_t kMaxSVGFileBytes = 1024u * 1024u * 1024u;
+
 // "The file “name” couldn’t be opened", then `because` (empty or starting with a blank), then ".".
 CanvasStoreReadError openFailure(const fs::path& path, std::string_view because) {
-    return CanvasStoreReadError("The file \u201c" + path.filename().string() + "\u201d couldn\u2019t be opened" +
-                                std::string(because) + ".");
+    return CanvasStoreReadError("The file \u201c" + CanvasBoardStore::displayName(path) +
+                                "\u201d couldn\u2019t be opened" + std::string(because) + ".");
 }
 
-std::string_view readFailureReason(int error) {
-    if (error == ENOENT) {
+std::string readFailureReason(int error) {
+    switch (error) {
+    case ENOENT:
         return " because there is no such file";
-    }
-    if (error == EACCES || error == EPERM) {
+    case EACCES:
+    case EPERM:
         return " because you don\u2019t have permission to view it";
+    case ELOOP:
+        return " because its path is a loop of symbolic links";
+    case ENOTDIR:
+        return " because a part of its path is a file, not a folder";
+    case ENAMETOOLONG:
+        return " because its name is too long";
+    default:
+        return std::string(" because of an error: ") + std::strerror(error);
     }
-    return {};
+}
+
+std::string notRegularReason(const fs::path& path) {
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+    case fs::file_type::socket:
+        return " because it is a socket, not a file";
+    case fs::file_type::fifo:
+        return " because it is a named pipe, not a file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return " because it is a device, not a file";
+    default:
+        return " because it is not a regular file";
+    }
 }
 
 // Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure.
@@ -171,19 +198,37 @@ CanvasBoard CanvasBoardStore::importBoardJSON(std::string_view bytes, bool regen
     return board;
 }
 
+std::string CanvasBoardStore::displayName(const fs::path& path) {
+    // "folder/x.mmd/" names x.mmd, not "".
+    fs::path named = path;
+    while (named.filename().empty() && named.has_relative_path()) {
+        named = named.parent_path();
+    }
+    return named.filename().empty() ? named.string() : named.filename().string();
+}
+
+std::uintmax_t CanvasBoardStore::maxInputFileBytes(const fs::path& path) {
+    return VornASCII::lowercasedExtension(path) == "svg" ? kMaxSVGFileBytes : kMaxBoardFileBytes;
+}
+
 std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUTF8) {
     std::string bytes;
-    errno = 0;
-    if (!VornAtomicFile::readRegularFile(path, bytes, kMaxBoardFileBytes)) {
-        int reason = errno;
-        std::error_code error;
-        if (fs::is_directory(path, error)) {
-            throw openFailure(path, " because it is a folder");
-        }
-        if (fs::exists(path, error) && reason == 0) {
-            throw openFailure(path, " because it is not a regular file or is too large");
-        }
-        throw openFailure(path, readFailureReason(reason));
+    const std::uintmax_t limit = maxInputFileBytes(path);
+    const VornAtomicFile::ReadResult read = VornAtomicFile::readFile(path, bytes, limit);
+    switch (read.failure) {
+    case VornAtomicFile::ReadFailure::none:
+        break;
+    case VornAtomicFile::ReadFailure::system:
+        throw openFailure(path, readFailureReason(read.error));
+    case VornAtomicFile::ReadFailure::folder:
+        throw openFailure(path, " because it is a folder");
+    case VornAtomicFile::ReadFailure::notRegular:
+        throw openFailure(path, notRegularReason(path));
+    case VornAtomicFile::ReadFailure::tooLarge:
+        throw openFailure(path, " because it is larger than the limit of " +
+                                    (limit % (1024 * 1024 * 1024) == 0
+                                         ? std::to_string(limit / (1024 * 1024 * 1024)) + " GiB"
+                                         : std::to_string(limit / (1024 * 1024)) + " MiB"));
     }
     if (requireUTF8 && !VornUTF8::isValid(bytes)) {
         throw openFailure(path, " because the text encoding of its contents can\u2019t be determined");
@@ -201,6 +246,10 @@ CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
     std::optional<CanvasBoard> board;
     if (VornASCII::lowercasedExtension(path) == "svg" && VornUTF8::isValid(bytes)) {
         board = CanvasExportEngine::extractEmbeddedBoard(bytes);
+        if (!board && CanvasExportEngine::hasEmbeddedScene(bytes)) {
+            throw CanvasStoreReadError("The file \u201c" + displayName(path) +
+                                       "\u201d holds an embedded board that is damaged.");
+        }
     }
     if (!board) {
         board = CanvasJSON::parseBoard(bytes);

@@ -61,9 +61,15 @@ public:
     /// Throws CanvasStoreReadError or CanvasJSON::DecodeError. Nothing is saved.
     CanvasBoard importBoardFile(const std::filesystem::path& path) const;
 
-    /// The whole of an input file named by a person (a regular file of at most 64 MiB), checked to
-    /// be UTF-8 when asked. Throws CanvasStoreReadError with a readable reason.
+    /// The whole of an input file named by a person (a regular file within maxInputFileBytes),
+    /// checked to be UTF-8 when asked. Throws CanvasStoreReadError naming the one reason.
     static std::string readInputFile(const std::filesystem::path& path, bool requireUTF8);
+
+    /// 1 GiB for an SVG (editable SVGs are several times their board's size), else 64 MiB.
+    static std::uintmax_t maxInputFileBytes(const std::filesystem::path& path);
+
+    /// The name messages use for `path`: its last component, also when it ends in "/".
+    static std::string displayName(const std::filesystem::path& path);
 
     /// True when `path` names Mermaid text by its extension (.mmd, .mermaid, .md, .txt, any case)
     /// rather than a board file or an SVG.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(VornUTF8, RepairReplacesEachMaximalInvalidPrefixOnce) {
@@ -30,6 +32,28 @@ TEST(VornUTF8, TrimRemovesUnicodeSpacesAndLineBreaksOnly) {
     EXPECT_EQ(VornUTF8::trimmed("\u200b x"), "\u200b x") << "a zero-width space is not white space";
     EXPECT_EQ(VornUTF8::trimmed(" \xff "), "\xff") << "invalid bytes stay";
     EXPECT_EQ(VornUTF8::trimmed(" \n "), "");
+}
+
+TEST(VornUTF8, PrintableEscapesWhatCouldDriveATerminal) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain – Ünïcode ✓", std::string::npos, "plain – Ünïcode ✓"},
+        {"a\nb\tc\rd", std::string::npos, "a\\nb\\tc\\rd"},
+        {"\x1b[31mred\x07", std::string::npos, "\\u{1B}[31mred\\u{7}"},
+        {"del\x7f c1\xc2\x9b", std::string::npos, "del\\u{7F} c1\\u{9B}"},
+        {"bad \xff\xfe byte", std::string::npos, "bad \\x{FF}\\x{FE} byte"},
+        {std::string("nul\0x", 5), std::string::npos, "nul\\u{0}x"},
+        {"abcdef", 3, "abc…"},
+        {"ab", 2, "ab"},
+        {"ü\nü\n", 3, "ü\\nü…"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VornUTF8::printable(c.text, c.limit), c.shown) << c.text;
+    }
 }
 
 } // namespace

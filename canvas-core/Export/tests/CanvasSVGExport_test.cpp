@@ -1,4 +1,5 @@
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasExportError.h"
 #include "canvas-core/Export/tests/CanvasExportTestBoards.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -561,30 +563,52 @@ TEST(CanvasSVGScene, ReaderTrimsBlanksAroundTheSceneAndTakesTheFirstOne) {
 }
 
 TEST(CanvasSVGScene, BoardThatCannotBeEncodedIsExportedWithoutScene) {
-    CanvasBoard board = flowchartBoard();
-    board.nodes[1].opacity = std::numeric_limits<double>::quiet_NaN();
     bool embedded = true;
-    const std::string svg = CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
-    EXPECT_FALSE(embedded);
-    EXPECT_EQ(svg.find("<metadata"), std::string::npos);
-    EXPECT_NE(svg.find(">B</text>"), std::string::npos);
-
-    board = flowchartBoard();
+    CanvasBoard board = flowchartBoard();
     board.title = "bad \xff byte";
     const std::string notUTF8 = CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
     EXPECT_FALSE(embedded);
     EXPECT_NE(notUTF8.find("<title>bad \uFFFD byte</title>"), std::string::npos);
+    EXPECT_EQ(notUTF8.find("<metadata"), std::string::npos);
+    EXPECT_NE(notUTF8.find(">B</text>"), std::string::npos);
 
     CanvasExportEngine::exportSVG(flowchartBoard(), options(true, false), &embedded);
     EXPECT_FALSE(embedded);
 
-    // Coordinates that are not finite have no SVG form; the export still finishes, without a scene.
-    board = flowchartBoard();
-    board.nodes[0].frame.width = std::numeric_limits<double>::infinity();
-    board.nodes[1].frame.y = std::numeric_limits<double>::quiet_NaN();
-    const std::string infinite = CanvasExportEngine::exportSVG(board, options(true, true), &embedded);
-    EXPECT_FALSE(embedded);
-    EXPECT_EQ(infinite.substr(infinite.size() - 6), "</svg>");
+}
+
+TEST(CanvasSVGExport, GeometryThatIsNotFiniteOrOverflowsIsRefused) {
+    // Coordinates that are not finite, or sums that overflow, have no SVG form ("inf", "-nan").
+    const double huge = 1e308;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::function<void(CanvasBoard&)>> breakages = {
+        [](CanvasBoard& b) { b.nodes[0].frame.width = std::numeric_limits<double>::infinity(); },
+        [&](CanvasBoard& b) { b.nodes[1].frame.y = nan; },
+        [&](CanvasBoard& b) { b.nodes[0].frame = CanvasRect(huge, huge, huge, huge); },
+        [&](CanvasBoard& b) { b.nodes[1].opacity = nan; },
+        [&](CanvasBoard& b) { b.nodes[0].frame.x = -huge; b.nodes[1].frame.x = huge; },
+    };
+    for (std::size_t i = 0; i < breakages.size(); ++i) {
+        SCOPED_TRACE(i);
+        CanvasBoard board = flowchartBoard();
+        breakages[i](board);
+        EXPECT_THROW(
+            {
+                try {
+                    CanvasExportEngine::exportSVG(board, options(true, true));
+                } catch (const CanvasExportError& error) {
+                    EXPECT_EQ(error.code(), CanvasExportErrorCode::geometryTooLarge);
+                    throw;
+                }
+            },
+            CanvasExportError);
+    }
+    EXPECT_EQ(localizedDescription(CanvasExportErrorCode::geometryTooLarge, VornLanguage::tr),
+              "Panonun geometrisi d\u0131\u015fa aktar\u0131lamayacak kadar b\u00fcy\u00fck.");
+    // Far away but finite still exports.
+    CanvasBoard far = flowchartBoard();
+    far.nodes[0].frame.x = 1e200;
+    EXPECT_NO_THROW(CanvasExportEngine::exportSVG(far, options(true, true)));
 }
 
 } // namespace
