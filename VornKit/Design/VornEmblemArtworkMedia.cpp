@@ -13,7 +13,7 @@ using namespace VornEmblemShapes;
 // Blends of the flat primary with the light detail colour #EEF1F7; a very light primary
 // (luma above 0.72) gets two fixed blues instead, which stay visible on a light tile.
 struct DerivedColors {
-    double fallback[3];          // components used for a colour that cannot be read
+    double fallback[3]; // components used for a colour that cannot be read
     QColor fixedFirst, fixedSecond;
     double firstWeight, secondWeight; // share of the primary in each blend
 };
@@ -36,7 +36,8 @@ std::pair<QColor, QColor> derivedFlatColors(const QColor& primary, const Derived
         for (int i = 0; i < 3; ++i) {
             out[i] = weight * rgb[i] + (1 - weight) * light[i];
         }
-        return QColor::fromRgbF(static_cast<float>(out[0]), static_cast<float>(out[1]), static_cast<float>(out[2]));
+        return QColor::fromRgbF(static_cast<float>(out[0]), static_cast<float>(out[1]),
+                                static_cast<float>(out[2]));
     };
     return {blend(rule.firstWeight), blend(rule.secondWeight)};
 }
@@ -156,12 +157,9 @@ Table beamedNotes() {
 
 Table microphone() {
     return {
-        fill(roundedRect(41.5, 23, 17, 30, 8.5), primary),
-        stroke(arc(50, 46, 15, 10, 170), 4.2, mid),
-        stroke(line(50, 61, 50, 72), 4.2, primary),
-        stroke(line(40, 73, 60, 73), 4.4, primary),
-        fill(roundedRect(23, 37, 4.8, 18, 2.4), accent),
-        fill(roundedRect(72.2, 37, 4.8, 18, 2.4), accent),
+        fill(roundedRect(41.5, 23, 17, 30, 8.5), primary), stroke(arc(50, 46, 15, 10, 170), 4.2, mid),
+        stroke(line(50, 61, 50, 72), 4.2, primary),        stroke(line(40, 73, 60, 73), 4.4, primary),
+        fill(roundedRect(23, 37, 4.8, 18, 2.4), accent),   fill(roundedRect(72.2, 37, 4.8, 18, 2.4), accent),
     };
 }
 
@@ -170,11 +168,12 @@ Table waveform() {
         double centreX, height;
         Paint paint;
     };
-    const Bar bars[] = {{24, 18, mid},   {32.5, 32, primary}, {41, 46, primary}, {49.5, 38, mid},
-                        {58, 50, primary}, {66.5, 28, mid},   {75, 16, mid}};
+    const Bar bars[] = {{24, 18, mid},     {32.5, 32, primary}, {41, 46, primary}, {49.5, 38, mid},
+                        {58, 50, primary}, {66.5, 28, mid},     {75, 16, mid}};
     Table table;
     for (const Bar& bar : bars) {
-        table.push_back(fill(roundedRect(bar.centreX - 2.6, 50 - bar.height / 2, 5.2, bar.height, 2.6), bar.paint));
+        table.push_back(
+            fill(roundedRect(bar.centreX - 2.6, 50 - bar.height / 2, 5.2, bar.height, 2.6), bar.paint));
     }
     table.push_back(fill(roundedRect(48.1, 21, 2.8, 58, 1.4), emphasis));
     return table;
@@ -193,12 +192,9 @@ Table bezierWithHandles() {
 
 Table photoCamera() {
     return {
-        fill(roundedRect(37, 25, 26, 10, 4), mid),
-        fill(roundedRect(21, 32, 58, 41, 9), primary),
-        fill(circle(36.5, 39, 27), cutout(1)),
-        fill(circle(41.2, 43.7, 17.6), primary),
-        fill(circle(45.6, 48.1, 8.8), onPrimaryAccent),
-        fill(circle(66.2, 37.2, 5.6), onPrimaryAccent),
+        fill(roundedRect(37, 25, 26, 10, 4), mid),      fill(roundedRect(21, 32, 58, 41, 9), primary),
+        fill(circle(36.5, 39, 27), cutout(1)),          fill(circle(41.2, 43.7, 17.6), primary),
+        fill(circle(45.6, 48.1, 8.8), onPrimaryAccent), fill(circle(66.2, 37.2, 5.6), onPrimaryAccent),
     };
 }
 
@@ -331,8 +327,8 @@ void motionkiln(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
         dark = VornFlatPaint::fromColor(second);
     }
     for (const FacetShape& facet : hexagonFacets()) {
-        const VornFlatPaint paint = facet.paint == Facet::light  ? light
-                                    : facet.paint == Facet::dark ? dark
+        const VornFlatPaint paint = facet.paint == Facet::light    ? light
+                                    : facet.paint == Facet::dark   ? dark
                                     : facet.paint == Facet::accent ? tone.accent()
                                                                    : tone.primary();
         VornFlatDraw::fillPath(canvas, closedPath(facet.points), paint);

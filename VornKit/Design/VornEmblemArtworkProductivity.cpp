@@ -59,12 +59,9 @@ Table stackedTrays() { // 3
 
 Table textField() { // 4
     return {
-        fill(roundedRect(22, 25, 56, 20, 7), soft),
-        stroke(roundedRect(22, 25, 56, 20, 7), 3, primary),
-        fill(roundedRect(30, 33, 18, 4.2, 2.1), primary),
-        fill(roundedRect(52, 29.5, 3.4, 11, 1.7), accent),
-        fill(roundedRect(22, 52, 56, 9.5, 4.5), primary),
-        fill(roundedRect(22, 66, 42, 9.5, 4.5), mid),
+        fill(roundedRect(22, 25, 56, 20, 7), soft),       stroke(roundedRect(22, 25, 56, 20, 7), 3, primary),
+        fill(roundedRect(30, 33, 18, 4.2, 2.1), primary), fill(roundedRect(52, 29.5, 3.4, 11, 1.7), accent),
+        fill(roundedRect(22, 52, 56, 9.5, 4.5), primary), fill(roundedRect(22, 66, 42, 9.5, 4.5), mid),
         fill(roundedRect(68, 66, 10, 9.5, 4.5), accent),
     };
 }
@@ -166,12 +163,9 @@ Table stackedWindows() { // 13
 
 Table bubbleOverMenu() { // 14
     return {
-        fill(roundedRect(22, 28, 56, 22, 11), primary),
-        fill(circle(32.6, 35.6, 6.8), cutout(1)),
-        fill(circle(46.6, 35.6, 6.8), onPrimaryAccent),
-        fill(circle(60.6, 35.6, 6.8), cutout(1)),
-        fill(polygon({{45, 49}, {55, 49}, {50, 56}}), primary),
-        fill(roundedRect(26, 61, 48, 6.5, 3.25), mid),
+        fill(roundedRect(22, 28, 56, 22, 11), primary),         fill(circle(32.6, 35.6, 6.8), cutout(1)),
+        fill(circle(46.6, 35.6, 6.8), onPrimaryAccent),         fill(circle(60.6, 35.6, 6.8), cutout(1)),
+        fill(polygon({{45, 49}, {55, 49}, {50, 56}}), primary), fill(roundedRect(26, 61, 48, 6.5, 3.25), mid),
         fill(roundedRect(36, 71, 28, 4.5, 2.25), accent),
     };
 }
@@ -218,12 +212,9 @@ Table checklist() { // 17
 
 Table steamingCup() { // 18
     return {
-        stroke(line(40, 23, 40, 33), 3.6, accent),
-        stroke(line(50, 20, 50, 33), 3.6, accent),
-        stroke(line(60, 23, 60, 33), 3.6, accent),
-        stroke(roundedRect(63, 44, 13, 16, 6), 4.2, primary),
-        fill(roundedRect(25, 39, 42, 29, 9), primary),
-        fill(roundedRect(23, 72, 50, 5.2, 2.6), mid),
+        stroke(line(40, 23, 40, 33), 3.6, accent),     stroke(line(50, 20, 50, 33), 3.6, accent),
+        stroke(line(60, 23, 60, 33), 3.6, accent),     stroke(roundedRect(63, 44, 13, 16, 6), 4.2, primary),
+        fill(roundedRect(25, 39, 42, 29, 9), primary), fill(roundedRect(23, 72, 50, 5.2, 2.6), mid),
     };
 }
 
@@ -239,10 +230,8 @@ Table toggleSwitches() { // 19
 
 Table wrenchOverScrewdriver() { // 20, without the jaw
     return {
-        stroke(line(29, 29, 71, 71), 6.5, accent),
-        fill(circle(23.5, 23.5, 11), accent),
-        stroke(line(43, 57, 57, 43), 11, cutout(1)),
-        stroke(line(29, 71, 66, 34), 7.8, primary),
+        stroke(line(29, 29, 71, 71), 6.5, accent),   fill(circle(23.5, 23.5, 11), accent),
+        stroke(line(43, 57, 57, 43), 11, cutout(1)), stroke(line(29, 71, 66, 34), 7.8, primary),
         fill(circle(56.5, 22.5, 21), primary),
     };
 }
@@ -258,12 +247,9 @@ Table updateArrow() { // 21
 
 Table archiveWithZipper() { // 22
     return {
-        fill(roundedRect(23, 24, 54, 15, 5), primary),
-        fill(roundedRect(23, 42.5, 54, 15, 5), mid),
-        fill(roundedRect(23, 61, 54, 15, 5), primary),
-        halo(roundedRect(40.5, 21, 19, 58, 5)),
-        fill(roundedRect(43, 22, 14, 56, 4), accent),
-        fill(roundedRect(46.5, 44.5, 7, 11, 2.5), cutout(1)),
+        fill(roundedRect(23, 24, 54, 15, 5), primary), fill(roundedRect(23, 42.5, 54, 15, 5), mid),
+        fill(roundedRect(23, 61, 54, 15, 5), primary), halo(roundedRect(40.5, 21, 19, 58, 5)),
+        fill(roundedRect(43, 22, 14, 56, 4), accent),  fill(roundedRect(46.5, 44.5, 7, 11, 2.5), cutout(1)),
     };
 }
 
@@ -278,7 +264,8 @@ Table mindMap() { // 23
         table.push_back(stroke(line(50, 50, ends[i].x(), ends[i].y()), 3, mid));
     }
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        table.push_back(fill(circle(ends[i].x() - 5.5, ends[i].y() - 5.5, 11), i % 2 == 0 ? primary : accent));
+        table.push_back(
+            fill(circle(ends[i].x() - 5.5, ends[i].y() - 5.5, 11), i % 2 == 0 ? primary : accent));
     }
     table.push_back(fill(circle(40.5, 40.5, 19), primary));
     table.push_back(fill(circle(46.2, 46.2, 7.6), cutout(1)));
@@ -445,25 +432,52 @@ Table menuBarOverKeyboard() { // 34
         fill(roundedRect(24, 55.5, 52, 17, 6.2), soft),
         stroke(roundedRect(24, 55.5, 52, 17, 6.2), 2.4, primary),
     };
-    const std::pair<double, Paint> keys[] = {{29, primary}, {40.5, accent}, {52, primary}, {63.5, primaryAlpha(0.6)}};
+    const std::pair<double, Paint> keys[] = {
+        {29, primary}, {40.5, accent}, {52, primary}, {63.5, primaryAlpha(0.6)}};
     for (const auto& [x, paint] : keys) {
         table.push_back(fill(roundedRect(x, 59.5, 8.5, 9, 2.8), paint));
     }
     return table;
 }
 
-const std::array<Table, kRowCount>& tables() {
-    static const std::array<Table, kRowCount> all = {
-        windowTiles(),        cardsWithArrow(),       targetCrossedOut(),   stackedTrays(),
-        textField(),          cardIntoTray(),         launcherGrid(),       clipboard(),
-        notepad(),            noteWithPlus(),         magnifier(),          branchingNode(),
-        splitLayout(),        stackedWindows(),       bubbleOverMenu(),     notchedScreen(),
-        stopwatch(),          checklist(),            steamingCup(),        toggleSwitches(),
-        wrenchOverScrewdriver(), updateArrow(),       archiveWithZipper(),  mindMap(),
-        envelope(),           spreadsheet(),          twoPaneBrowser(),     chatBubbles(),
-        documentWithCheck(),  photoStackWithList(),   stackedSquaresWithPlus(), documentOverSheet(),
-        tagWithBarcode(),     feedCardWithSpark(),    menuBarOverKeyboard(),
-    };
+const LazyRows<Table, kRowCount>& tables() {
+    static const LazyRows<Table, kRowCount> all(std::array<Table (*)(), kRowCount>{
+        windowTiles,
+        cardsWithArrow,
+        targetCrossedOut,
+        stackedTrays,
+        textField,
+        cardIntoTray,
+        launcherGrid,
+        clipboard,
+        notepad,
+        noteWithPlus,
+        magnifier,
+        branchingNode,
+        splitLayout,
+        stackedWindows,
+        bubbleOverMenu,
+        notchedScreen,
+        stopwatch,
+        checklist,
+        steamingCup,
+        toggleSwitches,
+        wrenchOverScrewdriver,
+        updateArrow,
+        archiveWithZipper,
+        mindMap,
+        envelope,
+        spreadsheet,
+        twoPaneBrowser,
+        chatBubbles,
+        documentWithCheck,
+        photoStackWithList,
+        stackedSquaresWithPlus,
+        documentOverSheet,
+        tagWithBarcode,
+        feedCardWithSpark,
+        menuBarOverKeyboard,
+    });
     return all;
 }
 

@@ -21,7 +21,8 @@ struct Drawing {
 
 // The shield several rows carry their symbol on.
 Geometry shield() {
-    return outline({M(50, 22.5), L(73, 31.2), C(73, 49.6, 65.8, 65.8, 50, 76.5), C(34.2, 65.8, 27, 49.6, 27, 31.2), Z()});
+    return outline({M(50, 22.5), L(73, 31.2), C(73, 49.6, 65.8, 65.8, 50, 76.5),
+                    C(34.2, 65.8, 27, 49.6, 27, 31.2), Z()});
 }
 
 Shape checkBadgeMark(std::initializer_list<QPointF> points, double width) {
@@ -56,29 +57,33 @@ Drawing pulseInRing() { // 54
             {
                 fill(circle(24.5, 24.5, 51), soft),
                 stroke(circle(24.5, 24.5, 51), 4.2, primary),
-                stroke(polyline({{27, 52}, {37, 52}, {43, 36}, {51, 63}, {57, 45}, {62, 52}, {73, 52}}), 4, primary),
+                stroke(polyline({{27, 52}, {37, 52}, {43, 36}, {51, 63}, {57, 45}, {62, 52}, {73, 52}}), 4,
+                       primary),
                 fill(circle(39.8, 32.8, 6.4), accent),
             }};
 }
 
 Drawing octagonWithCross() { // 55
-    return {Ground::none,
-            {
-                fill(polygon({{39, 23}, {61, 23}, {77, 39}, {77, 61}, {61, 77}, {39, 77}, {23, 61}, {23, 39}}), primary),
-                stroke(line(40, 40, 60, 60), 5.8, cutout(1)),
-                stroke(line(60, 40, 40, 60), 5.8, cutout(1)),
-            }};
+    return {
+        Ground::none,
+        {
+            fill(polygon({{39, 23}, {61, 23}, {77, 39}, {77, 61}, {61, 77}, {39, 77}, {23, 61}, {23, 39}}),
+                 primary),
+            stroke(line(40, 40, 60, 60), 5.8, cutout(1)),
+            stroke(line(60, 40, 40, 60), 5.8, cutout(1)),
+        }};
 }
 
 Drawing batteryWithBolt() { // 56
-    return {Ground::none,
-            {
-                fill(roundedRect(21, 33, 52, 34, 8), soft),
-                stroke(roundedRect(21, 33, 52, 34, 8), 3.8, primary),
-                fill(roundedRect(75, 43, 4.8, 14, 2.4), primary),
-                fill(polygon({{50, 36.5}, {39.5, 51.5}, {47.5, 51.5}, {44.5, 63.5}, {56.5, 48.5}, {48.5, 48.5}}),
-                     emphasis),
-            }};
+    return {
+        Ground::none,
+        {
+            fill(roundedRect(21, 33, 52, 34, 8), soft),
+            stroke(roundedRect(21, 33, 52, 34, 8), 3.8, primary),
+            fill(roundedRect(75, 43, 4.8, 14, 2.4), primary),
+            fill(polygon({{50, 36.5}, {39.5, 51.5}, {47.5, 51.5}, {44.5, 63.5}, {56.5, 48.5}, {48.5, 48.5}}),
+                 emphasis),
+        }};
 }
 
 Drawing frontAndRearScreens() { // 57
@@ -278,7 +283,8 @@ Drawing promptWindow() { // 70
             {
                 fill(roundedRect(21, 25, 58, 50, 11), soft),
                 stroke(roundedRect(21, 25, 58, 50, 11), 1.6, strokePaint),
-                fill(polygon({{30, 40.5}, {34.4, 36.2}, {48.2, 50}, {34.4, 63.8}, {30, 59.5}, {39.5, 50}}), primary),
+                fill(polygon({{30, 40.5}, {34.4, 36.2}, {48.2, 50}, {34.4, 63.8}, {30, 59.5}, {39.5, 50}}),
+                     primary),
                 fill(roundedRect(50.5, 56.5, 18.5, 5.8, 2.9), accent),
             }};
 }
@@ -411,19 +417,22 @@ Drawing segmentedRing() { // 80
 }
 
 Drawing slabWithPulse() { // 81
-    return {Ground::none,
-            {
-                fill(roundedRect(23, 22, 54, 56, 10), primary),
-                stroke(circle(35.5, 30, 29), 3, cutout(0.42)),
-                stroke(polyline({{30, 45}, {39.5, 45}, {44.5, 34.5}, {51.5, 54.5}, {56.5, 41}, {60.5, 45}, {70, 45}}),
-                       3.5, cutout(1)),
-                fill(roundedRect(31, 65.5, 25, 4.5, 2.25), onPrimaryAccent),
-                fill(circle(62, 64.75, 6), cutout(1)),
-            }};
+    return {
+        Ground::none,
+        {
+            fill(roundedRect(23, 22, 54, 56, 10), primary),
+            stroke(circle(35.5, 30, 29), 3, cutout(0.42)),
+            stroke(polyline(
+                       {{30, 45}, {39.5, 45}, {44.5, 34.5}, {51.5, 54.5}, {56.5, 41}, {60.5, 45}, {70, 45}}),
+                   3.5, cutout(1)),
+            fill(roundedRect(31, 65.5, 25, 4.5, 2.25), onPrimaryAccent),
+            fill(circle(62, 64.75, 6), cutout(1)),
+        }};
 }
 
 Drawing shieldWithDiamond() { // 82
-    return {Ground::splitShield, {fill(polygon({{50, 39.5}, {58, 48.5}, {50, 57.5}, {42, 48.5}}), onPrimaryAccent)}};
+    return {Ground::splitShield,
+            {fill(polygon({{50, 39.5}, {58, 48.5}, {50, 57.5}, {42, 48.5}}), onPrimaryAccent)}};
 }
 
 Drawing shieldWithClock() { // 83
@@ -458,8 +467,8 @@ Drawing binWithSpark() { // 85
             {
                 fill(roundedRect(40, 21, 20, 5.5, 2.75), accent),
                 fill(roundedRect(24, 28, 52, 6.5, 3.25), primary),
-                fill(outline({M(28, 37.5), L(72, 37.5), L(68.5, 72), C(68, 75.6, 65.1, 78, 61.5, 78), L(38.5, 78),
-                              C(34.9, 78, 32, 75.6, 31.5, 72), Z()}),
+                fill(outline({M(28, 37.5), L(72, 37.5), L(68.5, 72), C(68, 75.6, 65.1, 78, 61.5, 78),
+                              L(38.5, 78), C(34.9, 78, 32, 75.6, 31.5, 72), Z()}),
                      primary),
                 stroke(line(41.5, 49.5, 58.5, 66.5), 4.4, cutout(1)),
                 stroke(line(58.5, 49.5, 41.5, 66.5), 4.4, cutout(1)),
@@ -518,8 +527,8 @@ Drawing tilesWithCheck() { // 88
 Drawing gobletWithPlay() { // 89
     return {Ground::none,
             {
-                fill(outline({M(27, 17), L(69, 17), L(66.5, 37), C(65, 49, 57.5, 56, 48, 56), C(38.5, 56, 31, 49, 29.5, 37),
-                              Z()}),
+                fill(outline({M(27, 17), L(69, 17), L(66.5, 37), C(65, 49, 57.5, 56, 48, 56),
+                              C(38.5, 56, 31, 49, 29.5, 37), Z()}),
                      primary),
                 fill(roundedRect(37.5, 24.5, 9.2, 9.2, 2), cutout(0.94)),
                 fill(roundedRect(49.3, 24.5, 9.2, 9.2, 2), cutout(0.94)),
@@ -538,7 +547,13 @@ Drawing monitorWithHandset() { // 90
             {
                 fill(roundedRect(18, 22, 54, 37, 7), primary),
                 fill(roundedRect(24, 28, 42, 25, 3.5), cutout(0.92)),
-                stroke(polyline({{28, 41.5}, {35, 41.5}, {39.5, 33.5}, {45, 47.5}, {49.5, 38.5}, {53.5, 41.5}, {61, 41.5}}),
+                stroke(polyline({{28, 41.5},
+                                 {35, 41.5},
+                                 {39.5, 33.5},
+                                 {45, 47.5},
+                                 {49.5, 38.5},
+                                 {53.5, 41.5},
+                                 {61, 41.5}}),
                        3.2, primary),
                 fill(roundedRect(14, 62.5, 50, 5.8, 2.9), mid),
                 halo(roundedRect(54, 40, 29, 42, 8)),
@@ -548,19 +563,19 @@ Drawing monitorWithHandset() { // 90
             }};
 }
 
-const std::array<Drawing, kRowCount>& drawings() {
-    static const std::array<Drawing, kRowCount> all = {
-        ringAroundDiamond(),   chipWithPins(),         pulseInRing(),        octagonWithCross(),
-        batteryWithBolt(),     frontAndRearScreens(),  mouseWithSignal(),    blockWithLens(),
-        screenWithArrows(),    handsetSendingWaves(),  spreadingArcs(),      mastWithSignals(),
-        shieldWithLinkedDots(), globeWithDiamond(),    shieldWithRings(),    arrowOntoBar(),
-        arrowsInRing(),        paperPlane(),           promptWindow(),       stackedBars(),
-        unitsWithSignal(),     shieldWithKeyhole(),    boxWithSlots(),       slabWithEject(),
-        branchGraph(),         shieldWithBricks(),     windowOverBase(),     handsetOverDevice(),
-        segmentedRing(),       slabWithPulse(),        shieldWithDiamond(),  shieldWithClock(),
-        shieldWithDial(),      binWithSpark(),         handsetWithCheck(),   screenOnStandWithCheck(),
-        tilesWithCheck(),      gobletWithPlay(),       monitorWithHandset(),
-    };
+const LazyRows<Drawing, kRowCount>& drawings() {
+    static const LazyRows<Drawing, kRowCount> all(std::array<Drawing (*)(), kRowCount>{
+        ringAroundDiamond,    chipWithPins,        pulseInRing,        octagonWithCross,
+        batteryWithBolt,      frontAndRearScreens, mouseWithSignal,    blockWithLens,
+        screenWithArrows,     handsetSendingWaves, spreadingArcs,      mastWithSignals,
+        shieldWithLinkedDots, globeWithDiamond,    shieldWithRings,    arrowOntoBar,
+        arrowsInRing,         paperPlane,          promptWindow,       stackedBars,
+        unitsWithSignal,      shieldWithKeyhole,   boxWithSlots,       slabWithEject,
+        branchGraph,          shieldWithBricks,    windowOverBase,     handsetOverDevice,
+        segmentedRing,        slabWithPulse,       shieldWithDiamond,  shieldWithClock,
+        shieldWithDial,       binWithSpark,        handsetWithCheck,   screenOnStandWithCheck,
+        tilesWithCheck,       gobletWithPlay,      monitorWithHandset,
+    });
     return all;
 }
 

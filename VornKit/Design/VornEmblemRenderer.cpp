@@ -101,7 +101,8 @@ ImageSize imageSize(double pointSize, double scale) {
     const double points = std::isfinite(pointSize) ? std::max(pointSize, 10.0) : 10.0;
     const double s = std::isfinite(scale) ? std::clamp(scale, 1.0, 3.0) : 1.0;
     const double rounded = std::round(points * s); // halves away from zero
-    return {points, static_cast<int>(std::clamp(rounded, 16.0, static_cast<double>(VornEmblemRenderer::maximumPixelSize)))};
+    return {points, static_cast<int>(std::clamp(rounded, 16.0,
+                                                static_cast<double>(VornEmblemRenderer::maximumPixelSize)))};
 }
 
 QString keyFor(VornAppIdentity app, int pixels, bool asTemplate) {

@@ -7,7 +7,11 @@
 
 #include "VornKit/Design/VornEmblemTone.h"
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,10 +45,18 @@ inline constexpr Paint soft{Paint::Role::soft};
 inline constexpr Paint strokePaint{Paint::Role::stroke};
 inline constexpr Paint onPrimaryAccent{Paint::Role::onPrimaryAccent};
 inline constexpr Paint emphasis{Paint::Role::emphasis};
-constexpr Paint primaryAlpha(double alpha) { return {Paint::Role::primaryAlpha, alpha}; }
-constexpr Paint accentAlpha(double alpha) { return {Paint::Role::accentAlpha, alpha}; }
-constexpr Paint cutout(double alpha) { return {Paint::Role::cutout, alpha}; }
-constexpr Paint hole(double opacity) { return {Paint::Role::hole, opacity}; }
+constexpr Paint primaryAlpha(double alpha) {
+    return {Paint::Role::primaryAlpha, alpha};
+}
+constexpr Paint accentAlpha(double alpha) {
+    return {Paint::Role::accentAlpha, alpha};
+}
+constexpr Paint cutout(double alpha) {
+    return {Paint::Role::cutout, alpha};
+}
+constexpr Paint hole(double opacity) {
+    return {Paint::Role::hole, opacity};
+}
 
 /// What a shape's outline is, so the step kind (path, ellipse, arc) is kept.
 struct Geometry {
@@ -73,15 +85,23 @@ struct PathOp {
     Kind kind;
     double v[6];
 };
-constexpr PathOp M(double x, double y) { return {PathOp::Kind::move, {x, y}}; }
-constexpr PathOp L(double x, double y) { return {PathOp::Kind::line, {x, y}}; }
+constexpr PathOp M(double x, double y) {
+    return {PathOp::Kind::move, {x, y}};
+}
+constexpr PathOp L(double x, double y) {
+    return {PathOp::Kind::line, {x, y}};
+}
 /// Cubic curve: two control points, then the end point.
 constexpr PathOp C(double c1x, double c1y, double c2x, double c2y, double x, double y) {
     return {PathOp::Kind::cubic, {c1x, c1y, c2x, c2y, x, y}};
 }
 /// Quadratic curve: the control point, then the end point.
-constexpr PathOp Q(double cx, double cy, double x, double y) { return {PathOp::Kind::quad, {cx, cy, x, y}}; }
-constexpr PathOp Z() { return {PathOp::Kind::close, {}}; }
+constexpr PathOp Q(double cx, double cy, double x, double y) {
+    return {PathOp::Kind::quad, {cx, cy, x, y}};
+}
+constexpr PathOp Z() {
+    return {PathOp::Kind::close, {}};
+}
 QPainterPath pathOf(std::initializer_list<PathOp> ops);
 Geometry outline(std::initializer_list<PathOp> ops);
 
@@ -101,6 +121,24 @@ Shape stroke(Geometry geometry, double width, Paint paint);
 Shape halo(Geometry geometry);
 
 using Table = std::vector<Shape>;
+
+/// Each row's drawing built on its first use, once, whichever thread gets there first: the first
+/// emblem drawn pays for its own row only, not for the whole group.
+template <typename T, std::size_t N> class LazyRows {
+public:
+    using Builder = T (*)();
+    explicit LazyRows(const std::array<Builder, N>& builders) : m_builders(builders) {}
+
+    const T& operator[](std::size_t row) const {
+        std::call_once(m_once[row], [&] { m_values[row].emplace(m_builders[row]()); });
+        return *m_values[row];
+    }
+
+private:
+    std::array<Builder, N> m_builders;
+    mutable std::array<std::once_flag, N> m_once;
+    mutable std::array<std::optional<T>, N> m_values;
+};
 
 void draw(VornEmblemCanvas& canvas, const VornEmblemTone& tone, const Shape& shape);
 void draw(VornEmblemCanvas& canvas, const VornEmblemTone& tone, std::span<const Shape> shapes);

@@ -12,6 +12,8 @@ namespace {
 const QColor kFlatCutoutColor(0xEE, 0xF1, 0xF7);
 
 VornFlatStep makeStep(VornFlatStep::Kind kind, QPainterPath path, const VornFlatPaint& paint, double width) {
+    // Shapes are built with Qt's default odd-even rule, so this also detaches the copy: threads
+    // drawing one shared shape table never share a path's lazily cached bounds.
     path.setFillRule(Qt::WindingFill);
     return {kind, std::move(path), paint, width};
 }
@@ -22,7 +24,8 @@ VornFlatStep makeStep(VornFlatStep::Kind kind, QPainterPath path, const VornFlat
 
 const VornEmblemTone& VornEmblemTone::whiteGlass() {
     // A function-local static: initialised once, safely, by whichever thread gets here first.
-    static const VornEmblemTone tone{QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(1, 1, 1, 0.72f), true};
+    static const VornEmblemTone tone{QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(1, 1, 1, 0.72f),
+                                     true};
     return tone;
 }
 
@@ -179,7 +182,8 @@ void fillPath(VornEmblemCanvas& canvas, const QPainterPath& path, const VornFlat
     canvas.draw(makeStep(VornFlatStep::Kind::fillPath, path, paint, 0));
 }
 
-void strokePath(VornEmblemCanvas& canvas, const QPainterPath& path, const VornFlatPaint& paint, double width) {
+void strokePath(VornEmblemCanvas& canvas, const QPainterPath& path, const VornFlatPaint& paint,
+                double width) {
     canvas.draw(makeStep(VornFlatStep::Kind::strokePath, path, paint, width));
 }
 
@@ -197,8 +201,8 @@ void strokeEllipse(VornEmblemCanvas& canvas, const QRectF& rect, const VornFlatP
 
 void strokeArc(VornEmblemCanvas& canvas, const QPointF& centre, double radius, double startDegrees,
                double endDegrees, const VornFlatPaint& paint, double width) {
-    canvas.draw(makeStep(VornFlatStep::Kind::strokeArc, vornEmblemArc(centre, radius, startDegrees, endDegrees),
-                         paint, width));
+    canvas.draw(makeStep(VornFlatStep::Kind::strokeArc,
+                         vornEmblemArc(centre, radius, startDegrees, endDegrees), paint, width));
 }
 
 void displayFrame(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {

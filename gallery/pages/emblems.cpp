@@ -40,7 +40,8 @@ protected:
         vornFillRounded(painter, rect(), 12, vornColor(0xF4F6FA));
         painter.setTransform(VornEmblemRenderer::emblemTransform(kSheetEmblem));
         VornPainterEmblemCanvas canvas(painter);
-        VornEmblemRenderer::drawFlatEmblem(m_app, canvas, VornEmblemTone::flatLight(kFlatPrimary, kFlatAccent));
+        VornEmblemRenderer::drawFlatEmblem(m_app, canvas,
+                                           VornEmblemTone::flatLight(kFlatPrimary, kFlatAccent));
     }
 
 private:
@@ -79,11 +80,12 @@ std::unique_ptr<QWidget> contactSheet(const QString& title, MakeEmblem makeEmble
 }
 
 std::unique_ptr<QWidget> glassPage(const VornGalleryContext& context) {
-    return contactSheet(context.text("Emblems in white glass", "Beyaz cam amblemler"), [](VornAppIdentity app) {
-        auto* emblem = new VornAppEmblem(app, kSheetEmblem, false);
-        emblem->setFixedSize(static_cast<int>(kSheetEmblem), static_cast<int>(kSheetEmblem));
-        return emblem;
-    });
+    return contactSheet(
+        context.text("Emblems in white glass", "Beyaz cam amblemler"), [](VornAppIdentity app) {
+            auto* emblem = new VornAppEmblem(app, kSheetEmblem, false);
+            emblem->setFixedSize(static_cast<int>(kSheetEmblem), static_cast<int>(kSheetEmblem));
+            return emblem;
+        });
 }
 
 std::unique_ptr<QWidget> flatPage(const VornGalleryContext& context) {
@@ -109,8 +111,8 @@ std::unique_ptr<QWidget> sizesPage(const VornGalleryContext& context) {
         {context.text("White glass", "Beyaz cam"), studio, false, {}},
         {context.text("Template in the theme's accent", "Temanın vurgu renginde şablon"), studio, true,
          accentColor(context.palette)},
-        {context.text("Template in secondary text", "İkincil metin renginde şablon"), VornAppIdentity::formwarden, true,
-         VornGlassTokens::textSecondary()},
+        {context.text("Template in secondary text", "İkincil metin renginde şablon"),
+         VornAppIdentity::formwarden, true, VornGlassTokens::textSecondary()},
     };
     for (const Line& line : lines) {
         layout->addWidget(VornGallery::heading(line.title));

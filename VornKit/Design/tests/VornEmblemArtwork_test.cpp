@@ -104,6 +104,11 @@ TEST(VornEmblemArtwork, RowsWithoutToneDependentPaintsMatchAcrossTones) {
     EXPECT_NE(recorded(row(6), flat), recorded(row(6), glass));
 }
 
+TEST(VornEmblemArtwork, TheOctagonIgnoresTheAccent) {
+    EXPECT_EQ(recorded(A::portwatcher, VornEmblemTone::flatLight(kIndigo, kAmber)),
+              recorded(A::portwatcher, VornEmblemTone::flatLight(kIndigo, Qt::green)));
+}
+
 TEST(VornEmblemArtwork, ExactHolesAreNotRaisedByTheTone) {
     struct Case {
         int row;
@@ -117,8 +122,9 @@ TEST(VornEmblemArtwork, ExactHolesAreNotRaisedByTheTone) {
         EXPECT_EQ(static_cast<std::size_t>(exact), c.count);
         // In the flat tone the same shapes are accent-coloured.
         const auto flat = recorded(row(c.row), flatTone());
-        const auto accents = std::count_if(flat.begin(), flat.end(),
-                                           [](const VornFlatStep& s) { return s.paint == VornFlatPaint::fromColor(kAmber); });
+        const auto accents = std::count_if(flat.begin(), flat.end(), [](const VornFlatStep& s) {
+            return s.paint == VornFlatPaint::fromColor(kAmber);
+        });
         EXPECT_EQ(static_cast<std::size_t>(accents), c.count);
     }
 }
@@ -158,13 +164,16 @@ TEST(VornEmblemArtwork, TelevisionDerivesItsAntennaAndFootColours) {
                                 static_cast<float>(w * rgb[2] + (1 - w) * light[2]));
     };
     const Case cases[] = {
-        {"a white primary takes the fixed blues", Qt::white, QColor(0x70, 0x90, 0xC4), QColor(0x7E, 0x9C, 0xCE)},
-        {"an unreadable primary uses the default components", QColor(), blend(fallback, 0.44), blend(fallback, 0.56)},
+        {"a white primary takes the fixed blues", Qt::white, QColor(0x70, 0x90, 0xC4),
+         QColor(0x7E, 0x9C, 0xCE)},
+        {"an unreadable primary uses the default components", QColor(), blend(fallback, 0.44),
+         blend(fallback, 0.56)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VornRecordingEmblemCanvas canvas;
-        VornEmblemRenderer::drawFlatEmblem(A::typesetcove, canvas, VornEmblemTone::flatLight(c.primary, kAmber));
+        VornEmblemRenderer::drawFlatEmblem(A::typesetcove, canvas,
+                                           VornEmblemTone::flatLight(c.primary, kAmber));
         const auto& entries = canvas.entries();
         ASSERT_GE(entries.size(), 3u);
         // The two antennas first, clipped to above the cabinet; the foot last.

@@ -34,7 +34,8 @@ TEST(VornEmblemRenderer, ImageSizesFollowPointsAndClampedScale) {
         EXPECT_DOUBLE_EQ(made.pointSize, c.expectedPoints);
         EXPECT_EQ(made.image.format(), QImage::Format_ARGB32_Premultiplied);
     }
-    EXPECT_EQ(VornEmblemRenderer::imageKey(A::slatehaven, 20.25, 2, false), QStringLiteral("slatehaven_41_glass"));
+    EXPECT_EQ(VornEmblemRenderer::imageKey(A::slatehaven, 20.25, 2, false),
+              QStringLiteral("slatehaven_41_glass"));
     EXPECT_EQ(VornEmblemRenderer::imageKey(A::offloadtide, 4, 2, true), QStringLiteral("offloadtide_20_tpl"));
 }
 
@@ -81,9 +82,9 @@ TEST(VornEmblemRenderer, PngOfTheTelevisionHasItsScreenPunchedOut) {
     ASSERT_TRUE(png.has_value());
     const QImage decoded = QImage::fromData(*png, "PNG");
     ASSERT_EQ(decoded.size(), QSize(100, 100));
-    EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 0);      // outside the emblem
+    EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 0);         // outside the emblem
     EXPECT_NEAR(qAlpha(decoded.pixel(7, 50)), 250, 1); // the cabinet at 0.98
-    EXPECT_EQ(qAlpha(decoded.pixel(20, 35)), 0);    // the screen is a hole
+    EXPECT_EQ(qAlpha(decoded.pixel(20, 35)), 0);       // the screen is a hole
 }
 
 TEST(VornEmblemRenderer, PngRefusesSizesOutsideTheRange) {
@@ -103,8 +104,10 @@ TEST(VornEmblemRenderer, WhiteGlassHolesShowTheGroundThrough) {
         A app;
         QPointF emblemPoint;
     };
-    const Case cases[] = {
-        {A::screenwarden, {34, 62}}, {A::sensorglen, {30, 56}}, {A::offloadtide, {27, 50}}, {A::batterymoss, {45, 44.5}}};
+    const Case cases[] = {{A::screenwarden, {34, 62}},
+                          {A::sensorglen, {30, 56}},
+                          {A::offloadtide, {27, 50}},
+                          {A::batterymoss, {45, 44.5}}};
     const int n = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.app).data());

@@ -32,7 +32,8 @@ TEST(VornEmblemTone, PaintsReplaceAlphaAndWhiteGlassRaisesHoles) {
         {"glass cutout 0.88 is capped at 1", glass.cutout(0.88), VornFlatPaint::cutout(1)},
         {"flat cutout paints the light detail colour", flat.cutout(0.45),
          VornFlatPaint::fromColor(withAlpha(QColor(0xEE, 0xF1, 0xF7), 0.45))},
-        {"glass mid replaces 0.98, not multiplies", glass.mid(), VornFlatPaint::fromColor(withAlpha(white, 0.46))},
+        {"glass mid replaces 0.98, not multiplies", glass.mid(),
+         VornFlatPaint::fromColor(withAlpha(white, 0.46))},
         {"glass soft", glass.soft(), VornFlatPaint::fromColor(withAlpha(white, 0.16))},
         {"flat soft", flat.soft(), VornFlatPaint::fromColor(withAlpha(kIndigo, 0.11))},
         {"glass stroke", glass.stroke(), VornFlatPaint::fromColor(withAlpha(white, 0.42))},
@@ -87,7 +88,8 @@ TEST(VornEmblemTone, CutoutsPierceWhatIsBeneathAndLeaveEmptyGroundTransparent) {
     {
         QPainter painter(&image);
         VornPainterEmblemCanvas canvas(painter);
-        VornFlatDraw::fillPath(canvas, vornEmblemRoundedRect({0, 0, 10, 20}, 0), VornFlatPaint::fromColor(Qt::white));
+        VornFlatDraw::fillPath(canvas, vornEmblemRoundedRect({0, 0, 10, 20}, 0),
+                               VornFlatPaint::fromColor(Qt::white));
         // A half-opacity hole across both the white half and the empty half.
         VornFlatDraw::fillPath(canvas, vornEmblemRoundedRect({0, 0, 20, 10}, 0), VornFlatPaint::cutout(0.5));
         // A later colour step draws normally again: nothing of the hole's blending leaks.
@@ -109,7 +111,10 @@ TEST(VornEmblemTone, CompoundStepsDrawTheirPartsInOrder) {
     const VornEmblemTone& glass = VornEmblemTone::whiteGlass();
     using K = VornFlatStep::Kind;
     const Case cases[] = {
-        {"display frame", VornFlatDraw::displayFrame, {K::fillPath, K::strokePath, K::fillPath}, glass.primaryAlpha(0.82)},
+        {"display frame",
+         VornFlatDraw::displayFrame,
+         {K::fillPath, K::strokePath, K::fillPath},
+         glass.primaryAlpha(0.82)},
         // The fold's hole is exactly 0.55, not the tone's raised 0.6325.
         {"folded sheet", VornFlatDraw::foldedSheet, {K::fillPath, K::fillPath}, VornFlatPaint::cutout(0.55)},
         {"split shield", VornFlatDraw::splitShield, {K::fillPath, K::fillPath}, glass.mid()},
