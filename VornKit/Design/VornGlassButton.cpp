@@ -1,0 +1,117 @@
+#include "VornKit/Design/VornGlassButton.h"
+
+#include "VornKit/Design/VornButtonLabel_p.h"
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornShapes.h"
+#include "VornKit/Design/VornTypography.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace {
+
+namespace G = VornGlassTokens;
+
+constexpr double glassRadius = 8;
+constexpr double glassPadX = 11;
+constexpr double glassPadY = 6;
+constexpr double glassPressedOpacity = 0.78;
+
+constexpr double primaryRadius = 9;
+constexpr double primaryPadX = 14;
+constexpr double primaryPadY = 7;
+constexpr double primaryPressedScale = 0.98;
+constexpr int primaryPressMilliseconds = 120;
+
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+
+} // namespace
+
+VornGlassButton::VornGlassButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent), m_font(vornFont(12.5, QFont::Medium)) {
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void VornGlassButton::setActive(bool active) {
+    if (active != m_active) {
+        m_active = active;
+        update();
+    }
+}
+
+void VornGlassButton::setSymbolName(std::string name) {
+    m_symbol = std::move(name);
+    updateGeometry();
+    update();
+}
+
+QSize VornGlassButton::sizeHint() const {
+    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, glassPadX, glassPadY);
+}
+
+void VornGlassButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Pressed is shown at once: the fade belongs to the press, not to an animation.
+    painter.setOpacity(isDown() ? glassPressedOpacity : 1.0);
+    const QRectF shape = rect();
+    vornFillRounded(painter, shape, glassRadius, m_active ? G::surface3() : G::surface2());
+    vornStrokeInside(painter, shape, glassRadius, m_active ? G::borderStrong() : G::borderSubtle());
+    VornButtonLabel::paint(painter, shape.adjusted(glassPadX, glassPadY, -glassPadX, -glassPadY), m_font, text(),
+                           m_symbol, isEnabled() ? G::textPrimary() : G::textMuted(), layoutDirection());
+}
+
+bool VornGlassButton::hitButton(const QPoint& pos) const {
+    return vornContinuousRoundedRect(rect(), glassRadius).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+VornPrimaryButton::VornPrimaryButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent), m_font(vornFont(13, vornSemibold)), m_animation(new QVariantAnimation(this)) {
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    m_animation->setDuration(primaryPressMilliseconds);
+    m_animation->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_scale = value.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animateTo(primaryPressedScale); });
+    connect(this, &QAbstractButton::released, this, [this] { animateTo(1.0); });
+}
+
+void VornPrimaryButton::setSymbolName(std::string name) {
+    m_symbol = std::move(name);
+    updateGeometry();
+    update();
+}
+
+QSize VornPrimaryButton::sizeHint() const {
+    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, primaryPadX, primaryPadY);
+}
+
+void VornPrimaryButton::animateTo(double scale) {
+    m_animation->stop();
+    m_animation->setStartValue(m_scale);
+    m_animation->setEndValue(scale);
+    m_animation->start();
+}
+
+void VornPrimaryButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = rect();
+    painter.translate(shape.center());
+    painter.scale(m_scale, m_scale);
+    painter.translate(-shape.center());
+    vornFillRounded(painter, shape, primaryRadius, white(isDown() ? 0.82 : 0.96));
+    const QColor ink = QColor::fromRgbF(0, 0, 0, isEnabled() ? 0.9F : 0.45F);
+    VornButtonLabel::paint(painter, shape.adjusted(primaryPadX, primaryPadY, -primaryPadX, -primaryPadY), m_font,
+                           text(), m_symbol, ink, layoutDirection());
+}
+
+bool VornPrimaryButton::hitButton(const QPoint& pos) const {
+    return vornContinuousRoundedRect(rect(), primaryRadius).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}

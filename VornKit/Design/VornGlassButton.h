@@ -1,0 +1,63 @@
+#pragma once
+// The suite's two button looks as real buttons: the translucent glass button for ordinary and
+// toggle actions, and the light primary button for the main action. The rounded shape is the
+// hit area; the label is one line (symbol, then text), elided when squeezed.
+
+#include <QAbstractButton>
+#include <QFont>
+
+#include <string>
+
+class QVariantAnimation;
+
+class VornGlassButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit VornGlassButton(const QString& text = {}, QWidget* parent = nullptr);
+
+    /// Active buttons fill with surface3 and stroke with borderStrong (a toggle that is on).
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    /// A symbol (VornSymbols name) before the text; empty for none.
+    void setSymbolName(std::string name);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool m_active = false;
+    std::string m_symbol;
+    QFont m_font;
+};
+
+class VornPrimaryButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit VornPrimaryButton(const QString& text = {}, QWidget* parent = nullptr);
+
+    /// A symbol (VornSymbols name) before the text; empty for none.
+    void setSymbolName(std::string name);
+    /// The current scale of the press animation: 1 at rest, 0.98 fully pressed.
+    double pressScale() const { return m_scale; }
+    /// The 120 ms ease-out animation between the two scales.
+    QVariantAnimation& pressAnimation() { return *m_animation; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void animateTo(double scale);
+
+    std::string m_symbol;
+    QFont m_font;
+    double m_scale = 1.0;
+    QVariantAnimation* m_animation;
+};
