@@ -136,14 +136,7 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
 
     std::string format = VornASCII::lowercasedExtension(output);
     std::string bytes;
-    bool sceneEmbedded = false;
-    if (format == "svg") {
-        try {
-            bytes = CanvasExportEngine::exportSVG(board, options, &sceneEmbedded);
-        } catch (const CanvasExportError& error) {
-            fail(localizedDescription(error.code()));
-        }
-    } else if (format == "png" || format == "pdf") {
+    if (format == "png" || format == "pdf") {
         const SlatehavenRenderModule& module = CLIRenderModule::load();
         std::string error;
         bool ok = format == "png" ? module.exportPNG(board, options, bytes, error)
@@ -151,36 +144,63 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
         if (!ok) {
             fail(error);
         }
-    } else {
+    } else if (format != "svg") {
         throw CLIExit(2, "ERROR: Unsupported output extension '." + format + "'. Use .svg, .png, or .pdf.\n");
     }
 
-    // The report is encoded before anything is written: a path that JSON cannot carry (not UTF-8)
-    // must fail the run without leaving the file behind.
-    std::string report;
-    if (arguments.jsonMode()) {
+    const auto reportOf = [&](std::size_t size, bool sceneEmbedded) {
+        if (!arguments.jsonMode()) {
+            return "\u2705 Rendered " + VornASCII::uppered(format) + " (" + std::to_string(size) + " bytes, " +
+                   std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
+                   " edges) -> " + output.string();
+        }
         nlohmann::ordered_json row;
         row["ok"] = true;
         row["format"] = format;
         row["output"] = output.string();
-        row["bytes"] = bytes.size();
+        row["bytes"] = size;
         row["nodes"] = board.nodes.size();
         row["edges"] = board.edges.size();
-        row["embeddedScene"] = format == "svg" && sceneEmbedded;
-        report = encodeJSON(row);
-    } else {
-        report = "\u2705 Rendered " + VornASCII::uppered(format) + " (" + std::to_string(bytes.size()) + " bytes, " +
-                 std::to_string(board.nodes.size()) + " nodes, " + std::to_string(board.edges.size()) +
-                 " edges) -> " + output.string();
-    }
+        row["embeddedScene"] = sceneEmbedded;
+        return encodeJSON(row);
+    };
+    // The report is encoded once before anything is written: a path that JSON cannot carry (not
+    // UTF-8) must fail the run without leaving the file behind.
+    (void)reportOf(bytes.size(), false);
 
     requireFolder(output);
     std::string writeError;
-    // An export can be made again: replaced atomically, without waiting for the disk.
-    if (!VornAtomicFile::write(output, bytes, &writeError, 0644, VornAtomicFile::Durability::noFlush)) {
+    // An export can be made again: replaced atomically, without waiting for the disk. The SVG goes
+    // to the file as it is written, so a large board is never held twice.
+    std::size_t written = bytes.size();
+    bool sceneEmbedded = false;
+    bool saved = false;
+    if (format == "svg") {
+        const auto produce = [&](const VornAtomicFile::Put& put) {
+            written = 0;
+            bool ok = true;
+            CanvasExportEngine::exportSVG(
+                board, options,
+                [&](std::string_view piece) {
+                    ok = ok && put(piece);
+                    written += piece.size();
+                },
+                &sceneEmbedded);
+            return ok;
+        };
+        try {
+            saved = VornAtomicFile::writeStreamed(output, produce, &writeError, 0644,
+                                                  VornAtomicFile::Durability::noFlush);
+        } catch (const CanvasExportError& error) {
+            fail(localizedDescription(error.code()));
+        }
+    } else {
+        saved = VornAtomicFile::write(output, bytes, &writeError, 0644, VornAtomicFile::Durability::noFlush);
+    }
+    if (!saved) {
         fail("The file \u201c" + CanvasBoardStore::displayName(output) + "\u201d couldn\u2019t be saved: " + writeError);
     }
-    printLine(report);
+    printLine(reportOf(written, format == "svg" && sceneEmbedded));
     if (!arguments.jsonMode() && format == "svg" && embedScene && !sceneEmbedded) {
         printWarning("The board could not be embedded, so this SVG cannot be opened again as a board.");
     }

@@ -117,6 +117,11 @@ namespace VornAtomicFile {
 
 bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
            Durability durability) {
+    return writeStreamed(requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability);
+}
+
+bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
+                   Durability durability) {
     fs::path path = requested;
     if (!resolveLinks(path)) {
         return fail(error, "cannot follow the link " + requested.string());
@@ -164,8 +169,24 @@ bool write(const fs::path& requested, std::string_view bytes, std::string* error
         ::fchmod(fd, static_cast<mode_t>(mode) & ~mask);
     }
     const bool flush = durability == Durability::flushToDisk;
-    bool ok = writeAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
-    int savedErrno = errno;
+    int writeErrno = 0;
+    const Put put = [&](std::string_view piece) {
+        if (writeErrno == 0 && !writeAll(fd, piece)) {
+            writeErrno = errno;
+        }
+        return writeErrno == 0;
+    };
+    bool produced = false;
+    try {
+        produced = produce(put);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        releasePending(pending);
+        throw;
+    }
+    bool ok = produced && writeErrno == 0 && (!flush || ::fsync(fd) == 0);
+    int savedErrno = writeErrno != 0 ? writeErrno : produced ? errno : ECANCELED;
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,17 @@ enum class Durability { flushToDisk, noFlush };
 /// permission bits less set-user-id, set-group-id and sticky.
 bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
            unsigned mode = 0644, Durability durability = Durability::flushToDisk);
+
+/// Hands one piece of the file's bytes to the file; false once a write has failed.
+using Put = std::function<bool(std::string_view piece)>;
+/// Gives the file's bytes, in order, to `put`; true when it has given them all.
+using Producer = std::function<bool(const Put& put)>;
+
+/// `write` for bytes made while they are written, so they need not be held whole. When `produce`
+/// returns false or throws, nothing is replaced and the temporary file is removed (an exception
+/// then goes on to the caller).
+bool writeStreamed(const std::filesystem::path& path, const Producer& produce, std::string* error = nullptr,
+                   unsigned mode = 0644, Durability durability = Durability::flushToDisk);
 
 /// From now on SIGINT and SIGTERM first remove the temporary files of writes in progress, then end
 /// the process as the signal would have. For programs that leave those signals at their default.

@@ -7,6 +7,7 @@
 #include "canvas-core/Model/CanvasBoard.h"
 #include "canvas-core/Model/CanvasRect.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ CanvasRect exportBounds(const CanvasBoard& board, double padding);
 /// of the drawing is not finite (coordinates near the limits of a double overflow).
 std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options,
                       bool* sceneEmbedded = nullptr);
+
+/// Receives a document piece by piece, in order.
+using Pieces = std::function<void(std::string_view piece)>;
+
+/// The same document handed to `piece` a few hundred kilobytes at a time, so that it need not be
+/// held whole (the command line writes it straight to its file). Throws what `piece` throws.
+void exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, const Pieces& piece,
+               bool* sceneEmbedded = nullptr);
 
 /// The board embedded in an SVG document by `exportSVG`, exactly as stored (id and dates kept);
 /// empty when the text carries no readable scene. Never throws.

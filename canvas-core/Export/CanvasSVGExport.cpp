@@ -4,6 +4,7 @@
 #include "canvas-core/Export/CanvasSVGElements.h"
 #include "canvas-core/Export/CanvasSVGFormat.h"
 #include "canvas-core/Export/CanvasSVGScene.h"
+#include "canvas-core/Model/CanvasJSON.h"
 
 #include <algorithm>
 #include <charconv>
@@ -98,18 +99,45 @@ std::size_t estimatedSize(const CanvasBoard& board, std::size_t sceneSize, std::
     return size;
 }
 
-} // namespace
+// Hands the text written so far to `piece` once there is enough of it; keeps it all without one.
+class Spill {
+public:
+    Spill(std::string& out, const Pieces* piece) : m_out(out), m_piece(piece) {}
+    // True when it took the text.
+    bool operator()() const {
+        if (m_piece == nullptr || m_out.size() < kPieceBytes) {
+            return false;
+        }
+        (*m_piece)(m_out);
+        m_out.clear();
+        return true;
+    }
+    void finish() const {
+        if (m_piece != nullptr && !m_out.empty()) {
+            (*m_piece)(m_out);
+            m_out.clear();
+        }
+    }
 
-std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded) {
+private:
+    static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+    std::string& m_out;
+    const Pieces* m_piece;
+};
+
+// The document into `out`, handed out in pieces on the way when `piece` is given.
+void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options, std::string& out,
+                   const Pieces* piece, bool* sceneEmbedded) {
     const CanvasSVGFormat::NonFiniteWatch overflow;
     const CanvasRect bounds = exportBounds(board, options.padding);
     const std::vector<std::uint32_t> colours = markerColours(board);
     const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
-
-    // One allocation for the whole document, the scene included.
-    std::string out;
-    out.reserve(estimatedSize(board, options.embedSceneData ? CanvasSVGScene::sizeEstimate(board) : 0,
-                              colours.size()));
+    const Spill spill(out, piece);
+    if (piece == nullptr) {
+        // One allocation for the whole document, the scene included.
+        out.reserve(estimatedSize(board, options.embedSceneData ? CanvasSVGScene::sizeEstimate(board) : 0,
+                                  colours.size()));
+    }
 
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     newLine(out, 0);
@@ -125,10 +153,12 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
     newLine(out, 2);
     append(out, "<title>", Text{board.title}, "</title>");
     bool embedded = false;
-    if (options.embedSceneData) {
+    // Pieces cannot be taken back, so a board that cannot be encoded is found before its scene
+    // starts; held whole, a failed scene is cut off again.
+    if (options.embedSceneData && (piece == nullptr || CanvasJSON::canWriteCompact(board))) {
         const std::size_t mark = out.size();
         newLine(out, 2);
-        embedded = CanvasSVGScene::append(out, board);
+        embedded = CanvasSVGScene::append(out, board, spill);
         if (!embedded) {
             out.resize(mark);
         }
@@ -177,19 +207,36 @@ std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& optio
 
     for (const CanvasNode* frame : drawList.frames) {
         CanvasSVGElements::appendNodeGroup(out, *frame);
+        spill();
     }
     for (const CanvasExportDrawList::Edge& edge : drawList.edges) {
         CanvasSVGElements::appendEdgeGroup(out, *edge.edge, *edge.source, *edge.target, board.theme);
+        spill();
     }
     for (const CanvasNode* node : drawList.nodes) {
         CanvasSVGElements::appendNodeGroup(out, *node);
+        spill();
     }
     newLine(out, 0);
     out.append("</svg>");
     if (overflow.seen()) {
         throw CanvasExportError(CanvasExportErrorCode::geometryTooLarge);
     }
+    spill.finish();
+}
+
+} // namespace
+
+std::string exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, bool* sceneEmbedded) {
+    std::string out;
+    writeDocument(board, options, out, nullptr, sceneEmbedded);
     return out;
+}
+
+void exportSVG(const CanvasBoard& board, const CanvasExportOptions& options, const Pieces& piece,
+               bool* sceneEmbedded) {
+    std::string out;
+    writeDocument(board, options, out, &piece, sceneEmbedded);
 }
 
 } // namespace CanvasExportEngine

@@ -9,13 +9,20 @@
 
 namespace CanvasSVGScene {
 
-bool append(std::string& out, const CanvasBoard& board) {
+bool append(std::string& out, const CanvasBoard& board, const std::function<bool()>& spill) {
     const std::size_t mark = out.size();
     out.append(kOpenTag);
     CanvasSVGFormat::Base64Appender base64(out);
+    bool taken = false;
     try {
-        CanvasJSON::writeCompact(board, [&base64](std::string_view piece) { base64.add(piece); });
+        CanvasJSON::writeCompact(board, [&](std::string_view piece) {
+            base64.add(piece);
+            taken = spill() || taken;
+        });
     } catch (const std::exception&) {
+        if (taken) {
+            throw; // what went out cannot be taken back
+        }
         // A number that is not finite or text that is not UTF-8: the export goes on without a scene.
         out.resize(mark);
         return false;

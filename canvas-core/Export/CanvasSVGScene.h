@@ -5,6 +5,7 @@
 #include "canvas-core/Model/CanvasBoard.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,10 @@ inline constexpr std::string_view kOpenTag = "<metadata id=\"slatehaven-scene\">
 inline constexpr std::string_view kCloseTag = "</metadata>";
 
 /// Appends the scene element: the tags around Base64 of the board's compact JSON in field order,
-/// streamed straight into `out`. False, with `out` as it was, when the board cannot be encoded.
-bool append(std::string& out, const CanvasBoard& board);
+/// streamed straight into `out`, calling `spill` whenever more has been added (it may take the
+/// text from `out`, and then returns true). False, with `out` as it was, when the board cannot be
+/// encoded; the encoder's error goes on instead when text was already taken.
+bool append(std::string& out, const CanvasBoard& board, const std::function<bool()>& spill);
 
 /// A size the scene element rarely passes, for reserving the document ahead.
 std::size_t sizeEstimate(const CanvasBoard& board);

@@ -534,6 +534,28 @@ private:
     bool m_comma = false;
 };
 
+// Checks what the text sink would refuse, writing nothing: each string goes through the same
+// writer into a scratch buffer (numbers are checked before any sink sees them).
+class CheckSink {
+public:
+    void beginObject(std::size_t) {}
+    void beginArray(std::size_t) {}
+    void endObject() {}
+    void endArray() {}
+    void key(std::string_view) {}
+    void string(std::string_view text) {
+        m_scratch.clear();
+        VornJSON::appendString(m_scratch, text);
+    }
+    void number(double) {}
+    void integer(std::int64_t) {}
+    void unsignedInteger(std::uint64_t) {}
+    void boolean(bool) {}
+
+private:
+    std::string m_scratch;
+};
+
 // One object of a record: a key and its value per call.
 template <typename Sink>
 class RecordWriter {
@@ -758,6 +780,16 @@ void writeCompact(const CanvasBoard& board, const std::function<void(std::string
     TextSink sink(buffer, &piece);
     writeBoard(sink, board, Path{});
     sink.finish();
+}
+
+bool canWriteCompact(const CanvasBoard& board) {
+    try {
+        CheckSink sink;
+        writeBoard(sink, board, Path{});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::size_t compactSizeEstimate(const CanvasBoard& board) {

@@ -90,6 +90,9 @@ std::string writeCompact(const CanvasBoard& board);
 /// not be held whole. Throws as above, possibly after some pieces went out.
 void writeCompact(const CanvasBoard& board, const std::function<void(std::string_view)>& piece);
 
+/// Whether writeCompact(board) succeeds, found without writing the text.
+bool canWriteCompact(const CanvasBoard& board);
+
 /// A size the compact text of `board` rarely passes, for reserving room ahead.
 std::size_t compactSizeEstimate(const CanvasBoard& board);
 

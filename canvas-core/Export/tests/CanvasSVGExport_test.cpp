@@ -611,4 +611,39 @@ TEST(CanvasSVGExport, GeometryThatIsNotFiniteOrOverflowsIsRefused) {
     EXPECT_NO_THROW(CanvasExportEngine::exportSVG(far, options(true, true)));
 }
 
+TEST(CanvasSVGDocument, PiecesJoinToTheDocumentHeldWhole) {
+    std::vector<GoldenCase> cases = goldenCases();
+    // Large enough for many pieces, the scene among them; then boards whose scene is left out.
+    CanvasBoard large = flowchartBoard();
+    for (std::uint8_t i = 0; large.nodes.size() < 3000; ++i) {
+        CanvasNode copy = large.nodes[i % 2];
+        copy.frame.y += 200.0 * large.nodes.size();
+        large.nodes.push_back(copy);
+    }
+    cases.push_back({"large", large, options(true, true)});
+    CanvasBoard notFinite = large;
+    notFinite.nodes.back().opacity = std::numeric_limits<double>::quiet_NaN();
+    cases.push_back({"large, opacity NaN", notFinite, options(true, true)});
+    CanvasBoard notUTF8 = large;
+    notUTF8.nodes.back().title = "bad \xff";
+    cases.push_back({"large, title not UTF-8", notUTF8, options(true, true)});
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool heldEmbedded = false, streamedEmbedded = false;
+        const std::string held = CanvasExportEngine::exportSVG(c.board, c.options, &heldEmbedded);
+        std::string joined;
+        std::size_t pieces = 0;
+        CanvasExportEngine::exportSVG(
+            c.board, c.options,
+            [&](std::string_view piece) {
+                joined.append(piece);
+                ++pieces;
+            },
+            &streamedEmbedded);
+        EXPECT_EQ(joined, held);
+        EXPECT_EQ(streamedEmbedded, heldEmbedded);
+        EXPECT_EQ(pieces > 1, held.size() > 512 * 1024) << pieces << " pieces of " << held.size() << " bytes";
+    }
+}
+
 } // namespace
