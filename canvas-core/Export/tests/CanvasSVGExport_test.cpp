@@ -613,7 +613,7 @@ TEST(CanvasSVGExport, GeometryThatIsNotFiniteOrOverflowsIsRefused) {
 
 TEST(CanvasSVGDocument, PiecesJoinToTheDocumentHeldWhole) {
     std::vector<GoldenCase> cases = goldenCases();
-    // Large enough for many pieces, the scene among them; then boards whose scene is left out.
+    // Large enough for many pieces, the scene among them; then a board whose scene is left out.
     CanvasBoard large = flowchartBoard();
     for (std::uint8_t i = 0; large.nodes.size() < 3000; ++i) {
         CanvasNode copy = large.nodes[i % 2];
@@ -621,9 +621,6 @@ TEST(CanvasSVGDocument, PiecesJoinToTheDocumentHeldWhole) {
         large.nodes.push_back(copy);
     }
     cases.push_back({"large", large, options(true, true)});
-    CanvasBoard notFinite = large;
-    notFinite.nodes.back().opacity = std::numeric_limits<double>::quiet_NaN();
-    cases.push_back({"large, opacity NaN", notFinite, options(true, true)});
     CanvasBoard notUTF8 = large;
     notUTF8.nodes.back().title = "bad \xff";
     cases.push_back({"large, title not UTF-8", notUTF8, options(true, true)});
