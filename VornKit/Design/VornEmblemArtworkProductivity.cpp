@@ -495,11 +495,11 @@ void wrenchJaw(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
 namespace VornEmblemArtworkProductivity {
 
 bool draw(VornAppIdentity app, VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
-    const int row = static_cast<int>(app) - kFirstRow;
-    if (row < 0 || row >= kRowCount) {
+    const std::optional<std::size_t> index = VornEmblemShapes::groupIndex(app, kFirstRow, kRowCount);
+    if (!index) {
         return false;
     }
-    VornEmblemShapes::draw(canvas, tone, tables()[static_cast<std::size_t>(row)]);
+    VornEmblemShapes::draw(canvas, tone, tables()[*index]);
     if (app == VornAppIdentity::agendafold) {
         wrenchJaw(canvas, tone);
     }

@@ -584,11 +584,11 @@ const LazyRows<Drawing, kRowCount>& drawings() {
 namespace VornEmblemArtworkSystemNet {
 
 bool draw(VornAppIdentity app, VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
-    const int row = static_cast<int>(app) - kFirstRow;
-    if (row < 0 || row >= kRowCount) {
+    const std::optional<std::size_t> index = VornEmblemShapes::groupIndex(app, kFirstRow, kRowCount);
+    if (!index) {
         return false;
     }
-    const Drawing& drawing = drawings()[static_cast<std::size_t>(row)];
+    const Drawing& drawing = drawings()[*index];
     switch (drawing.ground) {
     case Ground::none:
         break;

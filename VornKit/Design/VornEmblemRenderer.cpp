@@ -3,6 +3,7 @@
 #include "VornKit/Design/VornEmblemArtworkMedia.h"
 #include "VornKit/Design/VornEmblemArtworkProductivity.h"
 #include "VornKit/Design/VornEmblemArtworkSystemNet.h"
+#include "VornKit/Design/VornEmblemShapes_p.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -20,14 +21,13 @@ using MediaRoutine = void (*)(VornEmblemCanvas&, const VornEmblemTone&);
 
 // The screen with a play sign has no routine in the media group; it is drawn here.
 void screenWithPlay(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
+    using namespace VornEmblemShapes;
+    static const Table shapes = {
+        fill(polygon({{44, 36.5}, {60, 44.5}, {44, 52.5}}), primary),
+        fill(circle(27.8, 30.3, 6.4), accent),
+    };
     VornFlatDraw::displayFrame(canvas, tone);
-    QPainterPath play;
-    play.moveTo(44, 36.5);
-    play.lineTo(60, 44.5);
-    play.lineTo(44, 52.5);
-    play.closeSubpath();
-    VornFlatDraw::fillPath(canvas, play, tone.primary());
-    VornFlatDraw::fillEllipse(canvas, {27.8, 30.3, 6.4, 6.4}, tone.accent());
+    VornEmblemShapes::draw(canvas, tone, shapes);
 }
 
 MediaRoutine mediaRoutine(VornAppIdentity app) {

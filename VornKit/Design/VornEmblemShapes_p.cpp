@@ -2,6 +2,14 @@
 
 namespace VornEmblemShapes {
 
+std::optional<std::size_t> groupIndex(VornAppIdentity app, int first, int count) {
+    const int index = static_cast<int>(app) - first;
+    if (index < 0 || index >= count) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(index);
+}
+
 VornFlatPaint Paint::resolved(const VornEmblemTone& tone) const {
     switch (role) {
     case Role::primary:

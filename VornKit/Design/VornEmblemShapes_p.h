@@ -6,6 +6,7 @@
 // white-glass look (the halos that separate a front shape from what lies behind it).
 
 #include "VornKit/Design/VornEmblemTone.h"
+#include "VornKit/Foundation/VornAppIdentity.h"
 
 #include <array>
 #include <cstddef>
@@ -121,6 +122,9 @@ Shape stroke(Geometry geometry, double width, Paint paint);
 Shape halo(Geometry geometry);
 
 using Table = std::vector<Shape>;
+
+/// The position of `app` within a group of `count` rows starting at `first`, or empty outside it.
+std::optional<std::size_t> groupIndex(VornAppIdentity app, int first, int count);
 
 /// Each row's drawing built on its first use, once, whichever thread gets there first: the first
 /// emblem drawn pays for its own row only, not for the whole group.

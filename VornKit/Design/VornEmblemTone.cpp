@@ -1,5 +1,7 @@
 #include "VornKit/Design/VornEmblemTone.h"
 
+#include "VornKit/Design/VornEmblemShapes_p.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -213,43 +215,21 @@ void displayFrame(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
 }
 
 void foldedSheet(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
-    QPainterPath sheet;
-    sheet.moveTo(33, 22);
-    sheet.lineTo(56, 22);
-    sheet.lineTo(73, 39);
-    sheet.lineTo(73, 72);
-    sheet.cubicTo(73, 75.3, 70.3, 78, 67, 78);
-    sheet.lineTo(33, 78);
-    sheet.cubicTo(29.7, 78, 27, 75.3, 27, 72);
-    sheet.lineTo(27, 28);
-    sheet.cubicTo(27, 24.7, 29.7, 22, 33, 22);
-    sheet.closeSubpath();
-    fillPath(canvas, sheet, tone.primary());
-
-    QPainterPath fold;
-    fold.moveTo(56, 22);
-    fold.lineTo(56, 34);
-    fold.cubicTo(56, 36.8, 58.2, 39, 61, 39);
-    fold.lineTo(73, 39);
-    fold.closeSubpath();
+    using namespace VornEmblemShapes;
+    fillPath(canvas,
+             pathOf({M(33, 22), L(56, 22), L(73, 39), L(73, 72), C(73, 75.3, 70.3, 78, 67, 78), L(33, 78),
+                     C(29.7, 78, 27, 75.3, 27, 72), L(27, 28), C(27, 24.7, 29.7, 22, 33, 22), Z()}),
+             tone.primary());
     // The fold's hole is exactly 0.55, not the tone's raised cutout.
-    fillPath(canvas, fold, tone.isWhiteGlass ? VornFlatPaint::cutout(0.55) : tone.accent());
+    fillPath(canvas, pathOf({M(56, 22), L(56, 34), C(56, 36.8, 58.2, 39, 61, 39), L(73, 39), Z()}),
+             tone.isWhiteGlass ? VornFlatPaint::cutout(0.55) : tone.accent());
 }
 
 void splitShield(VornEmblemCanvas& canvas, const VornEmblemTone& tone) {
-    QPainterPath left;
-    left.moveTo(48.7, 23);
-    left.lineTo(27, 31.4);
-    left.cubicTo(27, 49.4, 33.8, 65.4, 48.7, 76);
-    left.closeSubpath();
-    fillPath(canvas, left, tone.primary());
-
-    QPainterPath right;
-    right.moveTo(51.3, 23);
-    right.lineTo(73, 31.4);
-    right.cubicTo(73, 49.4, 66.2, 65.4, 51.3, 76);
-    right.closeSubpath();
-    fillPath(canvas, right, tone.mid());
+    using namespace VornEmblemShapes;
+    fillPath(canvas, pathOf({M(48.7, 23), L(27, 31.4), C(27, 49.4, 33.8, 65.4, 48.7, 76), Z()}),
+             tone.primary());
+    fillPath(canvas, pathOf({M(51.3, 23), L(73, 31.4), C(73, 49.4, 66.2, 65.4, 51.3, 76), Z()}), tone.mid());
 }
 
 } // namespace VornFlatDraw
