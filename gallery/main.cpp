@@ -6,8 +6,10 @@
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
+#include "VornKit/Foundation/VornAtomicFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QWidget>
 
@@ -176,8 +178,14 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     const QImage image = render(*page, options.language, options.size);
-    if (!image.save(QString::fromStdString(options.out), "PNG")) {
-        std::fprintf(stderr, "vorn-gallery: could not write %s\n", options.out.c_str());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::string error;
+    if (!image.save(&buffer, "PNG") ||
+        !VornAtomicFile::write(options.out, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                               &error, 0644, VornAtomicFile::Durability::noFlush)) {
+        std::fprintf(stderr, "vorn-gallery: could not write %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }
     return 0;

@@ -102,7 +102,7 @@ QString raw(std::string_view text) { return QString::fromUtf8(text.data(), stati
 // A still picture of a theme's default atmosphere: the base gradient and the four lobes at rest.
 class AtmospherePreview final : public QWidget {
 public:
-    explicit AtmospherePreview(VornProductPalette palette) : m_palette(palette) { setFixedSize(150, 84); }
+    explicit AtmospherePreview(VornProductPalette palette) : m_palette(palette) { setFixedSize(150, 58); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -197,20 +197,19 @@ std::unique_ptr<QWidget> palettesPage(const VornGalleryContext& context) {
         grid->addLayout(atmosphere, row, 3);
         auto* preview = new QHBoxLayout;
         preview->setSpacing(10);
-        auto* still = new AtmospherePreview(palette);
-        still->setFixedSize(96, 36);
-        preview->addWidget(still);
+        preview->addWidget(new AtmospherePreview(palette));
         preview->addWidget(plain(raw(rawValue(defaultAtmosphere(palette))), vornFont(VornTextStyle::caption),
                                  G::textSecondary()));
         grid->addLayout(preview, row, 4);
         ++row;
     }
+    grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
     return page;
 }
 
-const VornGalleryRegistration palettes{"design.palettes", {760, 560}, palettesPage};
+const VornGalleryRegistration palettes{"design.palettes", {760, 700}, palettesPage};
 
 std::unique_ptr<QWidget> typePage(const VornGalleryContext& context) {
     const std::pair<const char*, VornTextStyle> styles[] = {
