@@ -104,6 +104,36 @@ TEST(VornEmblemArtwork, RowsWithoutToneDependentPaintsMatchAcrossTones) {
     EXPECT_NE(recorded(row(6), flat), recorded(row(6), glass));
 }
 
+TEST(VornEmblemArtwork, ToneDependentShapesTakeEachTonesOwnPaint) {
+    const VornEmblemTone flat = flatTone();
+    const VornEmblemTone& glass = VornEmblemTone::whiteGlass();
+    struct Case {
+        const char* name;
+        A app;
+        std::size_t flatStep, glassStep; // halos shift the white-glass positions
+        VornFlatPaint flatPaint, glassPaint;
+    };
+    const Case cases[] = {
+        {"launcher centre: accent, then mid (not emphasis)", A::mailcove, 4, 4, flat.accent(), glass.mid()},
+        {"envelope letter: accent, then mid", A::deckhollow, 0, 0, flat.accent(), glass.mid()},
+        {"battery bolt in emphasis", A::memorytide, 3, 3, flat.accent(), glass.primary()},
+        {"mast hub in emphasis", A::backupbrook, 4, 4, flat.accent(), glass.primary()},
+        {"dial hub dot in emphasis", A::hotkeyforge, 9, 9, flat.accent(), glass.primary()},
+        {"box right face", A::vpnquarry, 2, 2, flat.accentAlpha(0.92), glass.primaryAlpha(0.38)},
+        {"box left face", A::vpnquarry, 1, 1, flat.primaryAlpha(0.72), glass.primaryAlpha(0.65)},
+        {"small sparkle", A::vaultkeeper, 6, 6, flat.accent(), glass.primaryAlpha(0.75)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto flatSteps = recorded(c.app, flat);
+        const auto glassSteps = recorded(c.app, glass);
+        ASSERT_LT(c.flatStep, flatSteps.size());
+        ASSERT_LT(c.glassStep, glassSteps.size());
+        EXPECT_EQ(flatSteps[c.flatStep].paint, c.flatPaint);
+        EXPECT_EQ(glassSteps[c.glassStep].paint, c.glassPaint);
+    }
+}
+
 TEST(VornEmblemArtwork, TheOctagonIgnoresTheAccent) {
     EXPECT_EQ(recorded(A::portwatcher, VornEmblemTone::flatLight(kIndigo, kAmber)),
               recorded(A::portwatcher, VornEmblemTone::flatLight(kIndigo, Qt::green)));

@@ -99,22 +99,31 @@ TEST(VornEmblemRenderer, PngRefusesSizesOutsideTheRange) {
 }
 
 TEST(VornEmblemRenderer, WhiteGlassHolesShowTheGroundThrough) {
-    // The screens of rows 86, 87 and 90 and the lens of row 57 are transparent at their centres.
     struct Case {
+        const char* name;
         A app;
         QPointF emblemPoint;
+        int alpha;
     };
-    const Case cases[] = {{A::screenwarden, {34, 62}},
-                          {A::sensorglen, {30, 56}},
-                          {A::offloadtide, {27, 50}},
-                          {A::batterymoss, {45, 44.5}}};
+    const Case cases[] = {
+        {"handset screen", A::screenwarden, {34, 62}, 0},
+        {"monitor screen", A::sensorglen, {30, 56}, 0},
+        {"monitor screen beside a handset", A::offloadtide, {27, 50}, 0},
+        {"lens ring of the front screen", A::batterymoss, {45, 44.5}, 0},
+        {"television screen", A::typesetcove, {30, 40}, 0},
+        {"aperture ring", A::tonecraft, {50, 41.5}, 0},
+        {"first peak removes all", A::pixelmoor, {40, 63}, 0},
+        // 0.54 raised by 15 % removes 62.1 % of the picture's 0.98.
+        {"second peak removes 62.1 %", A::pixelmoor, {62, 65}, 95},
+    };
     const int n = 200;
+    const QTransform toPixels = VornEmblemRenderer::emblemTransform(n);
     for (const Case& c : cases) {
-        SCOPED_TRACE(rawValue(c.app).data());
+        SCOPED_TRACE(c.name);
         const QImage picture = VornEmblemRenderer::bitmap(c.app, n);
-        const double k = n * 0.88 / 60;
-        const QPoint pixel((c.emblemPoint.x() - 50) * k + n / 2.0, (c.emblemPoint.y() - 50) * k + n / 2.0);
-        EXPECT_EQ(qAlpha(picture.pixel(pixel)), 0);
+        const QPointF pixel = toPixels.map(c.emblemPoint);
+        EXPECT_NEAR(qAlpha(picture.pixel(static_cast<int>(pixel.x()), static_cast<int>(pixel.y()))), c.alpha,
+                    2);
     }
 }
 
