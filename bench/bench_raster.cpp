@@ -137,7 +137,8 @@ void BM_ExportPDF_2kNodes(benchmark::State& state) {
 BENCHMARK(BM_ExportPDF_2kNodes)->Unit(benchmark::kMillisecond);
 
 // Boards that stress one part of the drawing: a node title of `titleBytes` without blanks, or one
-// freehand stroke of `strokePoints` points (a Lissajous figure across 2,000 x 1,500 points).
+// freehand stroke of `strokePoints` points drawn densely, as a pen samples (a Lissajous figure
+// traced three times across 4,000 x 3,000 points, points about 0.2 apart).
 CanvasBoard extremeBoard(std::size_t titleBytes, std::size_t strokePoints) {
     CanvasBoard board;
     board.id = numberedID(0xFFFFFFFE);
@@ -150,10 +151,10 @@ CanvasBoard extremeBoard(std::size_t titleBytes, std::size_t strokePoints) {
     if (strokePoints > 0) {
         CanvasNode stroke = CanvasNode::makeDefault(CanvasNodeKind::freehandPath, {1000, 750}, "", 0);
         stroke.id = numberedID(2);
-        stroke.frame = {0, 0, 2000, 1500};
+        stroke.frame = {0, 0, 4000, 3000};
         stroke.points.reserve(strokePoints);
         for (std::size_t i = 0; i < strokePoints; ++i) {
-            const double t = 200.0 * static_cast<double>(i) / static_cast<double>(strokePoints);
+            const double t = 20.0 * static_cast<double>(i) / static_cast<double>(strokePoints);
             stroke.points.push_back({0.5 + 0.5 * std::sin(3 * t), 0.5 + 0.5 * std::sin(4 * t + 0.5)});
         }
         board.nodes.push_back(std::move(stroke));
@@ -176,10 +177,10 @@ void BM_ExportPNG_10MBTitle(benchmark::State& state) { exportExtreme(state, extr
 void BM_ExportPDF_10MBTitle(benchmark::State& state) { exportExtreme(state, extremeBoard(10'000'000, 0), false); }
 void BM_ExportPNG_1MPointStroke(benchmark::State& state) { exportExtreme(state, extremeBoard(0, 1'000'000), true); }
 void BM_ExportPDF_1MPointStroke(benchmark::State& state) { exportExtreme(state, extremeBoard(0, 1'000'000), false); }
-BENCHMARK(BM_ExportPNG_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportPDF_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportPNG_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportPDF_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPNG_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportPDF_10MBTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportPNG_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportPDF_1MPointStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -125,8 +125,8 @@ private:
 
 } // namespace
 
-BandedScene BandedScene::make(const CanvasBoard& board) {
-    BandedScene scene{CanvasExportDrawList::make(board), {}, {}, {}};
+BandedScene BandedScene::make(const CanvasBoard& board, double devicePixel) {
+    BandedScene scene{CanvasExportDrawList::make(board), {}, {}, {}, {}};
     for (const CanvasNode* frame : scene.list.frames) {
         scene.frames.push_back(nodeExtent(*frame));
     }
@@ -135,6 +135,9 @@ BandedScene BandedScene::make(const CanvasBoard& board) {
     }
     for (const CanvasNode* node : scene.list.nodes) {
         scene.nodes.push_back(nodeExtent(*node));
+        if (node->kind == CanvasNodeKind::freehandPath) {
+            scene.strokes.emplace(node, freehandStroke(*node, devicePixel));
+        }
     }
     return scene;
 }
@@ -158,8 +161,8 @@ void paintBands(const CanvasBoard& board, const QSize& size, const CanvasRect& b
     const int width = size.width(), height = size.height();
     const int bands = std::clamp(bandCount, 1, std::max(height, 1));
     const double scaleX = width / bounds.width, scaleY = height / bounds.height;
-    const BandedScene scene =
-        bands > 1 ? BandedScene::make(board) : BandedScene{CanvasExportDrawList::make(board), {}, {}, {}};
+    const BandedScene scene = bands > 1 ? BandedScene::make(board, 1 / std::max(scaleX, scaleY))
+                                        : BandedScene{CanvasExportDrawList::make(board), {}, {}, {}, {}};
     const bool ownFonts = bands > 1 && threadCount > 1;
     CanvasRasterParallel::run(static_cast<std::size_t>(bands), threadCount, [&](std::size_t band) {
         const auto rowAt = [&](std::size_t n) {

@@ -5,6 +5,7 @@
 
 #include "canvas-core/Export/CanvasExportDrawList.h"
 #include "canvas-core/Export/CanvasExportOptions.h"
+#include "canvas-core/Export/CanvasShapePaths.h"
 #include "canvas-core/Model/CanvasBoard.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
 #include "canvas-core/Model/CanvasEdge.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -64,9 +66,12 @@ struct BandedScene {
     std::vector<CanvasSpan> frames;
     std::vector<CanvasSpan> edges;
     std::vector<CanvasSpan> nodes;
+    /// Freehand strokes smoothed and thinned once for every band, by node.
+    std::unordered_map<const CanvasNode*, std::vector<CanvasPathElement>> strokes;
 
-    /// The scene of `board`, with every extent measured.
-    static BandedScene make(const CanvasBoard& board);
+    /// The scene of `board`, with every extent measured and every stroke thinned to `devicePixel`
+    /// canvas points.
+    static BandedScene make(const CanvasBoard& board, double devicePixel);
 };
 
 /// renderBoard for one band: the same picture, less the items whose extent misses `rows`.
@@ -99,8 +104,16 @@ void drawBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bo
                const std::function<void(std::size_t band, const QImage& rows)>& done);
 
 /// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
-/// strokes excepted, which draw their points).
-void drawNode(const CanvasNode& node, QPainter& painter);
+/// strokes excepted, which draw their points: `freehand` when given, else freehandStroke's).
+void drawNode(const CanvasNode& node, QPainter& painter, const std::vector<CanvasPathElement>* freehand = nullptr);
+
+/// A freehand node's smoothed path, thinned to `devicePixel` canvas points (0: every point);
+/// empty when it has fewer than two points or one that is not finite.
+std::vector<CanvasPathElement> freehandStroke(const CanvasNode& node, double devicePixel);
+
+/// The size of a device pixel in the painter's coordinates on a bitmap; 0 on vector devices,
+/// which keep every point.
+double devicePixel(const QPainter& painter);
 
 /// One edge between its end nodes: the routed path, its arrowheads and its label pill.
 void drawEdge(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,

@@ -46,7 +46,9 @@ void drawItems(const CanvasBoard& board, QPainter& painter, const CanvasRasterDr
     }
     for (std::size_t i = 0; i < list.nodes.size(); ++i) {
         if (shows(scene.nodes, i)) {
-            CanvasRasterDrawing::drawNode(*list.nodes[i], painter);
+            const auto stroke = scene.strokes.find(list.nodes[i]);
+            CanvasRasterDrawing::drawNode(*list.nodes[i], painter,
+                                          stroke != scene.strokes.end() ? &stroke->second : nullptr);
         }
     }
 }
@@ -87,7 +89,7 @@ void renderScene(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 
 void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
                  const CanvasExportOptions& options) {
-    renderScene(board, painter, bounds, options, BandedScene{CanvasExportDrawList::make(board), {}, {}, {}},
+    renderScene(board, painter, bounds, options, BandedScene{CanvasExportDrawList::make(board), {}, {}, {}, {}},
                 {});
 }
 

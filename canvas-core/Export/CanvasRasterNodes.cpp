@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace CanvasRasterDrawing {
@@ -165,12 +166,70 @@ void drawWindow(QPainter& painter, const CanvasNode& node, const QRectF& f, cons
     }
 }
 
-void drawFreehand(QPainter& painter, const CanvasNode& node, const QPen& pen) {
-    const std::vector<CanvasPoint> points = node.absoluteFreehandPoints();
-    if (points.size() < 2 || !allFinite(points)) {
+// The part of the device a bitmap painter shows, in its coordinates, grown by `margin`; empty
+// on vector devices, which show everything.
+std::optional<QRectF> shownArea(const QPainter& painter, double margin) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    bool invertible = false;
+    const QTransform inverse = painter.combinedTransform().inverted(&invertible);
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || device == nullptr || !invertible) {
+        return std::nullopt;
+    }
+    const QRectF shown = inverse.mapRect(QRectF(0, 0, device->width(), device->height()));
+    return shown.adjusted(-margin, -margin, margin, margin);
+}
+
+// The steps of `elements` whose control hull meets `area`, as a path: a run of steps outside it
+// becomes a gap, so a band of a long stroke strokes only its own part. The ends at a gap lie
+// outside `area`, which holds the pen's reach, so their caps never show.
+QPainterPath pathWithin(std::span<const CanvasPathElement> elements, const QRectF& area) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    bool open = false;
+    QPointF pen;
+    for (const CanvasPathElement& element : elements) {
+        const QPointF end = qPoint(element.verb == CanvasPathVerb::quadTo ? element.p2 : element.p1);
+        if (element.verb == CanvasPathVerb::moveTo) {
+            pen = end;
+            open = false;
+            continue;
+        }
+        QRectF hull = QRectF(pen, end).normalized();
+        if (element.verb == CanvasPathVerb::quadTo) {
+            hull = hull.united(QRectF(qPoint(element.p1), QSizeF(0, 0)));
+        }
+        if (hull.right() >= area.left() && hull.left() <= area.right() && hull.bottom() >= area.top() &&
+            hull.top() <= area.bottom()) {
+            if (!open) {
+                path.moveTo(pen);
+                open = true;
+            }
+            if (element.verb == CanvasPathVerb::quadTo) {
+                path.quadTo(qPoint(element.p1), end);
+            } else {
+                path.lineTo(end);
+            }
+        } else {
+            open = false;
+        }
+        pen = end;
+    }
+    return path;
+}
+
+void drawFreehand(QPainter& painter, const CanvasNode& node, const QPen& pen,
+                  const std::vector<CanvasPathElement>* stroke) {
+    std::vector<CanvasPathElement> own;
+    if (stroke == nullptr) {
+        own = freehandStroke(node, devicePixel(painter));
+        stroke = &own;
+    }
+    if (stroke->empty()) {
         return;
     }
-    painter.strokePath(pathFrom(CanvasShapePaths::smoothedFreehand(points)), pen);
+    const std::optional<QRectF> area = shownArea(painter, pen.widthF() + 2);
+    painter.strokePath(area ? pathWithin(*stroke, *area) : pathFrom(*stroke), pen);
 }
 
 } // namespace
@@ -220,7 +279,25 @@ QPainterPath cloudPath(const CanvasRect& rect) {
     return pathFrom(CanvasShapePaths::cloudOutline(rect));
 }
 
-void drawNode(const CanvasNode& node, QPainter& painter) {
+std::vector<CanvasPathElement> freehandStroke(const CanvasNode& node, double devicePixel) {
+    const std::vector<CanvasPoint> points = node.absoluteFreehandPoints();
+    if (points.size() < 2 || !allFinite(points)) {
+        return {};
+    }
+    return CanvasShapePaths::thinned(CanvasShapePaths::smoothedFreehand(points), devicePixel);
+}
+
+double devicePixel(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) {
+        return 0;
+    }
+    const QTransform t = painter.combinedTransform();
+    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    return scale > 0 && std::isfinite(scale) ? 1 / scale : 0;
+}
+
+void drawNode(const CanvasNode& node, QPainter& painter, const std::vector<CanvasPathElement>* freehand) {
     const CanvasRect& frame = node.frame;
     const bool sized = frame.width > 0 && frame.height > 0 && std::isfinite(frame.x) &&
                        std::isfinite(frame.y) && std::isfinite(frame.width) && std::isfinite(frame.height);
@@ -268,7 +345,7 @@ void drawNode(const CanvasNode& node, QPainter& painter) {
         withText = false;
         break;
     case CanvasNodeKind::freehandPath:
-        drawFreehand(painter, node, pen);
+        drawFreehand(painter, node, pen, freehand);
         withText = false;
         break;
     case CanvasNodeKind::wireframeWindow:

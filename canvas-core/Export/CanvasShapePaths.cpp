@@ -1,5 +1,7 @@
 #include "canvas-core/Export/CanvasShapePaths.h"
 
+#include <cmath>
+
 namespace CanvasShapePaths {
 
 std::vector<CanvasPathElement> cloudOutline(const CanvasRect& rect) {
@@ -34,6 +36,25 @@ std::vector<CanvasPathElement> smoothedFreehand(std::span<const CanvasPoint> poi
             {CanvasPathVerb::quadTo, control, {(control.x + next.x) / 2, (control.y + next.y) / 2}, {}});
     }
     path.push_back({CanvasPathVerb::lineTo, points.back(), {}, {}});
+    return path;
+}
+
+std::vector<CanvasPathElement> thinned(std::vector<CanvasPathElement> path, double minDistance) {
+    if (path.size() < 3 || !(minDistance > 0)) {
+        return path;
+    }
+    const auto endOf = [](const CanvasPathElement& e) { return e.verb == CanvasPathVerb::quadTo ? e.p2 : e.p1; };
+    std::size_t kept = 1;
+    CanvasPoint last = endOf(path[0]);
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+        const CanvasPoint end = endOf(path[i]);
+        if (std::hypot(end.x - last.x, end.y - last.y) >= minDistance) {
+            path[kept++] = path[i];
+            last = end;
+        }
+    }
+    path[kept++] = path.back();
+    path.resize(kept);
     return path;
 }
 

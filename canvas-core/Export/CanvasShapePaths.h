@@ -33,4 +33,10 @@ std::vector<CanvasPathElement> cloudOutline(const CanvasRect& rect);
 /// midpoints between them, then a line to the last point.
 std::vector<CanvasPathElement> smoothedFreehand(std::span<const CanvasPoint> points);
 
+/// `path` (a move, then lines and quadratics, as smoothedFreehand gives) less the steps that end
+/// closer than `minDistance` to the end of the last step kept; the first and last steps stay.
+/// Nothing a device of that pixel size can show is lost, and a stroke of a million points drawn
+/// into a bitmap keeps only as many as it has pixels along its way.
+std::vector<CanvasPathElement> thinned(std::vector<CanvasPathElement> path, double minDistance);
+
 } // namespace CanvasShapePaths

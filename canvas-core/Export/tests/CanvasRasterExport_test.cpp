@@ -600,9 +600,15 @@ TEST_F(RasterExportTest, PngAndPdfShowTheSamePicture) {
 namespace {
 
 // The gallery with what a band must not cut: text beyond ASCII, a title overflowing a short box,
-// a tall frame and a long edge across many bands.
+// a tall frame, a long edge across many bands and a dense freehand stroke through all of them.
 CanvasBoard busyGallery(CanvasBoardTheme theme) {
     CanvasBoard b = gallery(theme);
+    b.nodes.push_back(node(202, CanvasNodeKind::freehandPath, {60, 20, 1100, 680}, ""));
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = 12.0 * i / 20000;
+        b.nodes.back().points.push_back({0.5 + 0.5 * std::sin(3 * t), 0.5 + 0.5 * std::sin(4 * t + 0.5)});
+    }
+    b.nodes.back().strokeWidth = 3;
     b.nodes.push_back(node(200, CanvasNodeKind::roundedRect, {240, 150, 150, 18}, "Zürich ẞ Ǻ̈ label"));
     b.nodes.back().fontSize = 22;
     b.nodes.push_back(node(201, CanvasNodeKind::frame, {1190, 20, 100, 700}, "Tall"));

@@ -172,4 +172,22 @@ TEST(CanvasShapePaths, FreehandSmoothingPassesThroughMidpointsOfInnerPoints) {
               (CanvasPathElement{CanvasPathVerb::lineTo, {3, 4}, {}, {}}));
 }
 
+TEST(CanvasShapePaths, ThinningDropsStepsEndingWithinTheDistanceAndKeepsBothEnds) {
+    std::vector<CanvasPoint> points;
+    for (int i = 0; i <= 40; ++i) {
+        points.push_back({0.1 * i, 0}); // 0.1 apart: a step ends every 0.1
+    }
+    const std::vector<CanvasPathElement> path = CanvasShapePaths::smoothedFreehand(points);
+    const std::vector<CanvasPathElement> thin = CanvasShapePaths::thinned(path, 1);
+    EXPECT_EQ(thin.front(), path.front());
+    EXPECT_EQ(thin.back(), path.back());
+    ASSERT_GE(thin.size(), 4U);
+    EXPECT_LE(thin.size(), 6U); // one step per unit of the 4-unit stroke, and the ends
+    for (std::size_t i = 2; i + 1 < thin.size(); ++i) {
+        EXPECT_GE(thin[i].p2.x - thin[i - 1].p2.x, 1 - 1e-9);
+    }
+    EXPECT_EQ(CanvasShapePaths::thinned(path, 0), path);
+    EXPECT_EQ(CanvasShapePaths::thinned(path, 0.05), path);
+}
+
 } // namespace
