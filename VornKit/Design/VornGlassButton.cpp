@@ -58,7 +58,10 @@ void VornGlassButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(isDown() ? glassPressedOpacity : 1.0);
     const QRectF shape = rect();
     vornFillRounded(painter, shape, glassRadius, m_active ? G::surface3() : G::surface2());
-    vornStrokeInside(painter, shape, glassRadius, m_active ? G::borderStrong() : G::borderSubtle());
+    // Keyboard focus takes the border, so tabbing through a row stays visible.
+    const QColor border = hasFocus() ? palette().color(QPalette::Highlight)
+                                     : (m_active ? G::borderStrong() : G::borderSubtle());
+    vornStrokeInside(painter, shape, glassRadius, border);
     VornButtonLabel::paint(painter, shape.adjusted(glassPadX, glassPadY, -glassPadX, -glassPadY), m_font, text(),
                            m_symbol, isEnabled() ? G::textPrimary() : G::textMuted(), layoutDirection());
 }
@@ -103,11 +106,17 @@ void VornPrimaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
+    if (!isEnabled()) {
+        painter.setOpacity(0.45); // the light fill alone would still read as clickable
+    }
     painter.translate(shape.center());
     painter.scale(m_scale, m_scale);
     painter.translate(-shape.center());
     vornFillRounded(painter, shape, primaryRadius, white(isDown() ? 0.82 : 0.96));
-    const QColor ink = QColor::fromRgbF(0, 0, 0, isEnabled() ? 0.9F : 0.45F);
+    if (hasFocus()) {
+        vornStrokeInside(painter, shape, primaryRadius, palette().color(QPalette::Highlight));
+    }
+    const QColor ink = QColor::fromRgbF(0, 0, 0, 0.9F);
     VornButtonLabel::paint(painter, shape.adjusted(primaryPadX, primaryPadY, -primaryPadX, -primaryPadY), m_font,
                            text(), m_symbol, ink, layoutDirection());
 }

@@ -2,7 +2,7 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornShapes.h"
-#include "VornKit/Design/VornSymbols.h"
+#include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornTypography.h"
 
 #include <QHBoxLayout>
@@ -90,13 +90,12 @@ void setTextColor(QLabel& label, const QColor& color) {
 } // namespace
 
 VornToastBanner::VornToastBanner(const QString& message, bool isError, QWidget* parent)
-    : QWidget(parent), m_isError(isError), m_icon(new QLabel(this)), m_text(new QLabel(this)) {
+    : QWidget(parent), m_isError(isError), m_icon(new VornSymbolView({}, iconPixels, {}, this)), m_text(new QLabel(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(8);
     row->setContentsMargins(shadowRoom + QMargins(16, 10, 16, 10));
-    m_icon->setFixedSize(iconPixels, iconPixels);
     // Outside text (a board title, a file name) must never be read as markup.
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(vornFont(VornTextStyle::callout, QFont::Medium));
@@ -120,11 +119,11 @@ QString VornToastBanner::message() const { return m_text->text(); }
 QRect VornToastBanner::capsuleRect() const { return rect().marginsRemoved(shadowRoom); }
 
 void VornToastBanner::refreshIcon() {
-    const double ratio = devicePixelRatioF();
-    m_icon->setPixmap(m_isError ? VornSymbols::pixmap("exclamationmark.triangle.fill", iconPixels,
-                                                      VornGlassTokens::warning(), ratio)
-                                : VornSymbols::pixmap("checkmark.circle.fill", iconPixels,
-                                                      VornGlassTokens::success(), ratio));
+    if (m_isError) {
+        m_icon->setSymbol("exclamationmark.triangle.fill", VornGlassTokens::warning());
+    } else {
+        m_icon->setSymbol("checkmark.circle.fill", VornGlassTokens::success());
+    }
 }
 
 void VornToastBanner::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class VornSymbolView;
 
 class VornToastBanner final : public QWidget {
     Q_OBJECT
@@ -27,7 +28,7 @@ private:
     void refreshIcon();
 
     bool m_isError;
-    QLabel* m_icon;
+    VornSymbolView* m_icon;
     QLabel* m_text;
     QImage m_shadow;      // the blurred capsule for m_shadowSize
     QSize m_shadowSize;

@@ -2,6 +2,8 @@
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGlassInputField.h"
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornToastBanner.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
@@ -144,6 +146,19 @@ TEST(VornToastBanner, DarkCapsuleOverWhiteAndLiteralText) {
     ASSERT_GE(first, 0);
     EXPECT_GT(last - first, metrics.horizontalAdvance(QStringLiteral("x")) * 4);
     EXPECT_NEAR(last - first, metrics.horizontalAdvance(QStringLiteral("<b>x</b>")), 3);
+}
+
+TEST(VornToastBanner, ErrorsShowTheWarningTriangleAndConfirmationsTheCheckMark) {
+    vornTestApplication();
+    VornToastBanner toast("Saved", false);
+    const VornSymbolView* icon = toast.findChild<VornSymbolView*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name(), "checkmark.circle.fill");
+    EXPECT_EQ(icon->tint(), VornGlassTokens::success());
+    toast.setMessage("Export failed", true);
+    EXPECT_EQ(icon->name(), "exclamationmark.triangle.fill");
+    EXPECT_EQ(icon->tint(), VornGlassTokens::warning());
+    EXPECT_EQ(toast.message(), QStringLiteral("Export failed"));
 }
 
 TEST(VornToastBanner, ClicksReachTheButtonUnderIt) {
