@@ -47,14 +47,13 @@ std::optional<VornUUID> VornUUID::parse(std::string_view text) {
 }
 
 std::string VornUUID::toString() const {
-    std::string text;
-    text.reserve(36);
+    // Written into place: exports turn tens of thousands of ids into text.
+    std::string text(36, '-');
+    std::size_t at = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text.push_back('-');
-        }
-        text.push_back(kUpperHex[bytes[i] >> 4]);
-        text.push_back(kUpperHex[bytes[i] & 0x0F]);
+        at += i == 4 || i == 6 || i == 8 || i == 10 ? 1 : 0;
+        text[at++] = kUpperHex[bytes[i] >> 4];
+        text[at++] = kUpperHex[bytes[i] & 0x0F];
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace CanvasSVGFormat {
@@ -161,16 +162,23 @@ void Base64Appender::add(std::string_view bytes) {
         emit(m_carry[0], m_carry[1], m_carry[2], 4);
         m_carried = 0;
     }
+    // Two characters per 12 bits from one table: the scene is most of a large document.
+    static const std::array<std::array<char, 2>, 4096> pairs = [] {
+        std::array<std::array<char, 2>, 4096> table{};
+        for (std::size_t v = 0; v < table.size(); ++v) {
+            table[v] = {kBase64Alphabet[v >> 6], kBase64Alphabet[v & 0x3F]};
+        }
+        return table;
+    }();
     const std::size_t whole = size / 3 * 3;
     const std::size_t at = m_out.size();
     m_out.resize(at + whole / 3 * 4);
     char* cursor = m_out.data() + at;
     for (std::size_t i = 0; i < whole; i += 3) {
         const std::uint32_t group = std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2];
-        *cursor++ = kBase64Alphabet[group >> 18];
-        *cursor++ = kBase64Alphabet[group >> 12 & 0x3F];
-        *cursor++ = kBase64Alphabet[group >> 6 & 0x3F];
-        *cursor++ = kBase64Alphabet[group & 0x3F];
+        std::memcpy(cursor, pairs[group >> 12].data(), 2);
+        std::memcpy(cursor + 2, pairs[group & 0xFFF].data(), 2);
+        cursor += 4;
     }
     for (std::size_t i = whole; i < size; ++i) {
         m_carry[m_carried++] = in[i];

@@ -534,8 +534,8 @@ private:
     bool m_comma = false;
 };
 
-// Checks what the text sink would refuse, writing nothing: each string goes through the same
-// writer into a scratch buffer (numbers are checked before any sink sees them).
+// Checks what the text sink would refuse, writing nothing: text that is not UTF-8, by the test
+// the string writer makes (numbers are checked before any sink sees them).
 class CheckSink {
 public:
     void beginObject(std::size_t) {}
@@ -544,16 +544,14 @@ public:
     void endArray() {}
     void key(std::string_view) {}
     void string(std::string_view text) {
-        m_scratch.clear();
-        VornJSON::appendString(m_scratch, text);
+        if (!VornUTF8::isValid(text)) {
+            throw std::invalid_argument("text is not valid UTF-8");
+        }
     }
     void number(double) {}
     void integer(std::int64_t) {}
     void unsignedInteger(std::uint64_t) {}
     void boolean(bool) {}
-
-private:
-    std::string m_scratch;
 };
 
 // One object of a record: a key and its value per call.
