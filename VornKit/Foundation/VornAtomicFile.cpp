@@ -111,17 +111,11 @@ std::string temporaryName() {
     return name + ".tmp";
 }
 
-} // namespace
-
-namespace VornAtomicFile {
-
-bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
-           Durability durability) {
-    return writeStreamed(requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability);
-}
-
-bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
-                   Durability durability) {
+// `privateFile`: the file ends 0600 whatever the umask or the file it replaces.
+bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produce, std::string* error,
+               unsigned mode, VornAtomicFile::Durability durability, bool privateFile) {
+    using VornAtomicFile::Durability;
+    using VornAtomicFile::Put;
     fs::path path = requested;
     if (!resolveLinks(path)) {
         return fail(error, "cannot follow the link " + requested.string());
@@ -161,7 +155,9 @@ bool writeStreamed(const fs::path& requested, const Producer& produce, std::stri
     }
     // Keep the permissions of the file being replaced, but never its special bits; a new file gets
     // `mode` less the umask.
-    if (replacing) {
+    if (privateFile) {
+        ::fchmod(fd, 0600);
+    } else if (replacing) {
         ::fchmod(fd, existing.st_mode & 0777);
     } else {
         mode_t mask = ::umask(0);
@@ -212,6 +208,25 @@ bool writeStreamed(const fs::path& requested, const Producer& produce, std::stri
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+namespace VornAtomicFile {
+
+bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
+           Durability durability) {
+    return writeStreamed(requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability);
+}
+
+bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
+                   Durability durability) {
+    return writeWith(requested, produce, error, mode, durability, false);
+}
+
+bool writePrivate(const fs::path& path, std::string_view bytes, std::string* error) {
+    return writeWith(path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk,
+                     true);
 }
 
 void removeTemporaryFilesOnSignals() {

@@ -36,6 +36,10 @@ using Producer = std::function<bool(const Put& put)>;
 bool writeStreamed(const std::filesystem::path& path, const Producer& produce, std::string* error = nullptr,
                    unsigned mode = 0644, Durability durability = Durability::flushToDisk);
 
+/// `write` for a secret: the temporary file is 0600 from its creation, and the file ends 0600
+/// whatever mode the file it replaces had.
+bool writePrivate(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
 /// From now on SIGINT and SIGTERM first remove the temporary files of writes in progress, then end
 /// the process as the signal would have. For programs that leave those signals at their default.
 void removeTemporaryFilesOnSignals();

@@ -12,6 +12,9 @@
 #include <QTimer>
 
 #include <deque>
+#include <exception>
+#include <optional>
+#include <type_traits>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -110,3 +113,49 @@ template <typename T> bool vornAwait(const QFuture<T>& future, int timeoutMs = 1
 
 /// Runs the event loop until `done()` holds or `timeoutMs` pass; returns `done()`.
 bool vornAwaitCondition(const std::function<bool()>& done, int timeoutMs = 10000);
+
+/// What a finished future held: its value, or the exception it failed with.
+template <typename T> struct VornFutureOutcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool cancelled = false;
+
+    /// The error as an E, when it is one.
+    template <typename E> std::optional<E> errorAs() const {
+        if (!error) {
+            return std::nullopt;
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const E& typed) {
+            return typed;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+};
+
+/// Waits for `future` (see vornAwait) and collects its outcome.
+template <typename T> VornFutureOutcome<T> vornOutcome(QFuture<T> future, int timeoutMs = 10000) {
+    VornFutureOutcome<T> outcome;
+    if (!vornAwait(future, timeoutMs)) {
+        return outcome;
+    }
+    try {
+        if constexpr (std::is_void_v<T>) {
+            future.waitForFinished();
+            outcome.cancelled = future.isCanceled();
+            if (!outcome.cancelled) {
+                outcome.value = true;
+            }
+        } else if (future.resultCount() > 0) {
+            outcome.value = future.result();
+        } else {
+            future.waitForFinished();
+            outcome.cancelled = true;
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
