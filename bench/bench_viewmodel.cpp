@@ -1,0 +1,111 @@
+// The studio's change tail (list sync, autosave scheduling, live tile) that runs on every
+// keystroke and slider step: 200 boards of 200 nodes in the library, a 2,000-node active board.
+#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+CanvasBoard makeBoard(int index, int nodes) {
+    CanvasBoard board;
+    board.id = VornUUID::random();
+    board.title = "Board " + std::to_string(index);
+    board.createdAt = VornDate{1767000000};
+    board.updatedAt = VornDate{1767000000 + index};
+    for (int n = 0; n < nodes; ++n) {
+        board.nodes.push_back(CanvasNode::makeDefault(CanvasNodeKind::roundedRect,
+                                                      {220.0 * (n % 20), 120.0 * (n / 20)},
+                                                      "Step " + std::to_string(n), n));
+    }
+    for (int n = 1; n < nodes; ++n) {
+        CanvasEdge edge;
+        edge.id = VornUUID::random();
+        edge.sourceNodeID = board.nodes[static_cast<std::size_t>(n - 1)].id;
+        edge.targetNodeID = board.nodes[static_cast<std::size_t>(n)].id;
+        board.edges.push_back(edge);
+    }
+    return board;
+}
+
+// Boards in memory: the tail's cost without the disk (the autosave never falls due here).
+class MemoryStore final : public CanvasStudioStore {
+public:
+    std::vector<CanvasBoard> boards;
+
+    CanvasSettings loadSettings() const override { return {}; }
+    bool saveSettings(const CanvasSettings&) override { return true; }
+    std::vector<CanvasBoard> loadAllBoards() const override { return boards; }
+    std::optional<CanvasBoard> loadBoard(const VornUUID&) const override { return std::nullopt; }
+    bool saveBoard(const CanvasBoard&) override { return true; }
+    bool deleteBoard(const VornUUID&) override { return true; }
+    bool hasBoardFile(const VornUUID&) const override { return false; }
+    CanvasBoard importBoardFile(const std::filesystem::path&) const override { return {}; }
+    std::string exportBoardJSON(const CanvasBoard&) const override { return {}; }
+};
+
+class NoClipboard final : public CanvasClipboardPort {
+public:
+    std::optional<std::string> readText() override { return std::nullopt; }
+    void writeText(std::string_view) override {}
+    void writePNG(std::string_view) override {}
+};
+
+class NoPanels final : public CanvasFilePanelPort {
+public:
+    std::optional<std::filesystem::path> openFile(const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+class NoLoginItem final : public CanvasLoginItemPort {
+public:
+    bool isEnabled() const override { return false; }
+    bool setEnabled(bool) override { return true; }
+};
+
+class NoTile final : public CanvasLiveTileSink {
+public:
+    void publishTile(const CanvasLiveTileContent& content) override { benchmark::DoNotOptimize(content); }
+    void clearTile() override {}
+};
+
+void BM_AfterBoardMutated(benchmark::State& state) {
+    MemoryStore store;
+    for (int b = 0; b < 200; ++b) {
+        store.boards.push_back(makeBoard(b, 200));
+    }
+    store.boards.insert(store.boards.begin(), makeBoard(1000, 2000));
+    VornManualScheduler scheduler;
+    NoClipboard clipboard;
+    NoPanels panels;
+    NoTile tile;
+    NoLoginItem loginItem;
+    VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
+    CanvasStudioViewModel vm(CanvasStudioPorts{
+        .store = store,
+        .scheduler = scheduler,
+        .clipboard = clipboard,
+        .filePanels = panels,
+        .liveTile = tile,
+        .loginItem = loginItem,
+        .logger = logger,
+    });
+    const VornUUID nodeID = vm.engine().board.nodes[1000].id;
+    int step = 0;
+    for (auto _ : state) {
+        // One slider step on a node, as the inspector makes it, then the tail.
+        vm.engine().updateNode(nodeID, false,
+                               [&](CanvasNode& node) { node.opacity = 0.5 + (++step % 50) / 100.0; });
+        vm.afterBoardMutated();
+    }
+}
+BENCHMARK(BM_AfterBoardMutated)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
