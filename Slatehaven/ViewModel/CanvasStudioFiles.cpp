@@ -47,10 +47,6 @@ std::string wholeScale(double scale) {
                                 : std::string("1");
 }
 
-std::string fileName(const std::filesystem::path& path) {
-    return path.filename().string();
-}
-
 } // namespace
 
 std::string CanvasStudioViewModel::sanitizedFilename(std::string_view title) {
@@ -66,19 +62,6 @@ std::string CanvasStudioViewModel::sanitizedFilename(std::string_view title) {
 
 CanvasExportOptions CanvasStudioViewModel::exportOptions(bool includeBackground, double scale) const {
     return CanvasExportOptions::make(includeBackground, scale, exportPadding, true);
-}
-
-bool CanvasStudioViewModel::writeExport(const std::filesystem::path& path, std::string_view bytes,
-                                        bool isBoardCopy) {
-    // A picture can be made again; a saved project may be the user's only copy of a board.
-    const auto durability =
-        isBoardCopy ? VornAtomicFile::Durability::flushToDisk : VornAtomicFile::Durability::noFlush;
-    std::string error;
-    if (VornAtomicFile::write(path, bytes, &error, 0644, durability)) {
-        return true;
-    }
-    showToast(error, true);
-    return false;
 }
 
 void CanvasStudioViewModel::importProjectJSONWithPanel() {
@@ -105,83 +88,84 @@ void CanvasStudioViewModel::importProjectFile(const std::filesystem::path& path)
     showToast(t("Imported board: " + title, "Pano içe aktarıldı: " + title), false);
 }
 
-void CanvasStudioViewModel::exportProjectJSONWithPanel() {
-    const auto path = m_filePanels.saveFile(std::string(jsonType),
-                                            sanitizedFilename(m_engine.board.title) + ".slatehaven.json");
+std::optional<std::string>
+CanvasStudioViewModel::exportThroughPanel(std::string_view mimeType, const std::string& suggestedName,
+                                          const std::function<std::string()>& render, bool isBoardCopy) {
+    const auto path = m_filePanels.saveFile(std::string(mimeType), suggestedName);
     if (!path) {
-        return;
+        return std::nullopt;
     }
-    ChangeBatch batch(*this);
     std::string bytes;
     try {
-        bytes = m_store.exportBoardJSON(m_engine.board);
+        bytes = render();
     } catch (const std::exception& error) {
         showToast(error.what(), true);
-        return;
+        return std::nullopt;
     }
-    if (writeExport(*path, bytes, true)) {
-        const std::string name = fileName(*path);
-        showToast(t("Saved project: " + name, "Proje kaydedildi: " + name), false);
+    // A picture can be made again; a saved project may be the user's only copy of a board.
+    const auto durability =
+        isBoardCopy ? VornAtomicFile::Durability::flushToDisk : VornAtomicFile::Durability::noFlush;
+    std::string error;
+    if (!VornAtomicFile::write(*path, bytes, &error, 0644, durability)) {
+        showToast(error, true);
+        return std::nullopt;
+    }
+    return path->filename().string();
+}
+
+void CanvasStudioViewModel::exportProjectJSONWithPanel() {
+    ChangeBatch batch(*this);
+    const auto name = exportThroughPanel(
+        jsonType, sanitizedFilename(m_engine.board.title) + ".slatehaven.json",
+        [this] { return m_store.exportBoardJSON(m_engine.board); }, true);
+    if (name) {
+        showToast(t("Saved project: " + *name, "Proje kaydedildi: " + *name), false);
     }
 }
 
 void CanvasStudioViewModel::exportSVGWithPanel(bool includeBackground) {
-    const auto path =
-        m_filePanels.saveFile(std::string(svgType), sanitizedFilename(m_engine.board.title) + ".svg");
-    if (!path) {
-        return;
-    }
     ChangeBatch batch(*this);
-    const std::string svg =
-        CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
-    if (writeExport(*path, svg, false)) {
-        const std::string name = fileName(*path);
-        m_logger.info("Exported SVG to " + name, "export");
-        showToast(t("Exported SVG: " + name, "SVG dışa aktarıldı: " + name), false);
+    const auto name = exportThroughPanel(
+        svgType, sanitizedFilename(m_engine.board.title) + ".svg",
+        [&] {
+            return CanvasExportEngine::exportSVG(m_engine.board,
+                                                 exportOptions(includeBackground, vectorScale));
+        },
+        false);
+    if (name) {
+        m_logger.info("Exported SVG to " + *name, "export");
+        showToast(t("Exported SVG: " + *name, "SVG dışa aktarıldı: " + *name), false);
     }
 }
 
 void CanvasStudioViewModel::exportPNGWithPanel(double scale, bool includeBackground) {
-    const std::string n = wholeScale(scale);
-    const auto path = m_filePanels.saveFile(std::string(pngType),
-                                            sanitizedFilename(m_engine.board.title) + "@" + n + "x.png");
-    if (!path) {
-        return;
-    }
     ChangeBatch batch(*this);
-    std::string png;
-    try {
-        png = CanvasExportEngine::exportPNG(m_engine.board, exportOptions(includeBackground, scale));
-    } catch (const std::exception& error) {
-        showToast(error.what(), true);
-        return;
-    }
-    if (writeExport(*path, png, false)) {
-        const std::string name = fileName(*path);
-        m_logger.info("Exported PNG (" + n + "x) to " + name, "export");
-        showToast(t("Exported PNG (" + n + "\u00D7): " + name, "PNG (" + n + "\u00D7) dışa aktarıldı"),
+    const std::string n = wholeScale(scale);
+    const auto name = exportThroughPanel(
+        pngType, sanitizedFilename(m_engine.board.title) + "@" + n + "x.png",
+        [&] {
+            return CanvasExportEngine::exportPNG(m_engine.board, exportOptions(includeBackground, scale));
+        },
+        false);
+    if (name) {
+        m_logger.info("Exported PNG (" + n + "x) to " + *name, "export");
+        showToast(t("Exported PNG (" + n + "\u00D7): " + *name, "PNG (" + n + "\u00D7) dışa aktarıldı"),
                   false);
     }
 }
 
 void CanvasStudioViewModel::exportPDFWithPanel(bool includeBackground) {
-    const auto path =
-        m_filePanels.saveFile(std::string(pdfType), sanitizedFilename(m_engine.board.title) + ".pdf");
-    if (!path) {
-        return;
-    }
     ChangeBatch batch(*this);
-    std::string pdf;
-    try {
-        pdf = CanvasExportEngine::exportPDF(m_engine.board, exportOptions(includeBackground, vectorScale));
-    } catch (const std::exception& error) {
-        showToast(error.what(), true);
-        return;
-    }
-    if (writeExport(*path, pdf, false)) {
-        const std::string name = fileName(*path);
-        m_logger.info("Exported Vector PDF to " + name, "export");
-        showToast(t("Exported PDF: " + name, "PDF dışa aktarıldı: " + name), false);
+    const auto name = exportThroughPanel(
+        pdfType, sanitizedFilename(m_engine.board.title) + ".pdf",
+        [&] {
+            return CanvasExportEngine::exportPDF(m_engine.board,
+                                                 exportOptions(includeBackground, vectorScale));
+        },
+        false);
+    if (name) {
+        m_logger.info("Exported Vector PDF to " + *name, "export");
+        showToast(t("Exported PDF: " + *name, "PDF dışa aktarıldı: " + *name), false);
     }
 }
 

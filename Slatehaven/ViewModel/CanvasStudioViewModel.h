@@ -285,8 +285,11 @@ private:
     void zoomAboutCentre(double newZoom);
     void focusPresentationFrame(int index);
     CanvasExportOptions exportOptions(bool includeBackground, double scale) const;
-    // Writes `bytes` to the path chosen in a save panel; false (with an error toast) on failure.
-    bool writeExport(const std::filesystem::path& path, std::string_view bytes, bool isBoardCopy);
+    // Asks for a path, renders and writes atomically; the written file's name, or empty when
+    // cancelled or failed (a failure shows its reason).
+    std::optional<std::string> exportThroughPanel(std::string_view mimeType, const std::string& suggestedName,
+                                                  const std::function<std::string()>& render,
+                                                  bool isBoardCopy);
 
     CanvasStudioStore& m_store;
     VornScheduler& m_scheduler;

@@ -9,21 +9,9 @@
 
 using namespace StudioTest;
 
-namespace {
-
-// A studio on the given stored boards, the last one newest.
-CanvasStudioViewModel& startWith(Studio& studio, const std::vector<CanvasBoard>& boards) {
-    for (const CanvasBoard& b : boards) {
-        studio.seed(b);
-    }
-    return studio.start();
-}
-
-} // namespace
-
 TEST(StudioBoards, BlankBoardIsNumberedFirstFittedAndStoredUnfitted) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("A", 1), board("B", 2), board("C", 3)});
+    CanvasStudioViewModel& vm = studio.startWith({board("A", 1), board("B", 2), board("C", 3)});
     vm.createBlankBoard(std::nullopt);
 
     const CanvasBoard active = vm.activeBoard();
@@ -41,7 +29,7 @@ TEST(StudioBoards, BlankBoardIsNumberedFirstFittedAndStoredUnfitted) {
 
 TEST(StudioBoards, CreateKeepsBlanksRenameTrimsThemAndIgnoresBlankTitles) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("A")});
+    CanvasStudioViewModel& vm = studio.startWith({board("A")});
     vm.createBlankBoard("  Spaced  ");
     EXPECT_EQ(vm.activeBoard().title, "  Spaced  ");
     vm.renameActiveBoard("  Spaced  ");
@@ -53,7 +41,7 @@ TEST(StudioBoards, CreateKeepsBlanksRenameTrimsThemAndIgnoresBlankTitles) {
 
 TEST(StudioBoards, MermaidWithoutNodesChangesNothingButTheClipboardVariantOpensTheStudio) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("A", 0, 2)});
+    CanvasStudioViewModel& vm = studio.startWith({board("A", 0, 2)});
     const CanvasBoard before = vm.activeBoard();
 
     vm.createBoardFromMermaid("flowchart TD", std::nullopt);
@@ -76,7 +64,7 @@ TEST(StudioBoards, MermaidWithoutNodesChangesNothingButTheClipboardVariantOpensT
 
 TEST(StudioBoards, MermaidBoardKeepsItsTextAndReportsItsCounts) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("A")});
+    CanvasStudioViewModel& vm = studio.startWith({board("A")});
     const std::string text = "flowchart LR\n    A --> B\n    B --> C\n";
     vm.createBoardFromMermaid(text, std::nullopt);
     EXPECT_EQ(vm.activeBoard().title, "Mermaid Diagram");
@@ -99,7 +87,7 @@ TEST(StudioBoards, TemplatesFillTheEditorWithTheirTextAndPickTheirKind) {
         {CanvasTemplateKind::saasWireframe, MermaidDiagramKind::flowchartTD},
     };
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("A")});
+    CanvasStudioViewModel& vm = studio.startWith({board("A")});
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(rawValue(row.kind)));
         vm.createBoardFromTemplate(row.kind);
@@ -117,7 +105,7 @@ TEST(StudioBoards, SelectingFitsOnlyNeverPlacedBoardsWithNodes) {
     const CanvasBoard unplaced = board("Unplaced", 2, 4, 3);
     CanvasBoard placed = board("Placed", 3, 4, 3);
     placed.viewport = CanvasViewport(12, 0, 0.5);
-    CanvasStudioViewModel& vm = startWith(studio, {empty, unplaced, placed, board("Active", 9)});
+    CanvasStudioViewModel& vm = studio.startWith({empty, unplaced, placed, board("Active", 9)});
 
     vm.selectBoard(vm.activeBoard().id);
     EXPECT_TRUE(studio.store.writes.empty()) << "selecting the active board writes nothing";
@@ -145,7 +133,7 @@ TEST(StudioBoards, DuplicateCopiesContentWithIDsAndStartsWithoutHistory) {
         Studio studio;
         VornLanguages::setCurrent(language);
         const CanvasBoard flow = board("Flow", 0, 3, 2);
-        CanvasStudioViewModel& vm = startWith(studio, {flow});
+        CanvasStudioViewModel& vm = studio.startWith({flow});
         vm.insertStencil(CanvasNodeKind::cloud, std::nullopt);
         vm.duplicateBoard(flow.id);
 
@@ -162,7 +150,7 @@ TEST(StudioBoards, DuplicateCopiesContentWithIDsAndStartsWithoutHistory) {
 
 TEST(StudioBoards, DeletingTheOnlyBoardLeavesAFreshUntitledBoard) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("Only")});
+    CanvasStudioViewModel& vm = studio.startWith({board("Only")});
     const VornUUID only = vm.activeBoard().id;
     vm.renameActiveBoard("Edited");
     studio.scheduler.advance(0.2);
@@ -180,7 +168,7 @@ TEST(StudioBoards, DeletingTheOnlyBoardLeavesAFreshUntitledBoard) {
 TEST(StudioBoards, DeletingAnotherBoardLeavesTheEngineAlone) {
     Studio studio;
     const CanvasBoard other = board("Other", 1);
-    CanvasStudioViewModel& vm = startWith(studio, {other, board("Active", 2, 2)});
+    CanvasStudioViewModel& vm = studio.startWith({other, board("Active", 2, 2)});
     vm.insertStencil(CanvasNodeKind::rectangle, std::nullopt);
     const std::string draft = vm.mermaidDraft();
     const std::size_t tiles = studio.tile.published.size();
@@ -195,7 +183,7 @@ TEST(StudioBoards, DeletingAnotherBoardLeavesTheEngineAlone) {
 TEST(StudioBoards, FailedDeleteKeepsABoardWhoseFileIsStillThere) {
     Studio studio;
     const CanvasBoard other = board("Other", 1);
-    CanvasStudioViewModel& vm = startWith(studio, {other, board("Active", 2)});
+    CanvasStudioViewModel& vm = studio.startWith({other, board("Active", 2)});
     const VornUUID active = vm.activeBoard().id;
     studio.store.failDeletes = true;
 
@@ -215,7 +203,7 @@ TEST(StudioBoards, FailedDeleteKeepsABoardWhoseFileIsStillThere) {
 
 TEST(StudioBoards, ThemeAndGridAreNotUndoableAndKeepTheListOrder) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, {board("Old", 1), board("Active", 2)});
+    CanvasStudioViewModel& vm = studio.startWith({board("Old", 1), board("Active", 2)});
     const VornDate updated = vm.activeBoard().updatedAt;
     vm.selectBoard(vm.boards()[1].id);
     vm.setBoardTheme(CanvasBoardTheme::blueprint);

@@ -6,19 +6,10 @@
 
 using namespace StudioTest;
 
-namespace {
-
-CanvasStudioViewModel& startWith(Studio& studio, const CanvasBoard& b) {
-    studio.seed(b);
-    return studio.start();
-}
-
-} // namespace
-
 TEST(StudioEditing, UndoWithNothingToUndoOnlyClosesTheEditor) {
     Studio studio;
     const CanvasBoard b = board("Board", 0, 2, 1);
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     const std::size_t tiles = studio.tile.published.size();
     vm.beginInlineEdit(b.nodes[0].id);
     ASSERT_TRUE(vm.editingNodeID());
@@ -34,7 +25,7 @@ TEST(StudioEditing, UndoWithNothingToUndoOnlyClosesTheEditor) {
 TEST(StudioEditing, CopyCountsNodesAndPastingTwiceGivesTwoPairsAndTwoSteps) {
     Studio studio;
     const CanvasBoard b = board("Board", 0, 3, 1); // N0 -> N1, N2 alone
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     vm.engine().selectNode(b.nodes[0].id, false);
     vm.engine().selectNode(b.nodes[1].id, true);
     vm.copySelection();
@@ -76,7 +67,7 @@ TEST(StudioEditing, StencilsLandNearTheViewCentreAndReturnToTheSelectTool) {
         Studio studio;
         CanvasBoard b = board("Board", 0, row.existingNodes);
         b.viewport = row.viewport;
-        CanvasStudioViewModel& vm = startWith(studio, b);
+        CanvasStudioViewModel& vm = studio.startWith({b});
         vm.setActiveTool(CanvasTool::ellipse);
         vm.insertStencil(CanvasNodeKind::stickyNote, std::nullopt);
         const CanvasNode added = vm.activeBoard().nodes.back();
@@ -91,7 +82,7 @@ TEST(StudioEditing, StencilsLandNearTheViewCentreAndReturnToTheSelectTool) {
 TEST(StudioEditing, NodeBatchThatChangesNothingRecordsAndWritesNothing) {
     Studio studio;
     const CanvasBoard b = board("Board", 0, 2);
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     vm.engine().selectAll();
     const std::uint32_t fill = b.nodes[0].fillHex;
     vm.updateSelectedNodes([fill](CanvasNode& n) { n.fillHex = fill; });
@@ -106,7 +97,7 @@ TEST(StudioEditing, NodeBatchThatChangesNothingRecordsAndWritesNothing) {
 TEST(StudioEditing, EdgeBatchTakesOneStepPerChangedEdgeAndOneSave) {
     Studio studio;
     const CanvasBoard b = board("Board", 0, 4, 3);
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     for (const CanvasEdge& e : b.edges) {
         vm.engine().selectEdge(e.id, true);
     }
@@ -129,7 +120,7 @@ TEST(StudioEditing, InlineEditorSkipsStrokesAndStoresDraftsAsTyped) {
     CanvasNode stroke = node("", {0, 200, 50, 50}, CanvasNodeKind::freehandPath);
     stroke.points = {{0, 0}, {1, 1}};
     b.nodes.push_back(stroke);
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
 
     vm.engine().selectNode(b.nodes[0].id, false);
     vm.beginInlineEdit(stroke.id);

@@ -14,11 +14,6 @@ using namespace StudioTest;
 
 namespace {
 
-CanvasStudioViewModel& startWith(Studio& studio, const CanvasBoard& b) {
-    studio.seed(b);
-    return studio.start();
-}
-
 std::string contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -68,7 +63,7 @@ TEST(StudioFiles, PNGExportNamesTheWholeScaleAndRendersTheHeldOne) {
         SCOPED_TRACE(row.scale);
         Studio studio;
         const CanvasBoard b = board("Plan", 0, 2, 1);
-        CanvasStudioViewModel& vm = startWith(studio, b);
+        CanvasStudioViewModel& vm = studio.startWith({b});
         studio.panels.saveAnswer = studio.temp() / "out.png";
         vm.exportPNGWithPanel(row.scale, true);
         EXPECT_EQ(studio.panels.saveType, "image/png");
@@ -82,7 +77,7 @@ TEST(StudioFiles, PNGExportNamesTheWholeScaleAndRendersTheHeldOne) {
 
 TEST(StudioFiles, ImportGivesEveryImportItsOwnIDAndShowsItFitted) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Active"));
+    CanvasStudioViewModel& vm = studio.startWith({board("Active")});
     CanvasBoard source = board("Imported", 0, 3, 2);
     source.viewport = CanvasViewport(5, 6, 0.5);
     const std::filesystem::path file = studio.temp() / "plan.slatehaven.json";
@@ -109,7 +104,7 @@ TEST(StudioFiles, EditableSVGRoundTripsTheBoard) {
     CanvasBoard b = board("Scene", 0, 3, 2, "flowchart LR\n    N0 --> N1");
     b.theme = CanvasBoardTheme::blueprint;
     b.gridStyle = CanvasGridStyle::none;
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     studio.panels.saveAnswer = studio.temp() / "scene.svg";
     vm.exportSVGWithPanel(true);
     EXPECT_EQ(studio.panels.suggested, "Scene.svg");
@@ -128,7 +123,7 @@ TEST(StudioFiles, EditableSVGRoundTripsTheBoard) {
 
 TEST(StudioFiles, ImportOfANonBoardShowsTheReasonAndSavesNothing) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Active", 0, 1));
+    CanvasStudioViewModel& vm = studio.startWith({board("Active", 0, 1)});
     const CanvasBoard before = vm.activeBoard();
     std::ofstream(studio.temp() / "notes.txt") << "just some words";
     vm.importProjectFile(studio.temp() / "notes.txt");
@@ -141,7 +136,7 @@ TEST(StudioFiles, ImportOfANonBoardShowsTheReasonAndSavesNothing) {
 
 TEST(StudioFiles, SVGCopyIsEditableTextAndCountsItsBytes) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Çizim ✓", 0, 2, 1));
+    CanvasStudioViewModel& vm = studio.startWith({board("Çizim ✓", 0, 2, 1)});
     vm.copySVGToClipboard(false);
     ASSERT_TRUE(studio.clipboard.text);
     EXPECT_TRUE(studio.clipboard.text->starts_with("<?xml"));
@@ -157,7 +152,7 @@ TEST(StudioFiles, SVGCopyIsEditableTextAndCountsItsBytes) {
 
 TEST(StudioFiles, ExportsReportFailuresAndCancelsStaySilent) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Active", 0, 1));
+    CanvasStudioViewModel& vm = studio.startWith({board("Active", 0, 1)});
     std::ofstream(studio.temp() / "file") << "not a folder";
 
     struct Row {

@@ -8,18 +8,9 @@
 
 using namespace StudioTest;
 
-namespace {
-
-CanvasStudioViewModel& startWith(Studio& studio, const CanvasBoard& b) {
-    studio.seed(b);
-    return studio.start();
-}
-
-} // namespace
-
 TEST(StudioMermaid, ApplyingReplacesTheContentAsOneUndoStep) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board", 0, 10, 9));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 10, 9)});
     vm.setMermaidDraft("flowchart TD\n    A --> B\n    B --> C");
     vm.applyMermaidToCanvas();
     EXPECT_EQ(vm.activeBoard().nodes.size(), 3u);
@@ -38,7 +29,7 @@ TEST(StudioMermaid, ApplyingReplacesTheContentAsOneUndoStep) {
 
 TEST(StudioMermaid, TextWithoutNodesLeavesTheBoardAndKind) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board", 0, 2));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 2)});
     vm.setMermaidPreferredKind(MermaidDiagramKind::mindmap);
     vm.setMermaidDraft("%% only a comment");
     vm.applyMermaidToCanvas();
@@ -57,7 +48,7 @@ TEST(StudioMermaid, SyncWritesTheBoardsTextWithoutAStepAndCountsStrokes) {
     stroke.points = {{0, 0}, {1, 1}};
     b.nodes.push_back(stroke);
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     vm.setMermaidPreferredKind(MermaidDiagramKind::stateDiagram);
     vm.syncMermaidFromCanvas();
 
@@ -89,7 +80,7 @@ TEST(StudioMermaid, SamplesHaveTheirLengthsAndTheERSampleApplies) {
     }
 
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board", 0, 1));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 1)});
     vm.loadMermaidSample(MermaidDiagramKind::erDiagram);
     EXPECT_EQ(vm.activeBoard().nodes.size(), 1u) << "loading a sample leaves the canvas";
     vm.applyMermaidToCanvas();
@@ -99,7 +90,7 @@ TEST(StudioMermaid, SamplesHaveTheirLengthsAndTheERSampleApplies) {
 
 TEST(StudioMermaid, LayoutAnnouncesItselfOnlyWhenThereIsSomethingToLayOut) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board"));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board")});
     vm.applyAutoLayout(CanvasLayoutMode::gridTidy);
     EXPECT_FALSE(vm.toastMessage());
 
@@ -116,7 +107,7 @@ TEST(StudioMermaid, LayoutAnnouncesItselfOnlyWhenThereIsSomethingToLayOut) {
 TEST(StudioMermaid, CopyTakesTheEditorTextOrGeneratesWhenItIsBlank) {
     Studio studio;
     const CanvasBoard b = board("Board", 0, 2, 1);
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
     vm.setMermaidDraft("  \n ");
     vm.copyMermaidToClipboard();
     EXPECT_EQ(studio.clipboard.text, MermaidCodecEngine::generate(b, MermaidDiagramKind::flowchartTD));

@@ -8,11 +8,6 @@ using namespace StudioTest;
 
 namespace {
 
-CanvasStudioViewModel& startWith(Studio& studio, const CanvasBoard& b) {
-    studio.seed(b);
-    return studio.start();
-}
-
 CanvasNode frame(std::string title, double x, double y) {
     return node(std::move(title), {x, y, 300, 200}, CanvasNodeKind::frame);
 }
@@ -21,7 +16,7 @@ CanvasNode frame(std::string title, double x, double y) {
 
 TEST(StudioViewport, ZoomStepsAboutTheViewCentreWithinTheLimits) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board"));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board")});
     vm.zoomIn();
     EXPECT_EQ(vm.activeBoard().viewport.zoom, 1.2);
     EXPECT_DOUBLE_EQ(vm.activeBoard().viewport.offsetX, -98);
@@ -49,7 +44,7 @@ TEST(StudioViewport, SearchMatchesTrimmedLowerCasedTextOfTitlesSubtitlesAndMerma
     apart.subtitle = "dab";
     b.nodes = {apart, byTitle, byID};
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
 
     vm.setQuickSearchQuery("  DB ");
     std::vector<std::string> titles;
@@ -70,7 +65,7 @@ TEST(StudioPresentation, SlidesGoInReadingOrderAndWrapAround) {
     CanvasBoard b = board("Board");
     b.nodes = {frame("Low", 0, 300), frame("", 400, 100), frame("Top", 0, 0)};
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, b);
+    CanvasStudioViewModel& vm = studio.startWith({b});
 
     std::vector<CanvasPoint> order;
     for (const CanvasNode& f : vm.orderedFrames()) {
@@ -98,7 +93,7 @@ TEST(StudioPresentation, SlidesGoInReadingOrderAndWrapAround) {
 
 TEST(StudioPresentation, NoFramesNoPresentation) {
     Studio studio;
-    CanvasStudioViewModel& vm = startWith(studio, board("Board", 0, 2));
+    CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 2)});
     vm.startFramePresentation();
     EXPECT_FALSE(vm.activePresentationFrameIndex());
     EXPECT_EQ(vm.toastMessage(), "Add at least one Group Frame (F) to present slides.");

@@ -190,6 +190,14 @@ public:
     /// Writes a board file before start().
     void seed(const CanvasBoard& b) { store.disk().saveBoard(b); }
 
+    /// Seeds the boards, then start().
+    CanvasStudioViewModel& startWith(const std::vector<CanvasBoard>& boards) {
+        for (const CanvasBoard& b : boards) {
+            seed(b);
+        }
+        return start();
+    }
+
     CanvasStudioViewModel& start() {
         vm = std::make_unique<CanvasStudioViewModel>(CanvasStudioPorts{
             .store = store,
