@@ -34,8 +34,17 @@ bool isSpaceSeparator(char32_t c) {
 }
 
 template <typename Predicate> std::string_view trimWith(std::string_view text, Predicate isTrimmed) {
+    // ASCII bytes are their own characters and need no decoding: most texts end in one.
+    const auto ascii = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
     std::size_t begin = 0;
     while (begin < text.size()) {
+        if (ascii(begin)) {
+            if (!isTrimmed(static_cast<char32_t>(text[begin]))) {
+                break;
+            }
+            ++begin;
+            continue;
+        }
         std::size_t next = begin;
         if (!isTrimmed(decodeAt(text, next))) {
             break;
@@ -44,6 +53,13 @@ template <typename Predicate> std::string_view trimWith(std::string_view text, P
     }
     std::size_t end = text.size();
     while (end > begin) {
+        if (ascii(end - 1)) {
+            if (!isTrimmed(static_cast<char32_t>(text[end - 1]))) {
+                break;
+            }
+            --end;
+            continue;
+        }
         const std::size_t start = previousStart(text, end);
         std::size_t probe = start;
         if (!isTrimmed(decodeAt(text, probe))) {
@@ -109,6 +125,9 @@ bool isNumber(char32_t c) {
 } // namespace
 
 std::string validUTF8(std::string_view text) {
+    if (VornUTF8::isValid(text)) {
+        return std::string(text);
+    }
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
@@ -289,15 +308,17 @@ std::size_t findNoCase(std::string_view text, std::string_view needle) {
 std::string replaceLineBreaks(std::string_view text, std::string_view replacement) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out.append(replacement);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += text[i];
+    // Runs between breaks are copied whole.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = text.find_first_of("\r\n", i);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
         }
+        out.append(text.substr(i, at - i));
+        out.append(replacement);
+        i = at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
     }
     return out;
 }
