@@ -245,6 +245,9 @@ check "a link to /proc/cpuinfo reads its text" test $code -eq 0 -a "$(grep -c '"
 printf '\xef\xbb\xbfflowchart LR\nA --> B\n' >bom.mmd
 run mermaid bom.mmd
 check "a byte-order mark is skipped" test "$out" = $'flowchart LR\n    A(["A"])\n    B(["B"])\n    A --> B'
+{ printf '\xef\xbb\xbf'; cat "$boards/0A1B2C3D-0000-4000-8000-000000000001.slatehaven.json"; } >bom.json
+run render bom.json --out out/bom.svg
+check "a byte-order mark before board JSON is skipped" test $code -eq 0
 run render long-title.json --out out/long-title.svg
 check "a 70 MB editable SVG is written" test $code -eq 0 -a "$(stat -c %s out/long-title.svg)" -gt $((64 * 1024 * 1024))
 run render out/long-title.svg --out out/long-title-again.svg --no-embed
