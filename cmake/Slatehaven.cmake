@@ -10,14 +10,19 @@ function(slatehaven_sources out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# slatehaven_tests(<name> DIR <dir> LIBS <libs>...): one GoogleTest program from <dir>/tests/*.cpp,
-# registered with CTest. Nothing is made while the folder holds no test yet.
+# slatehaven_tests(<name> DIR <dir> [SUBDIR <sub>] [EXECUTOR <command>...] LIBS <libs>...): one
+# GoogleTest program from <dir>/<sub>/*.cpp (<sub> defaults to tests), registered with CTest. An
+# EXECUTOR (such as dbus-run-session --) wraps the program for listing and running its tests.
+# Nothing is made while the folder holds no test yet.
 function(slatehaven_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR;SUBDIR" "LIBS;EXECUTOR" ${ARGN})
     if(NOT SLATEHAVEN_TESTS)
         return()
     endif()
-    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/tests/*.cpp)
+    if(NOT ARG_SUBDIR)
+        set(ARG_SUBDIR tests)
+    endif()
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${ARG_SUBDIR}/*.cpp)
     if(NOT files)
         return()
     endif()
@@ -28,6 +33,9 @@ function(slatehaven_tests name)
         SLATEHAVEN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/tests/data"
         SLATEHAVEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ARG_EXECUTOR)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_EXECUTOR}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -51,6 +51,29 @@ fs::path configHome() {
     return fromEnv.empty() ? homeFolder() / ".config" : fromEnv;
 }
 
+fs::path cacheHome() {
+    fs::path fromEnv = absoluteFromEnvironment("XDG_CACHE_HOME");
+    return fromEnv.empty() ? homeFolder() / ".cache" : fromEnv;
+}
+
+std::vector<fs::path> dataDirs() {
+    std::vector<fs::path> folders;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::string_view entries = value != nullptr ? value : "";
+    while (!entries.empty()) {
+        const std::size_t colon = entries.find(':');
+        const fs::path entry(entries.substr(0, colon));
+        entries.remove_prefix(colon == std::string_view::npos ? entries.size() : colon + 1);
+        if (entry.is_absolute()) {
+            folders.push_back(entry);
+        }
+    }
+    if (folders.empty()) {
+        folders = {fs::path("/usr/local/share"), fs::path("/usr/share")};
+    }
+    return folders;
+}
+
 fs::path tessarineDataFolder(std::string_view relative) { return joined(dataHome(), relative); }
 
 fs::path tessarineConfigFolder(std::string_view relative) { return joined(configHome(), relative); }

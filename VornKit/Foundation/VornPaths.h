@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace VornPaths {
 
@@ -15,6 +16,13 @@ std::filesystem::path dataHome();
 
 /// $XDG_CONFIG_HOME when set to an absolute path, else ~/.config.
 std::filesystem::path configHome();
+
+/// $XDG_CACHE_HOME when set to an absolute path, else ~/.cache.
+std::filesystem::path cacheHome();
+
+/// The absolute folders of $XDG_DATA_DIRS in order (relative entries skipped), else
+/// /usr/local/share and /usr/share.
+std::vector<std::filesystem::path> dataDirs();
 
 /// dataHome()/Tessarine/<relative>; the stand-in for the makers' Application Support folder.
 std::filesystem::path tessarineDataFolder(std::string_view relative = {});

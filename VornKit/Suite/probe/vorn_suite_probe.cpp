@@ -1,0 +1,189 @@
+// vorn-suite-probe: a developer program that plays a sibling app on the session bus, for the
+// two-process tests and for looking at the suite's traffic by hand. Every line it prints is JSON.
+//
+//   send --from APP --to APP --kind KIND [--pid N] [--name TEXT] [--payload TEXT] [--no-post]
+//   listen --app APP [--count N]          prints each delivered envelope (after {"ready":"listen"},
+//                                         and {"ready":"caught-up"} once its first look is done)
+//   post --name NAME [--object TEXT]
+//   observe --name NAME [--count N]       prints {"name":…,"object":…} per notification
+//   own --app APP                         owns com.tessarine.<app> until it ends
+// Common: [--base DIR] (the suite folder), [--seconds S] (how long to wait, default 10).
+
+#include "VornKit/Foundation/VornJSONWriter.h"
+#include "VornKit/Foundation/VornUUID.h"
+#include "VornKit/Suite/VornDistributedNotificationCenter.h"
+#include "VornKit/Suite/VornSuiteCommandBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTimer>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::map<std::string, std::string> values;
+    bool noPost = false;
+
+    std::optional<std::string> get(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    if (argc < 2) {
+        return std::nullopt;
+    }
+    Options options;
+    options.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-post") {
+            options.noPost = true;
+        } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
+            options.values[arg.substr(2)] = argv[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+void printLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printReady(const char* what) { printLine(std::string(R"({"ready":")") + what + R"("})"); }
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vorn-suite-probe: %s\n", message.c_str());
+    return 2;
+}
+
+std::optional<int> number(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (result.ec != std::errc{} || result.ptr != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int send(const Options& options, VornSuiteCommandBus& bus) {
+    const auto from = fromRawValue<VornSuiteApp>(options.get("from").value_or(""));
+    const auto to = fromRawValue<VornSuiteApp>(options.get("to").value_or(""));
+    const auto kind = fromRawValue<VornSuiteCommandKind>(options.get("kind").value_or(""));
+    if (!from || !to || !kind) {
+        return fail("send needs --from, --to and --kind with known names");
+    }
+    std::optional<std::int32_t> pid;
+    if (options.get("pid")) {
+        const auto value = number(options.get("pid"));
+        if (!value) {
+            return fail("--pid takes a number");
+        }
+        pid = *value;
+    }
+    const VornSuiteCommandEnvelope envelope{VornUUID::random(), VornDate::now(), *from, *to, *kind, pid,
+                                            options.get("name"), options.get("payload")};
+    if (!bus.enqueue(envelope)) {
+        return fail("cannot write the command file");
+    }
+    if (!options.noPost) {
+        VornDistributedNotificationCenter::shared().post(VornSuiteCommandBus::notificationName(*to));
+    }
+    printLine(envelope.toJSON());
+    return 0;
+}
+
+// Ends the event loop after `count` events (0 = never) or when the time is up.
+struct Counter {
+    int left;
+    void hit() {
+        if (left > 0 && --left == 0) {
+            QCoreApplication::exit(0);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        return fail("usage: vorn-suite-probe send|listen|post|observe|own [--option value]...");
+    }
+    std::optional<std::filesystem::path> base;
+    if (const auto folder = options->get("base")) {
+        base = std::filesystem::path(*folder);
+    }
+    VornSuiteCommandBus bus(base);
+    const double seconds = number(options->get("seconds")).value_or(10);
+    Counter counter{number(options->get("count")).value_or(0)};
+    VornDistributedNotificationCenter& center = VornDistributedNotificationCenter::shared();
+
+    if (options->command == "send") {
+        return send(*options, bus);
+    }
+    if (options->command == "post") {
+        const auto name = options->get("name");
+        if (!name) {
+            return fail("post needs --name");
+        }
+        center.post(*name, options->get("object").value_or(""));
+        return 0;
+    }
+    if (options->command == "listen") {
+        const auto target = fromRawValue<VornSuiteApp>(options->get("app").value_or(""));
+        if (!target) {
+            return fail("listen needs --app with a known name");
+        }
+        bus.startListening(*target, [&counter](const VornSuiteCommandEnvelope& envelope) {
+            printLine(envelope.toJSON());
+            counter.hit();
+        });
+        printReady("listen");
+        // From here on only notifications deliver: the listener's own first look is done.
+        QTimer::singleShot(static_cast<int>(VornSuiteCommandBus::kCatchUpDelaySeconds * 1000) + 50, &app,
+                           [] { printReady("caught-up"); });
+    } else if (options->command == "observe") {
+        const auto name = options->get("name");
+        if (!name) {
+            return fail("observe needs --name");
+        }
+        center.addObserver(*name, [&counter](const VornNotification& notification) {
+            nlohmann::ordered_json line;
+            line["name"] = notification.name;
+            line["object"] = VornDistributedNotificationCenter::objectText(notification);
+            printLine(VornJSON::write(line));
+            counter.hit();
+        });
+        printReady("observe");
+    } else if (options->command == "own") {
+        const auto target = fromRawValue<VornSuiteApp>(options->get("app").value_or(""));
+        if (!target || !QDBusConnection::sessionBus().registerService(
+                           QString::fromStdString(VornSuiteApps::bundleIdentifier(*target)))) {
+            return fail("own needs --app with a known name and a session bus");
+        }
+        printReady("own");
+    } else {
+        return fail("unknown command " + options->command);
+    }
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [] { QCoreApplication::exit(1); });
+    return QCoreApplication::exec();
+}
