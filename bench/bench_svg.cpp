@@ -70,6 +70,19 @@ void BM_ExportSVGWithScene_10kNodes_15kEdges(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportSVGWithScene_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
 
+// The command line's form: the document handed out in pieces, never held whole.
+void BM_ExportSVGWithScenePieces_10kNodes_15kEdges(benchmark::State& state) {
+    const CanvasBoard& board = sharedBoard();
+    const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, true);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        CanvasExportEngine::exportSVG(board, options, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+        state.counters["bytes"] = static_cast<double>(bytes);
+    }
+}
+BENCHMARK(BM_ExportSVGWithScenePieces_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
 void BM_ExtractEmbeddedBoard_10kNodes_15kEdges(benchmark::State& state) {
     const std::string svg =
         CanvasExportEngine::exportSVG(sharedBoard(), CanvasExportOptions::make(true, 1, 48, true));
