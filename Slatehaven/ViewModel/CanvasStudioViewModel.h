@@ -22,6 +22,7 @@
 #include "VornKit/Foundation/VornAppLogger.h"
 #include "VornKit/Localization/VornLanguage.h"
 #include "VornKit/Runtime/VornScheduler.h"
+#include "VornKit/Suite/VornSuiteCommandEnvelope.h"
 #include "canvas-core/Engine/ArrangeOperation.h"
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Export/CanvasExportOptions.h"
@@ -160,6 +161,9 @@ public:
     // MARK: Outside commands and settings
 
     void handleURLCommand(const CanvasURLCommand& command);
+    /// A command of a sibling app: new-board commands make a board from their payload; every
+    /// command brings up the studio.
+    void handleSuiteCommand(const VornSuiteCommandEnvelope& envelope);
     /// Saves the active board, clears the tile and the toast task; the app calls it at exit.
     void prepareForTermination();
     /// Applies `change`, holds the snap tolerance within 2 ... 20 and writes the settings.
