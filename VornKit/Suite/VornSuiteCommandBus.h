@@ -5,6 +5,9 @@
 
 #include "VornKit/Foundation/VornNotificationCenter.h"
 #include "VornKit/Suite/VornSuiteCommandEnvelope.h"
+#include "VornKit/Suite/VornSuiteCommandResult.h"
+
+#include <QFuture>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class VornScheduler;
 
@@ -63,6 +67,28 @@ public:
     VornObserverToken startListening(VornSuiteApp app, Handler handler);
     /// Calls `handler` on the main thread for every data-changed notification of `app`.
     static VornObserverToken observeDataChanged(VornSuiteApp app, std::function<void()> handler);
+
+    /// Seconds the tool started by send() may run.
+    static constexpr double kSendToolTimeoutSeconds = 45;
+
+    /// Hands `kind` over to `to` and returns at once: true when the sibling's tool was started,
+    /// or the command file was written and the target woken (or, with `launchIfNeeded`, started).
+    /// A targetPID below 2 sends nothing. Main thread.
+    bool send(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to, std::optional<std::int32_t> targetPID,
+              std::optional<std::string> targetName, std::optional<std::string> payload, bool launchIfNeeded,
+              bool bringToFront) const;
+    /// Carries `kind` out and reports how: a headless kind through its sibling's tool when it has a
+    /// form and a tool (the tool's own result, whatever its status), else as the command file of a
+    /// running target; an overlay or open-UI kind as the command file of a running target, or of a
+    /// stopped installed one that `launchIfNeeded` lets start. Only an open-UI kind with
+    /// `bringToFront` raises its target. The result arrives on the main thread, which never waits
+    /// on the tool.
+    QFuture<VornSuiteCommandResult> execute(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to,
+                                            std::optional<std::int32_t> targetPID,
+                                            std::optional<std::string> targetName, std::optional<std::string> payload,
+                                            bool launchIfNeeded, bool bringToFront,
+                                            std::vector<std::string> extraCLISearchDirectories,
+                                            double timeoutSeconds) const;
 
 private:
     struct Core {
