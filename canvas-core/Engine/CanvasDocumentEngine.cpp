@@ -163,18 +163,19 @@ void CanvasDocumentEngine::beginInteractiveTransform() {
     m_interactiveSnapshot = currentSnapshot();
 }
 
-void CanvasDocumentEngine::commitInteractiveTransform() {
+bool CanvasDocumentEngine::commitInteractiveTransform() {
     activeSnapGuides.clear();
     if (!m_interactiveSnapshot) {
-        return;
+        return false;
     }
     CanvasDocumentSnapshot start = std::move(*m_interactiveSnapshot);
     m_interactiveSnapshot.reset();
     if (start.matches(board.nodes, board.edges)) {
-        return;
+        return false;
     }
     recordUndoSnapshot(std::move(start));
     touch();
+    return true;
 }
 
 void CanvasDocumentEngine::cancelInteractiveTransform() {

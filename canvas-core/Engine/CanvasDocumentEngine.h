@@ -88,6 +88,8 @@ public:
 
     /// Paint order, back to front: zIndex ascending, ties by the id's text, then board order.
     [[nodiscard]] std::vector<CanvasNode> sortedNodes() const;
+    /// The same order as indexes into board.nodes, so a per-frame reader copies no node.
+    [[nodiscard]] std::vector<std::size_t> paintOrder() const;
     /// Selected nodes in board order.
     [[nodiscard]] std::vector<CanvasNode> selectedNodes() const;
     /// Selected edges in board order.
@@ -101,8 +103,9 @@ public:
 
     /// Holds the current lists as the start of a drag or resize; a second call keeps the first.
     void beginInteractiveTransform();
-    /// Ends the bracket; records its start state as one step when the lists changed since.
-    void commitInteractiveTransform();
+    /// Ends the bracket; records its start state as one step when the lists changed since, and
+    /// says so (true also when a full history keeps the undo count where it was).
+    bool commitInteractiveTransform();
     /// Ends the bracket and puts its start lists back (selection and updatedAt untouched).
     void cancelInteractiveTransform();
     /// Restores the lists of the last step; false when there is none.
@@ -241,8 +244,6 @@ private:
     bool travel(std::vector<CanvasDocumentSnapshot>& from, std::vector<CanvasDocumentSnapshot>& to);
     void pruneInvalidSelections();
     void touch();
-    // Indexes into board.nodes in paint order.
-    [[nodiscard]] std::vector<std::size_t> paintOrder() const;
     // Index of the first node with the id, if any.
     [[nodiscard]] std::optional<std::size_t> nodeIndex(const VornUUID& id) const;
 

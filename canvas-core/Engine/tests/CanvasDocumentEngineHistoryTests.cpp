@@ -119,7 +119,7 @@ TEST(CanvasDocumentEngineBracket, GestureScenarios) {
         CanvasDocumentEngine e = engine({a});
         e.beginInteractiveTransform();
         e.activeSnapGuides = {SnapGuide(SnapGuideOrientation::vertical, 1, 0, 1)};
-        e.commitInteractiveTransform();
+        EXPECT_FALSE(e.commitInteractiveTransform());
         EXPECT_EQ(e.undoCount(), 0);
         EXPECT_FALSE(wasTouched(e));
         EXPECT_TRUE(e.activeSnapGuides.empty());
@@ -131,11 +131,23 @@ TEST(CanvasDocumentEngineBracket, GestureScenarios) {
         e.applyDrag(ids, start, {10, 0}, false, 8);
         e.beginInteractiveTransform();
         e.applyDrag(ids, start, {30, 0}, false, 8);
-        e.commitInteractiveTransform();
+        EXPECT_TRUE(e.commitInteractiveTransform());
         EXPECT_EQ(e.undoCount(), 1);
         EXPECT_TRUE(wasTouched(e));
         ASSERT_TRUE(e.undo());
         EXPECT_EQ(e.board.nodes[0].frame.x, 0);
+    }
+    {
+        SCOPED_TRACE("a full history still reports the recorded step");
+        CanvasDocumentEngine e = engine({a}, {}, 10);
+        for (int i = 0; i < 10; ++i) {
+            nudge(e, a.id);
+        }
+        const std::unordered_map<VornUUID, CanvasRect> now{{a.id, e.board.nodes[0].frame}};
+        e.beginInteractiveTransform();
+        e.applyDrag(ids, now, {5, 0}, false, 8);
+        EXPECT_TRUE(e.commitInteractiveTransform());
+        EXPECT_EQ(e.undoCount(), 10);
     }
     {
         SCOPED_TRACE("commit or cancel without begin only clears guides");

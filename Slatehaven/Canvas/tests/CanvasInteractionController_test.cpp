@@ -1,0 +1,290 @@
+// Scripted gestures on a real view model: what each press, drag and release does to the board,
+// the history, the change tail and the tool.
+
+#include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace CanvasTest;
+using StudioTest::board;
+using StudioTest::node;
+
+namespace {
+
+// Widgets need their application before any view model makes a plain one.
+const bool widgetsReady = (ensureWidgets(), true);
+
+CanvasBoard boardOf(std::vector<CanvasNode> nodes, std::vector<CanvasEdge> edges = {}) {
+    CanvasBoard b = board("Board");
+    b.nodes = std::move(nodes);
+    b.edges = std::move(edges);
+    b.viewport = CanvasViewport(0, 0, 1);
+    return b;
+}
+
+} // namespace
+
+TEST(CanvasGesture, DragMovesByScreenDistanceOverZoomInOneStepAndOneTail) {
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60})}));
+    canvas.setViewport(0, 0, 2);
+    const std::size_t tails = canvas.tails();
+    canvas.gesture({20, 20}, {{60, 20}, {120, 20}});
+    EXPECT_EQ(canvas.node(0).frame.x, 50);
+    EXPECT_EQ(canvas.engine().undoCount(), 1);
+    EXPECT_EQ(canvas.tails(), tails + 1);
+    EXPECT_TRUE(canvas.state.isIdle());
+}
+
+TEST(CanvasGesture, PressOnASelectedNodeDragsTheGroupAndShiftTakesItOut) {
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "with shift" : "plain");
+        Canvas canvas(boardOf({node("A", {0, 0, 50, 50}), node("B", {200, 0, 50, 50}),
+                               node("C", {400, 0, 50, 50})}));
+        canvas.vm().settings();
+        canvas.engine().selectAll();
+        canvas.gesture({25, 25}, {{25, 325}}, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(canvas.node(0).frame.y, shift ? 0 : 300);
+        EXPECT_EQ(canvas.node(1).frame.y, 300);
+        EXPECT_EQ(canvas.node(2).frame.y, 300);
+        EXPECT_EQ(canvas.engine().selectedNodeIDs.contains(canvas.node(0).id), !shift);
+    }
+}
+
+TEST(CanvasGesture, ATapNeverSnapsAndAJitterIsStillOneStepWithItsTail) {
+    // B's left edge lies 5 from A's right edge, well within the snap tolerance of 8.
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60}), node("B", {105, 200, 100, 60})}));
+    const CanvasRect before = canvas.node(0).frame;
+    const std::size_t tails = canvas.tails();
+    canvas.gesture({50, 30});
+    EXPECT_EQ(canvas.node(0).frame, before);
+    EXPECT_EQ(canvas.engine().undoCount(), 0);
+    EXPECT_EQ(canvas.tails(), tails);
+
+    // A hand that shakes 2 points moves the node by exactly that, unsnapped, and the tap that
+    // moved it is saved like any drag.
+    canvas.gesture({50, 30}, {{51, 30}, {52, 31}});
+    EXPECT_EQ(canvas.node(0).frame, (CanvasRect{2, 1, 100, 60}));
+    EXPECT_EQ(canvas.engine().undoCount(), 1);
+    EXPECT_EQ(canvas.tails(), tails + 1);
+}
+
+TEST(CanvasGesture, ASecondTapWithinTheIntervalOpensTheEditor) {
+    struct Case {
+        double gap;
+        bool opens;
+    };
+    for (const Case c : {Case{0.35, true}, Case{0.37, false}}) {
+        SCOPED_TRACE(c.gap);
+        Canvas canvas(boardOf({node("A", {0, 0, 100, 60})}));
+        canvas.gesture({50, 30});
+        canvas.studio.scheduler.advance(c.gap);
+        canvas.gesture({50, 30});
+        EXPECT_EQ(canvas.vm().editingNodeID().has_value(), c.opens);
+    }
+    // A third quick tap is a new first tap, and a press commits the open editor first.
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60})}));
+    canvas.gesture({50, 30});
+    canvas.gesture({50, 30});
+    ASSERT_TRUE(canvas.vm().editingNodeID());
+    canvas.vm().setEditingTitleDraft("Renamed");
+    canvas.gesture({50, 30});
+    EXPECT_FALSE(canvas.vm().editingNodeID());
+    EXPECT_EQ(canvas.node(0).title, "Renamed");
+    canvas.studio.scheduler.advance(0.1);
+    canvas.gesture({50, 30});
+    EXPECT_TRUE(canvas.vm().editingNodeID());
+}
+
+TEST(CanvasGesture, ResizeStopsAtTheMinimumWithTheOppositeCornerFixed) {
+    Canvas canvas(boardOf({node("A", {10, 20, 120, 80})}));
+    canvas.engine().selectNode(canvas.node(0).id, false);
+    const std::size_t tails = canvas.tails();
+    canvas.gesture({130, 100}, {{-370, -400}});
+    EXPECT_EQ(canvas.node(0).frame, (CanvasRect{10, 20, 44, 28}));
+    EXPECT_EQ(canvas.engine().undoCount(), 1);
+    EXPECT_EQ(canvas.tails(), tails + 1);
+}
+
+TEST(CanvasGesture, MarqueeReplacesTheSelectionUnlessShiftIsHeld) {
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "with shift" : "plain");
+        Canvas canvas(boardOf({node("A", {100, 100, 50, 50})}));
+        canvas.gesture({0, 0}, {{200, 200}, {50, 50}}, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(canvas.engine().selectedNodeIDs.contains(canvas.node(0).id), shift);
+        EXPECT_FALSE(canvas.state.marqueeRectWorld());
+        EXPECT_EQ(canvas.engine().undoCount(), 0);
+    }
+}
+
+TEST(CanvasGesture, ConnectorDrawsOneCurvedEdgeOnlyToAnotherNodeAndReturnsToSelect) {
+    struct Case {
+        const char* name;
+        CanvasPoint release;
+        bool makesEdge;
+    };
+    for (const Case c : {Case{"to B", {410, 30}, true}, Case{"to empty canvas", {250, 400}, false},
+                         Case{"back to A", {60, 30}, false}}) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(boardOf({node("A", {0, 0, 100, 60}), node("B", {400, 0, 100, 60})}));
+        canvas.vm().setActiveTool(CanvasTool::connector);
+        const std::size_t tails = canvas.tails();
+        canvas.gesture({90, 30}, {{250, 30}, c.release});
+        EXPECT_EQ(canvas.vm().activeTool(), CanvasTool::select);
+        EXPECT_FALSE(canvas.state.pendingEdgePreview());
+        ASSERT_EQ(canvas.engine().board.edges.size(), c.makesEdge ? 1u : 0u);
+        EXPECT_EQ(canvas.tails(), tails + (c.makesEdge ? 1 : 0));
+        if (c.makesEdge) {
+            const CanvasEdge& e = canvas.engine().board.edges[0];
+            EXPECT_EQ(e.sourceNodeID, canvas.node(0).id);
+            EXPECT_EQ(e.targetNodeID, canvas.node(1).id);
+            EXPECT_EQ(e.sourceAnchor, AnchorSide::right);
+            EXPECT_EQ(e.targetAnchor, AnchorSide::left);
+            EXPECT_EQ(e.routing, EdgeRouting::curved);
+            EXPECT_EQ(e.strokeHex, 0x7CA4FFu);
+            EXPECT_EQ(e.strokeWidth, 2);
+            EXPECT_EQ(e.startArrow, ArrowheadKind::none);
+            EXPECT_EQ(e.endArrow, ArrowheadKind::arrow);
+        }
+    }
+}
+
+TEST(CanvasGesture, PortOfTheHoveredNodeStartsAnEdgeWithoutChangingTheTool) {
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60}), node("B", {400, 0, 100, 60})}));
+    canvas.controller->handleHover(CanvasPoint{50, 30});
+    canvas.controller->pointerPressed({100, 30}, Qt::NoModifier); // A's right port
+    ASSERT_TRUE(canvas.state.pendingEdgePreview());
+    EXPECT_EQ(canvas.state.pendingEdgePreview()->startWorld, (CanvasPoint{100, 30}));
+    canvas.controller->pointerDragged({420, 5}, Qt::NoModifier);
+    canvas.controller->pointerReleased({420, 5});
+    ASSERT_EQ(canvas.engine().board.edges.size(), 1u);
+    EXPECT_EQ(canvas.engine().board.edges[0].targetAnchor, AnchorSide::top);
+    EXPECT_EQ(canvas.vm().activeTool(), CanvasTool::select);
+}
+
+TEST(CanvasGesture, ShapeToolClickMakesTheDefaultSizeAndADragAtLeast64By40) {
+    Canvas canvas(boardOf({}));
+    canvas.vm().setActiveTool(CanvasTool::rectangle);
+    canvas.gesture({300, 200}, {{305, 203}});
+    ASSERT_EQ(canvas.engine().board.nodes.size(), 1u);
+    const CanvasSize size = defaultSize(CanvasNodeKind::rectangle);
+    EXPECT_EQ(canvas.node(0).frame, (CanvasRect{300 - size.width / 2, 200 - size.height / 2, size.width, size.height}));
+    EXPECT_EQ(canvas.vm().activeTool(), CanvasTool::select);
+
+    canvas.vm().setActiveTool(CanvasTool::rectangle);
+    canvas.controller->pointerPressed({520, 505}, Qt::NoModifier);
+    canvas.controller->pointerDragged({500, 500}, Qt::NoModifier);
+    ASSERT_TRUE(canvas.state.pendingShapePreview());
+    EXPECT_EQ(canvas.state.pendingShapePreview()->rect, (CanvasRect{500, 500, 20, 12}));
+    canvas.controller->pointerReleased({500, 500});
+    ASSERT_EQ(canvas.engine().board.nodes.size(), 2u);
+    EXPECT_EQ(canvas.node(1).frame, (CanvasRect{500, 500, 64, 40}));
+    EXPECT_EQ(canvas.node(1).kind, CanvasNodeKind::rectangle);
+    EXPECT_FALSE(canvas.state.pendingShapePreview());
+    EXPECT_EQ(canvas.engine().undoCount(), 2);
+}
+
+TEST(CanvasGesture, FreehandKeepsPointsThreeScreenPointsApart) {
+    Canvas canvas(boardOf({}));
+    canvas.vm().setActiveTool(CanvasTool::freehand);
+    canvas.controller->pointerPressed({0, 0}, Qt::NoModifier);
+    canvas.controller->pointerDragged({2, 0}, Qt::NoModifier);
+    EXPECT_EQ(canvas.state.liveFreehandPoints().size(), 1u);
+    canvas.controller->pointerDragged({3, 0}, Qt::NoModifier);
+    EXPECT_EQ(canvas.state.liveFreehandPoints().size(), 2u);
+    canvas.controller->pointerReleased({3, 0});
+    EXPECT_EQ(canvas.engine().board.nodes.size(), 1u);
+    EXPECT_TRUE(canvas.state.liveFreehandPoints().empty());
+    EXPECT_EQ(canvas.vm().activeTool(), CanvasTool::freehand);
+
+    // A press alone stores one point and makes nothing; far out the spacing is 10 world units.
+    canvas.gesture({100, 100});
+    EXPECT_EQ(canvas.engine().board.nodes.size(), 1u);
+    canvas.setViewport(0, 0, 0.2);
+    canvas.controller->pointerPressed({0, 0}, Qt::NoModifier);
+    canvas.controller->pointerDragged({1.9, 0}, Qt::NoModifier); // 9.5 world units
+    EXPECT_EQ(canvas.state.liveFreehandPoints().size(), 1u);
+    canvas.controller->pointerDragged({2, 0}, Qt::NoModifier);
+    EXPECT_EQ(canvas.state.liveFreehandPoints().size(), 2u);
+    canvas.controller->pointerReleased({2, 0});
+}
+
+TEST(CanvasGesture, AltPansWithEveryToolAndOnlySchedulesTheSave) {
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60})}));
+    canvas.engine().selectNode(canvas.node(0).id, false);
+    canvas.vm().setActiveTool(CanvasTool::freehand);
+    const std::size_t tails = canvas.tails();
+    const std::size_t pending = canvas.studio.scheduler.pendingCount();
+    canvas.gesture({50, 30}, {{80, 70}}, Qt::AltModifier);
+    EXPECT_EQ(canvas.engine().board.viewport, CanvasViewport(30, 40, 1));
+    EXPECT_EQ(canvas.engine().selectedNodeIDs.size(), 1u);
+    EXPECT_EQ(canvas.engine().board.nodes.size(), 1u);
+    EXPECT_EQ(canvas.tails(), tails);
+    EXPECT_EQ(canvas.studio.scheduler.pendingCount(), pending + 1);
+    EXPECT_EQ(canvas.engine().undoCount(), 0);
+}
+
+TEST(CanvasGesture, ShiftPressOnAnEdgeTogglesItOnceWhateverTheMoves) {
+    for (const int moves : {1, 2, 7}) {
+        SCOPED_TRACE(moves);
+        CanvasNode a = node("A", {0, 0, 100, 60});
+        CanvasNode b = node("B", {400, 0, 100, 60});
+        Canvas canvas(boardOf({a, b}, {StudioTest::edge(a, b)}));
+        canvas.controller->pointerPressed({250, 30}, Qt::ShiftModifier);
+        for (int i = 0; i < moves; ++i) {
+            canvas.controller->pointerDragged({250.0 + i, 30}, Qt::ShiftModifier);
+        }
+        canvas.controller->pointerReleased({250.0 + moves, 30});
+        EXPECT_EQ(canvas.engine().selectedEdgeIDs.size(), 1u);
+        EXPECT_TRUE(canvas.state.isIdle());
+    }
+}
+
+TEST(CanvasGesture, HitRadiiAtZoomTenthAreFlooredAtAQuarter) {
+    // At zoom 0.1 the port radius is 44 world units and the edge threshold 40.
+    struct Case {
+        double offPort;
+        bool startsEdge;
+    };
+    for (const Case c : {Case{43, true}, Case{45, false}}) {
+        Canvas canvas(boardOf({node("A", {0, 0, 200, 200})}));
+        canvas.setViewport(0, 0, 0.1);
+        canvas.controller->handleHover(CanvasPoint{10, 10});
+        canvas.controller->pointerPressed({(100) * 0.1, (-c.offPort) * 0.1}, Qt::NoModifier);
+        EXPECT_EQ(canvas.state.pendingEdgePreview().has_value(), c.startsEdge) << c.offPort;
+        canvas.controller->pointerReleased({10, 0});
+    }
+    for (const double off : {39.0, 41.0}) {
+        CanvasNode a = node("A", {0, 0, 100, 60});
+        CanvasNode b = node("B", {2000, 0, 100, 60});
+        Canvas canvas(boardOf({a, b}, {StudioTest::edge(a, b)}));
+        canvas.setViewport(0, 0, 0.1);
+        canvas.gesture({1000 * 0.1, (30 + off) * 0.1});
+        EXPECT_EQ(canvas.engine().selectedEdgeIDs.size(), off < 40 ? 1u : 0u) << off;
+    }
+    EXPECT_EQ(CanvasInteractionController::handleRadius(0.1), 44);
+    EXPECT_EQ(CanvasInteractionController::edgeThreshold(0.1), 40);
+}
+
+TEST(CanvasGesture, NearestAnchorSideTiesGoToTheEarlierSide) {
+    const CanvasNode n = node("N", {0, 0, 100, 100});
+    struct Case {
+        CanvasPoint p;
+        AnchorSide side;
+    };
+    for (const Case c : {Case{{50, 50}, AnchorSide::top}, Case{{100, 0}, AnchorSide::top},
+                         Case{{100, 100}, AnchorSide::right}, Case{{0, 100}, AnchorSide::bottom},
+                         Case{{-10, 50}, AnchorSide::left}}) {
+        EXPECT_EQ(CanvasInteractionController::nearestAnchorSide(n, c.p), c.side);
+    }
+}
+
+TEST(CanvasGesture, AbandonedPressEndsWhereThePointerWasLast) {
+    Canvas canvas(boardOf({node("A", {0, 0, 100, 60})}));
+    canvas.controller->pointerPressed({50, 30}, Qt::NoModifier);
+    canvas.controller->pointerDragged({150, 30}, Qt::NoModifier);
+    canvas.controller->abandonGesture();
+    EXPECT_TRUE(canvas.state.isIdle());
+    EXPECT_FALSE(canvas.controller->gestureActive());
+    EXPECT_EQ(canvas.node(0).frame.x, 100);
+    EXPECT_EQ(canvas.engine().undoCount(), 1);
+}
