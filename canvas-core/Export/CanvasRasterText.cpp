@@ -106,6 +106,20 @@ std::unique_ptr<QTextLayout> layOutVisibleLines(const Paragraph& paragraph, cons
     }
 }
 
+// `text` cut at its end with an ellipsis to fit `width`. Eliding keeps the longest start that fits,
+// so once a prefix of the text had to be cut, the whole text is cut the same way: only a prefix
+// is shaped, grown while it still fits whole (a long label is a few dozen characters here).
+QString elidedToWidth(const QFontMetricsF& metrics, const QString& text, double width) {
+    const qsizetype length = text.size();
+    for (qsizetype take = std::min<qsizetype>(length, 1024);; take = std::min<qsizetype>(length, take * 4)) {
+        const QString prefix = take == length ? text : text.left(take);
+        const QString shown = metrics.elidedText(prefix, Qt::ElideRight, width);
+        if (take == length || shown != prefix) {
+            return shown;
+        }
+    }
+}
+
 } // namespace
 
 QString systemFamily() {
@@ -182,7 +196,7 @@ void drawLineInBox(QPainter& painter, const QRectF& box, const QString& text, co
         return;
     }
     const FontEntry& font = systemFont(style.pointSize, style.weight);
-    const QString shown = font.metrics.elidedText(text, Qt::ElideRight, box.width());
+    const QString shown = elidedToWidth(font.metrics, text, box.width());
     if (shown.isEmpty()) {
         return;
     }

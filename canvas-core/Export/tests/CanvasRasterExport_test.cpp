@@ -320,6 +320,27 @@ TEST_F(RasterExportTest, WindowTitleTallerThanItsBoxStartsAtTheBoxTop) {
     EXPECT_LT(rows.front(), 11);
 }
 
+TEST_F(RasterExportTest, TextFarLongerThanItsBoxDrawsAsItsStartDoes) {
+    // Only what a box can show is laid out; the picture must not change for it.
+    std::string words;
+    while (words.size() < 200000) {
+        words += "word" + std::to_string(words.size() % 97) + (words.size() % 5 == 0 ? "\n" : " ");
+    }
+    const std::string blank(200000, 'x');
+    const std::vector<const std::string*> texts = {&words, &blank};
+    for (const CanvasNodeKind kind : {CanvasNodeKind::roundedRect, CanvasNodeKind::wireframeWindow, CanvasNodeKind::frame}) {
+        for (const std::string* text : texts) {
+            SCOPED_TRACE(std::string(rawValue(kind)) + (text == &blank ? " without blanks" : " with words"));
+            CanvasBoard full = board("Long");
+            full.nodes = {node(1, kind, {0, 0, 240, 120}, *text)};
+            full.nodes[0].subtitle = *text;
+            CanvasBoard start = full;
+            start.nodes[0].title = text->substr(0, 1000); // short enough to be laid out whole
+            EXPECT_EQ(png(full, 2), png(start, 2));
+        }
+    }
+}
+
 TEST_F(RasterExportTest, FrameTitlePillGrowsWithItsTitleWithinTheFrame) {
     struct Case {
         double frameWidth;
