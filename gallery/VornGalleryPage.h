@@ -30,6 +30,10 @@ class QWidget;
 struct VornGalleryContext {
     VornLanguage language = VornLanguage::en;
     VornProductPalette palette = VornProductPalette::deepIndigo;
+    /// The moment time-driven pages show (--time), in seconds after they appear.
+    double time = 0;
+    /// A live window (--show): time-driven pages run on the real clock and the desktop's settings.
+    bool live = false;
 
     /// The pair's text in the page's language (vornText).
     QString text(std::string_view en, std::string_view tr) const;

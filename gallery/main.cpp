@@ -26,7 +26,7 @@ namespace {
 constexpr VornLanguage checkedLanguages[] = {VornLanguage::en, VornLanguage::tr, VornLanguage::ar};
 
 constexpr const char* usage =
-    "usage: vorn-gallery --page NAME [--lang en|tr|ar] [--size WxH] --out FILE.png\n"
+    "usage: vorn-gallery --page NAME [--lang en|tr|ar] [--size WxH] [--time SECONDS] --out FILE.png\n"
     "       vorn-gallery --show NAME [--lang en|tr|ar] [--size WxH]\n"
     "       vorn-gallery --list\n"
     "       vorn-gallery --check\n";
@@ -36,6 +36,7 @@ struct Options {
     std::string page;
     VornLanguage language = VornLanguage::en;
     std::optional<QSize> size;
+    double time = 0;
     std::string out;
 };
 
@@ -81,6 +82,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             if (!options.size) {
                 return "--size takes WxH, for example 800x600";
             }
+        } else if (arg == "--time" && hasValue) {
+            const std::string_view text = argv[++i];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.time);
+            if (error != std::errc() || end != text.data() + text.size() || !(options.time >= 0) ||
+                options.time > 86400) {
+                return "--time takes seconds from 0 to 86400, for example 4 or 2.5";
+            }
         } else if (arg == "--out" && hasValue) {
             options.out = argv[++i];
         } else {
@@ -104,8 +112,8 @@ const VornGalleryPage* findPage(const std::string& name) {
     return page;
 }
 
-QImage render(const VornGalleryPage& page, VornLanguage language, std::optional<QSize> size) {
-    const std::unique_ptr<QWidget> host = VornGallery::makeHost(page, {.language = language});
+QImage render(const VornGalleryPage& page, VornLanguage language, std::optional<QSize> size, double time = 0) {
+    const std::unique_ptr<QWidget> host = VornGallery::makeHost(page, {.language = language, .time = time});
     return vornSnapshot(*host, size.value_or(page.size));
 }
 
@@ -170,14 +178,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.mode == "show") {
-        const std::unique_ptr<QWidget> host = VornGallery::makeHost(*page, {.language = options.language});
+        const std::unique_ptr<QWidget> host =
+            VornGallery::makeHost(*page, {.language = options.language, .time = options.time, .live = true});
         if (options.size) {
             host->resize(*options.size);
         }
         host->show();
         return app.exec();
     }
-    const QImage image = render(*page, options.language, options.size);
+    const QImage image = render(*page, options.language, options.size, options.time);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -1,0 +1,125 @@
+#pragma once
+// The suite's animated window background: the atmosphere of a product palette (a base gradient lit
+// by four soft glow lobes) whose lobes drift slowly while the window can be seen. It sits at the
+// bottom of a window or sheet and never takes a click.
+//
+// The lobes are kept as a small layer model (bounds, position, peak, whether their drift runs);
+// a frame composes pre-rendered lobe sprites over the base gradient at a quarter of the resolution
+// and scales the result up once. A 30 fps timer runs only while some lobe drifts; the time comes
+// from a VornScheduler, so tests drive it by hand.
+
+#include "VornKit/Design/VornAtmosphere.h"
+#include "VornKit/Design/VornOceanDrift.h"
+#include "VornKit/Design/VornProductPalette.h"
+#include "VornKit/Runtime/VornScheduler.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWindow;
+class VornDesktopSettings;
+
+struct VornBackdropConfiguration {
+    VornProductPalette palette = VornProductPalette::deepIndigo;
+    VornBackgroundAtmosphere atmosphere = VornBackgroundAtmosphere::automatic;
+    VornBackgroundMotion motion = VornBackgroundMotion::oceanDrift;
+    double intensity = 1.0; // 0…1.35
+    bool showGrain = false;  // draws nothing; only part of the equality
+    QSizeF focalShift{0, 0}; // lobe displacement in fractions of the width and height
+    bool reduceMotion = false; // filled in from the desktop settings by the view
+
+    bool operator==(const VornBackdropConfiguration&) const = default;
+};
+
+class VornGroundBackground final : public QWidget {
+    Q_OBJECT
+public:
+    /// One glow lobe as laid out: its size before the drift's scaling, its centre, its peak alpha.
+    struct LobeLayer {
+        VornRegionalGlowLobe lobe;
+        QSizeF bounds;
+        QPointF position;
+        double peak = 0;
+        bool running = false;     // its drift is attached
+        double startedAt = 0;     // scheduler time of the attachment
+        std::optional<VornOceanDrift> drift;
+    };
+
+    /// `scheduler` and `settings` default to the system's; both must outlive the view.
+    explicit VornGroundBackground(VornBackdropConfiguration config = {}, QWidget* parent = nullptr,
+                                  VornScheduler* scheduler = nullptr, VornDesktopSettings* settings = nullptr);
+    ~VornGroundBackground() override;
+
+    /// Whether a view laid out at `laidOut` must lay out again at `size`: both sides over 1 point
+    /// and either changed by more than half a point.
+    static bool needsRelayout(QSizeF laidOut, QSizeF size);
+    /// Intensity kept within 0…1.35 (NaN counts as 0).
+    static double clampedIntensity(double intensity);
+
+    using QWidget::update;
+    /// A new configuration: rebuilds for a new palette, atmosphere or intensity, relayouts for new
+    /// motion, focal shift or reduce-motion flag, else only re-checks the playback. The
+    /// reduce-motion flag is always the desktop's.
+    void update(VornBackdropConfiguration config);
+    const VornBackdropConfiguration& configuration() const { return m_config; }
+
+    /// Whether the lobes may drift now: motion on, animations allowed, screens awake, no power
+    /// saving, the application and the window shown, not minimised, exposed.
+    bool shouldRunMotion() const;
+    /// Starts the drift when it should run and is missing, stops it when it should not.
+    void updateAnimationPlayback();
+
+    const std::vector<LobeLayer>& lobeLayers() const { return m_lobes; }
+    bool isAnimating() const { return m_frameTimer.isActive(); }
+    QSizeF lastLaidOutSize() const { return m_lastLaidOutSize; }
+    /// How often the appearance was rebuilt and the lobes laid out (for tests and the bench).
+    int rebuildCount() const { return m_rebuildCount; }
+    int layoutCount() const { return m_layoutCount; }
+
+    /// Paints the frame of the scheduler's current moment into `target` of `painter`.
+    void drawFrame(QPainter& painter, const QRectF& target, double devicePixelRatio = 1.0);
+
+    /// The style in force (never `automatic`).
+    VornBackgroundAtmosphere resolvedStyle() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildAppearance();
+    void layoutLayers(bool forceAnimations);
+    void checkSize();
+    void watchWindow();
+    void syncTimer();
+    const QImage& baseImage(QSize size);
+
+    VornBackdropConfiguration m_config;
+    VornScheduler& m_scheduler;
+    VornDesktopSettings& m_settings;
+    QSizeF m_lastLaidOutSize{0, 0};
+    std::vector<LobeLayer> m_lobes;
+    std::vector<QImage> m_sprites; // one per lobe, its radial falloff in a square
+    std::array<std::uint32_t, 3> m_baseHexes{};
+    QImage m_baseCache;            // the base gradient at the size last composed
+    QImage m_frame;                // the quarter-resolution composition, reused
+    QTimer m_frameTimer;
+    QPointer<QWidget> m_watchedWindow;
+    QPointer<QWindow> m_watchedHandle;
+    std::vector<VornScheduledTask> m_checks; // the delayed checks after showing, cancelled with the view
+    int m_rebuildCount = 0;
+    int m_layoutCount = 0;
+};
