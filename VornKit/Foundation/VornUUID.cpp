@@ -47,15 +47,24 @@ std::optional<VornUUID> VornUUID::parse(std::string_view text) {
 }
 
 std::string VornUUID::toString() const {
+    std::string text;
+    text.reserve(36);
+    appendTo(text);
+    return text;
+}
+
+void VornUUID::appendTo(std::string& out) const {
     // Written into place: exports turn tens of thousands of ids into text.
-    std::string text(36, '-');
+    char text[36];
     std::size_t at = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        at += i == 4 || i == 6 || i == 8 || i == 10 ? 1 : 0;
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text[at++] = '-';
+        }
         text[at++] = kUpperHex[bytes[i] >> 4];
         text[at++] = kUpperHex[bytes[i] & 0x0F];
     }
-    return text;
+    out.append(text, sizeof text);
 }
 
 bool VornUUID::isNil() const {

@@ -22,6 +22,8 @@ struct VornUUID {
 
     /// The canonical text in upper case, e.g. "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     [[nodiscard]] std::string toString() const;
+    /// Appends the same text to `out`, without a string of its own.
+    void appendTo(std::string& out) const;
     /// True for the all-zero UUID.
     [[nodiscard]] bool isNil() const;
 

@@ -385,7 +385,7 @@ nlohmann::json parseText(std::string_view text) {
 // Each record's keys are listed once, in the write* templates below, in field declaration order.
 // The templates drive a sink: `TreeSink` builds the ordered_json that `encode` returns, `TextSink`
 // appends the compact text that VornJSON::write would print for that tree, without building it.
-// A sink takes beginObject/endObject, beginArray/endArray, key, and the scalar values string,
+// A sink takes beginObject/endObject, beginArray/endArray, key, and the scalar values string, uuid,
 // number (finite), integer, unsignedInteger and boolean. Inside an object every value follows a key.
 
 using OJ = nlohmann::ordered_json;
@@ -408,6 +408,7 @@ public:
     // Keys are the literals of the write* templates, so a view of one outlives its value.
     void key(std::string_view name) { m_stack.back().key = name; }
     void string(std::string_view text) { put(OJ(std::string(text))); }
+    void uuid(const VornUUID& id) { put(OJ(id.toString())); }
     void string(std::string&& text) { put(OJ(std::move(text))); }
     void number(double value) { put(OJ(value)); }
     void integer(std::int64_t value) { put(OJ(value)); }
@@ -479,6 +480,14 @@ public:
         VornJSON::appendString(m_out, text);
         valueDone();
     }
+    // Ids are hexadecimal digits and hyphens: nothing to escape.
+    void uuid(const VornUUID& id) {
+        separate();
+        m_out += '"';
+        id.appendTo(m_out);
+        m_out += '"';
+        valueDone();
+    }
     void number(double value) {
         separate();
         VornJSON::appendNumber(m_out, value);
@@ -548,6 +557,7 @@ public:
             throw std::invalid_argument("text is not valid UTF-8");
         }
     }
+    void uuid(const VornUUID&) {}
     void number(double) {}
     void integer(std::int64_t) {}
     void unsignedInteger(std::uint64_t) {}
@@ -565,6 +575,10 @@ public:
     template <typename Text> void text(std::string_view key, Text&& value) {
         m_sink.key(key);
         m_sink.string(std::forward<Text>(value));
+    }
+    void id(std::string_view key, const VornUUID& value) {
+        m_sink.key(key);
+        m_sink.uuid(value);
     }
     void number(std::string_view key, double value) {
         if (!std::isfinite(value)) {
@@ -632,7 +646,7 @@ template <typename Sink> void writeViewport(Sink& sink, const CanvasViewport& vi
 
 template <typename Sink> void writeNode(Sink& sink, const CanvasNode& node, const Path& path) {
     RecordWriter<Sink> out(sink, path, 15);
-    out.text("id", node.id.toString());
+    out.id("id", node.id);
     out.text("kind", rawValue(node.kind));
     writeRect(out.member("frame"), node.frame, path.child("frame"));
     out.text("title", node.title);
@@ -654,9 +668,9 @@ template <typename Sink> void writeNode(Sink& sink, const CanvasNode& node, cons
 
 template <typename Sink> void writeEdge(Sink& sink, const CanvasEdge& edge, const Path& path) {
     RecordWriter<Sink> out(sink, path, 12);
-    out.text("id", edge.id.toString());
-    out.text("sourceNodeID", edge.sourceNodeID.toString());
-    out.text("targetNodeID", edge.targetNodeID.toString());
+    out.id("id", edge.id);
+    out.id("sourceNodeID", edge.sourceNodeID);
+    out.id("targetNodeID", edge.targetNodeID);
     out.text("sourceAnchor", rawValue(edge.sourceAnchor));
     out.text("targetAnchor", rawValue(edge.targetAnchor));
     out.text("routing", rawValue(edge.routing));
@@ -671,7 +685,7 @@ template <typename Sink> void writeEdge(Sink& sink, const CanvasEdge& edge, cons
 
 template <typename Sink> void writeBoard(Sink& sink, const CanvasBoard& board, const Path& path) {
     RecordWriter<Sink> out(sink, path, 10);
-    out.text("id", board.id.toString());
+    out.id("id", board.id);
     out.text("title", board.title);
     out.text("createdAt", VornISO8601::format(board.createdAt));
     out.text("updatedAt", VornISO8601::format(board.updatedAt));
