@@ -212,8 +212,8 @@ run render flow.mmd --out out/full.svg
 check "--out through a link to /dev/full is refused" test $code -eq 1 -a -c /dev/full -a -L out/full.svg
 check "--out through a link to /dev/full says why" grep -q "it is not a regular file$" <<<"$err"
 rm out/full.svg
-if unshare -rm true 2>/dev/null; then
-    mkdir -p small
+mkdir -p small
+if unshare -rm mount -t tmpfs -o size=48k tmpfs small 2>/dev/null; then
     unshare -rm bash -c '
         mount -t tmpfs -o size=48k tmpfs "$1" || exit 1
         "$2" mermaid chain.mmd >"$1/out.txt" 2>full-stdout.err; echo $? >full-stdout.code
@@ -227,7 +227,7 @@ if unshare -rm true 2>/dev/null; then
     check "full tmpfs as --out says why" grep -q "^ERROR: The file “chain.svg” couldn’t be saved: .*No space left on device$" full-out.err
     check "full tmpfs keeps no partial file" test "$(cat full-left)" = "filler"
 else
-    echo "note: no user namespaces here, the full-tmpfs cases are skipped"
+    echo "note: no tmpfs can be mounted in a user namespace here, the full-tmpfs cases are skipped"
 fi
 
 # Raster text and strokes that once took minutes finish (their timings live in bench_raster).
