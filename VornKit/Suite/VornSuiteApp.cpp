@@ -1,5 +1,6 @@
 #include "VornKit/Suite/VornSuiteApp.h"
 
+#include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Suite/VornDesktopEntry.h"
@@ -80,15 +81,7 @@ QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 namespace VornSuiteApps {
 
-std::string lowerName(VornSuiteApp app) {
-    std::string name(rawValue(app));
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return name;
-}
+std::string lowerName(VornSuiteApp app) { return VornASCII::lowered(rawValue(app)); }
 
 std::string bundleIdentifier(VornSuiteApp app) { return "com.tessarine." + lowerName(app); }
 

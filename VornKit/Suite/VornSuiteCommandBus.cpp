@@ -7,6 +7,7 @@
 #include "VornKit/Suite/VornSuiteCLIBridge.h"
 #include "VornKit/Suite/VornSuiteCommandBus_p.h"
 #include "VornKit/Suite/VornSuiteFiles_p.h"
+#include "VornKit/Suite/VornSuiteTelemetry_p.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,9 +23,8 @@ namespace {
 using WallClock = std::chrono::system_clock::time_point;
 
 bool isWithinAge(const VornSuiteCommandEnvelope& envelope, VornSuiteApp app, WallClock now, double maxAgeSeconds) {
-    const double nowSeconds = std::chrono::duration<double>(now.time_since_epoch()).count();
-    const double age = nowSeconds - static_cast<double>(envelope.timestamp.secondsSinceEpoch);
-    return envelope.targetApp == app && std::abs(age) <= maxAgeSeconds;
+    return envelope.targetApp == app &&
+           std::abs(VornSuiteTelemetry::ageSeconds(envelope.timestamp, now)) <= maxAgeSeconds;
 }
 
 std::optional<VornSuiteCommandEnvelope> accepted(const std::optional<std::string>& bytes, VornSuiteApp app,

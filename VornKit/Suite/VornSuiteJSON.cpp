@@ -2,6 +2,7 @@
 
 #include "VornKit/Foundation/VornJSONWriter.h"
 
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -102,26 +103,6 @@ double Reader::number(const char* key) { return need(optionalNumber(key)); }
 
 VornDate Reader::date(const char* key) { return need(VornISO8601::parse(string(key))); }
 
-template <typename T, typename Convert>
-std::vector<T> Reader::list(const char* key, Convert convert) {
-    const nlohmann::json* value = required(key);
-    if (value == nullptr || !value->is_array()) {
-        m_ok = false;
-        return {};
-    }
-    std::vector<T> out;
-    out.reserve(value->size());
-    for (const nlohmann::json& element : *value) {
-        std::optional<T> converted = convert(element);
-        if (!converted) {
-            m_ok = false;
-            return {};
-        }
-        out.push_back(*std::move(converted));
-    }
-    return out;
-}
-
 std::vector<std::string> Reader::strings(const char* key) { return list<std::string>(key, asString); }
 
 std::vector<std::int32_t> Reader::int32s(const char* key) { return list<std::int32_t>(key, asInt32); }
@@ -171,6 +152,14 @@ const nlohmann::json* Reader::optionalObject(const char* key) {
         return nullptr;
     }
     return value;
+}
+
+double shortestDouble(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double wide = 0;
+    std::from_chars(buffer, result.ptr, wide);
+    return wide;
 }
 
 std::optional<std::string> write(const nlohmann::ordered_json& object) {

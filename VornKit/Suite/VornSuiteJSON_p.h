@@ -63,15 +63,37 @@ public:
     /// The value at `key` when present and not null; nullptr otherwise (missing keys never fail).
     const nlohmann::json* present(const char* key) const;
 
+    /// A required array whose every element `convert` (json -> optional<T>) accepts.
+    template <typename T, typename Convert> std::vector<T> list(const char* key, Convert convert) {
+        const nlohmann::json* value = required(key);
+        if (value == nullptr || !value->is_array()) {
+            m_ok = false;
+            return {};
+        }
+        std::vector<T> out;
+        out.reserve(value->size());
+        for (const nlohmann::json& element : *value) {
+            std::optional<T> converted = convert(element);
+            if (!converted) {
+                m_ok = false;
+                return {};
+            }
+            out.push_back(*std::move(converted));
+        }
+        return out;
+    }
+
 private:
     const nlohmann::json* required(const char* key);
     template <typename T> T need(std::optional<T> value);
     template <typename T, typename Convert> std::optional<T> optionalValue(const char* key, Convert convert);
-    template <typename T, typename Convert> std::vector<T> list(const char* key, Convert convert);
 
     const nlohmann::json& m_object;
     bool m_ok = true;
 };
+
+/// A 32-bit float as the JSON number of its shortest text (0.1f writes 0.1, not 0.100000001).
+double shortestDouble(float value);
 
 /// Writes the compact text of `object` ("/" as "\/"); empty when a number is not finite or a
 /// text is not UTF-8, which callers treat as an encoding failure.

@@ -7,12 +7,14 @@
 //   post --name NAME [--object TEXT]
 //   observe --name NAME [--count N]       prints {"name":…,"object":…} per notification
 //   own --app APP                         owns com.tessarine.<app> until it ends
+//   tile --app APP [--notify]             publishes the app's live tile, then stays alive
 // Common: [--base DIR] (the suite folder), [--seconds S] (how long to wait, default 10).
 
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornUUID.h"
 #include "VornKit/Suite/VornDistributedNotificationCenter.h"
 #include "VornKit/Suite/VornSuiteCommandBus.h"
+#include "VornKit/Suite/VornSuiteTelemetryBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -25,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +35,7 @@ struct Options {
     std::string command;
     std::map<std::string, std::string> values;
     bool noPost = false;
+    bool notify = false;
 
     std::optional<std::string> get(const std::string& key) const {
         const auto found = values.find(key);
@@ -49,6 +53,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--no-post") {
             options.noPost = true;
+        } else if (arg == "--notify") {
+            options.notify = true;
         } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
             options.values[arg.substr(2)] = argv[++i];
         } else {
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        return fail("usage: vorn-suite-probe send|listen|post|observe|own [--option value]...");
+        return fail("usage: vorn-suite-probe send|listen|post|observe|own|tile [--option value]...");
     }
     std::optional<std::filesystem::path> base;
     if (const auto folder = options->get("base")) {
@@ -181,6 +187,17 @@ int main(int argc, char** argv) {
             return fail("own needs --app with a known name and a session bus");
         }
         printReady("own");
+    } else if (options->command == "tile") {
+        const auto target = fromRawValue<VornSuiteApp>(options->get("app").value_or(""));
+        if (!target) {
+            return fail("tile needs --app with a known name");
+        }
+        const VornLiveActivityTile tile = VornLiveActivityTile::make(
+            *target, VornDate::now(), static_cast<std::int32_t>(::getpid()), "Probe", "Sonda", "1", std::nullopt,
+            0.5, std::nullopt, VornLiveActivityTile::Tone::active, 1);
+        VornSuiteTelemetryBus(base).publishLiveTile(tile, options->notify);
+        printLine(tile.toJSON().value_or("{}"));
+        printReady("tile");
     } else {
         return fail("unknown command " + options->command);
     }
