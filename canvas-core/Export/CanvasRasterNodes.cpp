@@ -1,5 +1,6 @@
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasRasterDrawing.h"
+#include "canvas-core/Export/CanvasRasterPaths.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 #include "canvas-core/Export/CanvasShapePaths.h"
 
@@ -20,28 +21,7 @@ namespace {
 using CanvasRasterText::colour;
 
 QPainterPath pathFrom(std::span<const CanvasPathElement> elements) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const CanvasPathElement& element : elements) {
-        switch (element.verb) {
-        case CanvasPathVerb::moveTo:
-            path.moveTo(qPoint(element.p1));
-            break;
-        case CanvasPathVerb::lineTo:
-            path.lineTo(qPoint(element.p1));
-            break;
-        case CanvasPathVerb::quadTo:
-            path.quadTo(qPoint(element.p1), qPoint(element.p2));
-            break;
-        case CanvasPathVerb::cubicTo:
-            path.cubicTo(qPoint(element.p1), qPoint(element.p2), qPoint(element.p3));
-            break;
-        case CanvasPathVerb::close:
-            path.closeSubpath();
-            break;
-        }
-    }
-    return path;
+    return CanvasRasterPaths::painterPath(elements);
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> corners) {

@@ -1,0 +1,266 @@
+#include "Slatehaven/Canvas/CanvasDrawingPass.h"
+
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
+#include "VornKit/Design/VornShapes.h"
+#include "canvas-core/Export/CanvasRasterText.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace CanvasDrawingPass {
+
+namespace {
+
+using CanvasRasterText::colour;
+using namespace CanvasShapeRenderer;
+
+QRectF qt(const CanvasRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+void drawGrid(QPainter& painter, const CanvasBoard& board, QSizeF size) {
+    if (board.gridStyle == CanvasGridStyle::none) {
+        return;
+    }
+    const CanvasViewport& v = board.viewport;
+    const double m = gridSpacing(v.zoom);
+    if (!(m > 0) || !std::isfinite(m)) {
+        return;
+    }
+    const double x0 = gridOrigin(v.offsetX, m);
+    const double y0 = gridOrigin(v.offsetY, m);
+    const QColor g = colour(gridColorHex(board.theme), gridOpacity(board.theme));
+    if (board.gridStyle == CanvasGridStyle::lines) {
+        QPainterPath lines;
+        for (double x = x0; x < size.width(); x += m) {
+            lines.moveTo(x, 0);
+            lines.lineTo(x, size.height());
+        }
+        for (double y = y0; y < size.height(); y += m) {
+            lines.moveTo(0, y);
+            lines.lineTo(size.width(), y);
+        }
+        QColor line = g;
+        line.setAlphaF(g.alphaF() * 0.65);
+        painter.strokePath(lines, strokePen(line, 0.75));
+        return;
+    }
+    const double d = dotDiameter(v.zoom);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(g);
+    for (double y = y0; y < size.height(); y += m) {
+        for (double x = x0; x < size.width(); x += m) {
+            painter.drawEllipse(QRectF(x - d / 2, y - d / 2, d, d));
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+// What a node's drawing and its overlays can cover beyond its frame, in world units.
+double nodeReach(const CanvasNode& node, double s0) {
+    // Stroke, selection outline (3 + 1.6), handles (8.5 / 2 + rim) and ports (7.54 + rim).
+    return node.strokeWidth + 10 / s0 + 2;
+}
+
+bool nodeVisible(const CanvasNode& node, const QRectF& visible, double s0) {
+    const double reach = nodeReach(node, s0);
+    QRectF area = qt(node.frame).adjusted(-reach, -reach, reach, reach);
+    if (node.kind == CanvasNodeKind::wireframeWindow && !node.title.empty()) {
+        // The window's title runs on one line from its left and may pass the frame.
+        const auto& font = CanvasRasterText::systemFont(11.5, QFont::DemiBold);
+        area.setRight(std::max(area.right(),
+                               node.frame.x + 58 + font.metrics.horizontalAdvance(
+                                                       CanvasRasterText::toQString(node.title)) + 4));
+    }
+    return area.intersects(visible);
+}
+
+bool edgeVisible(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+                 const QRectF& visible) {
+    const ResolvedEdgeGeometry geo = CanvasDocumentEngine::resolveEdgeGeometry(edge, source, target);
+    double minX = std::min({geo.start.x, geo.end.x, geo.control1.x, geo.control2.x});
+    double maxX = std::max({geo.start.x, geo.end.x, geo.control1.x, geo.control2.x});
+    double minY = std::min({geo.start.y, geo.end.y, geo.control1.y, geo.control2.y});
+    double maxY = std::max({geo.start.y, geo.end.y, geo.control1.y, geo.control2.y});
+    for (const CanvasPoint& p : geo.orthogonalWaypoints) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // Halo and markers (12 long) around the path.
+    const double reach = edge.strokeWidth / 2 + 3 + 13;
+    QRectF area(QPointF(minX - reach, minY - reach), QPointF(maxX + reach, maxY + reach));
+    if (const std::optional<double> width = labelPillWidth(edge.label)) {
+        area |= QRectF(geo.midPoint.x - *width / 2 - 2, geo.midPoint.y - 13, *width + 4, 26);
+    }
+    return area.intersects(visible);
+}
+
+void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, double s0) {
+    const QRectF frame = qt(node.frame);
+    const double grow = 3 / s0;
+    const QPen pen = strokePen(colour(0x7CA4FF), 1.6 / s0);
+    painter.strokePath(vornContinuousRoundedRect(frame.adjusted(-grow, -grow, grow, grow), 6 / s0), pen);
+    if (!withHandles) {
+        return;
+    }
+    const double side = 8.5 / s0;
+    for (const auto& [handle, name] : VornEnumTraits<ResizeHandle>::cases) {
+        const CanvasPoint p = position(handle, node.frame);
+        const QPainterPath square =
+            vornContinuousRoundedRect(QRectF(p.x - side / 2, p.y - side / 2, side, side), 2.2 / s0);
+        painter.fillPath(square, Qt::white);
+        painter.strokePath(square, pen);
+    }
+}
+
+} // namespace
+
+double gridSpacing(double zoom) {
+    double m = zoom * 28;
+    if (!(m > 0) || !std::isfinite(m)) {
+        return 28;
+    }
+    while (m < 14) {
+        m *= 2;
+    }
+    while (m > 84) {
+        m /= 2;
+    }
+    return m;
+}
+
+double gridOrigin(double offset, double spacing) {
+    return std::fmod(offset, spacing);
+}
+
+double dotDiameter(double zoom) {
+    return zoom < 0.45 ? 1.5 : 2.1;
+}
+
+void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect) {
+    const CanvasGradientStops stops = backgroundStopsHex(theme);
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, colour(stops.topLeft));
+    gradient.setColorAt(1, colour(stops.bottomRight));
+    painter.fillRect(rect, gradient);
+}
+
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
+    const CanvasDocumentEngine& engine = inputs.engine;
+    const CanvasBoard& board = engine.board;
+    const CanvasViewport& v = board.viewport;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawGrid(painter, board, size);
+    if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
+        painter.restore();
+        return;
+    }
+
+    painter.translate(v.offsetX, v.offsetY);
+    painter.scale(v.zoom, v.zoom);
+    const double s0 = std::max(v.zoom, 0.2);
+    const QRectF visible = inputs.cull ? QRectF(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom,
+                                                size.height() / v.zoom)
+                                       : QRectF();
+    const auto shown = [&](const CanvasNode& node) { return !inputs.cull || nodeVisible(node, visible, s0); };
+    const std::vector<std::size_t> order = engine.paintOrder();
+    const auto drawNodes = [&](bool frames) {
+        for (std::size_t index : order) {
+            const CanvasNode& node = board.nodes[index];
+            if ((node.kind == CanvasNodeKind::frame) == frames && shown(node)) {
+                drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id);
+            }
+        }
+    };
+
+    drawNodes(true);
+    // Edges attach to the first node of an id in board order, like the engine's lookups.
+    std::unordered_map<VornUUID, std::size_t> byID;
+    byID.reserve(board.nodes.size());
+    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+        byID.try_emplace(board.nodes[i].id, i);
+    }
+    for (const CanvasEdge& edge : board.edges) {
+        const auto source = byID.find(edge.sourceNodeID);
+        const auto target = byID.find(edge.targetNodeID);
+        if (source == byID.end() || target == byID.end()) {
+            continue;
+        }
+        const CanvasNode& from = board.nodes[source->second];
+        const CanvasNode& to = board.nodes[target->second];
+        if (inputs.cull && !edgeVisible(edge, from, to, visible)) {
+            continue;
+        }
+        drawEdge(painter, edge, from, to, board.theme, engine.selectedEdgeIDs.contains(edge.id));
+    }
+    drawNodes(false);
+
+    const CanvasInteractionState* state = inputs.state;
+    if (state != nullptr) {
+        if (state->liveFreehandPoints().size() >= 2) {
+            painter.strokePath(smoothFreehandPath(state->liveFreehandPoints()),
+                               strokePen(colour(0x7CA4FF), 3, Qt::RoundCap, Qt::RoundJoin));
+        }
+        if (const std::optional<PendingShapePreview>& preview = state->pendingShapePreview()) {
+            const CanvasNode node = CanvasNode::make(VornUUID::random(), preview->kind, preview->rect, std::nullopt, "",
+                                                     std::nullopt, std::nullopt, std::nullopt, 0.72, std::nullopt,
+                                                     2, 14, 0, {}, std::nullopt);
+            drawNode(painter, node, true, false);
+        }
+        if (const std::optional<PendingEdgePreview>& preview = state->pendingEdgePreview()) {
+            const CanvasPoint a = preview->startWorld;
+            const CanvasPoint b = preview->currentWorld;
+            QPainterPath line;
+            line.moveTo(a.x, a.y);
+            line.lineTo(b.x, b.y);
+            painter.strokePath(line, strokePen(colour(0x47E6C1), 2.2, Qt::RoundCap, Qt::MiterJoin, {6, 4}));
+            QTransform transform;
+            transform.translate(b.x, b.y);
+            transform.rotateRadians(std::atan2(b.y - a.y, b.x - a.x));
+            painter.fillPath(transform.map(arrowMarker()), colour(0x47E6C1));
+        }
+    }
+
+    const bool oneSelected = engine.selectedNodeIDs.size() == 1;
+    for (std::size_t index : order) {
+        const CanvasNode& node = board.nodes[index];
+        if (engine.selectedNodeIDs.contains(node.id) && shown(node)) {
+            drawSelection(painter, node, oneSelected, s0);
+        }
+    }
+
+    if (inputs.activeTool == CanvasTool::select || inputs.activeTool == CanvasTool::connector) {
+        const std::optional<VornUUID> hovered = state != nullptr ? state->hoveredNodeID() : std::nullopt;
+        const std::optional<HoveredPort> port = state != nullptr ? state->hoveredPort() : std::nullopt;
+        for (std::size_t index : order) {
+            const CanvasNode& node = board.nodes[index];
+            if ((engine.selectedNodeIDs.contains(node.id) || hovered == node.id) && shown(node)) {
+                std::optional<AnchorSide> side;
+                if (port && port->nodeID == node.id) {
+                    side = port->side;
+                }
+                drawConnectionPorts(painter, node, side, v.zoom);
+            }
+        }
+    }
+
+    drawSnapGuides(painter, engine.activeSnapGuides, v.zoom);
+
+    if (state != nullptr && state->marqueeRectWorld()) {
+        const QRectF rect = qt(*state->marqueeRectWorld());
+        painter.fillRect(rect, colour(0x7CA4FF, 0.14));
+        QPainterPath outline;
+        outline.addRect(rect);
+        painter.strokePath(outline, strokePen(colour(0x7CA4FF, 0.9), 1.3 / s0, Qt::FlatCap, Qt::MiterJoin, {5, 4}));
+    }
+    painter.restore();
+}
+
+} // namespace CanvasDrawingPass

@@ -1,0 +1,46 @@
+#pragma once
+// One picture of the canvas: the theme's backdrop, the grid in screen points, then in board units
+// frames, edges, the other nodes (paint order), the live stroke, the shape and edge previews,
+// selection outlines and handles, ports, snap guides and the marquee. It changes nothing.
+//
+// Culling skips what cannot reach the visible rectangle (node frames grown by their stroke and
+// overlays, edge paths with their markers, halo and label), so the picture is the same as the
+// full pass.
+
+#include "Slatehaven/Canvas/CanvasInteractionState.h"
+#include "Slatehaven/ViewModel/CanvasTool.h"
+#include "canvas-core/Engine/CanvasDocumentEngine.h"
+#include "canvas-core/Model/CanvasBoardTheme.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+
+struct CanvasDrawingInputs {
+    const CanvasDocumentEngine& engine;
+    std::optional<VornUUID> editingNodeID;
+    CanvasTool activeTool = CanvasTool::select;
+    /// The gesture's overlays; none draws no overlay of a gesture.
+    const CanvasInteractionState* state = nullptr;
+    /// Off draws every node and edge wherever it lies (for checking the culled picture).
+    bool cull = true;
+};
+
+namespace CanvasDrawingPass {
+
+/// On-screen grid spacing at `zoom`: 28 × zoom doubled or halved into 14 ... 84.
+double gridSpacing(double zoom);
+/// The first grid line at or before 0 for an offset: the remainder with the offset's sign.
+double gridOrigin(double offset, double spacing);
+/// Dot diameter of the dots grid at `zoom`.
+double dotDiameter(double zoom);
+
+/// The theme's gradient over `rect`, top-left to bottom-right.
+void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect);
+/// Grid and world layer over a canvas of `size` screen points (no backdrop).
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+
+} // namespace CanvasDrawingPass

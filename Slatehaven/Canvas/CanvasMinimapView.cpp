@@ -1,0 +1,106 @@
+#include "Slatehaven/Canvas/CanvasMinimapView.h"
+
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornShapes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+CanvasMinimapGeometry CanvasMinimapGeometry::make(const CanvasBoard& board, CanvasSize viewportSize,
+                                                  QSizeF minimapSize) {
+    const CanvasViewport& v = board.viewport;
+    const double zoom = v.zoom;
+    const CanvasRect visible(-v.offsetX / zoom, -v.offsetY / zoom, std::max(viewportSize.width / zoom, 100.0),
+                             std::max(viewportSize.height / zoom, 100.0));
+    CanvasMinimapGeometry g;
+    if (const std::optional<CanvasRect> content = board.contentBoundingRect()) {
+        const double minX = std::min(visible.minX(), content->minX());
+        const double minY = std::min(visible.minY(), content->minY());
+        const double maxX = std::max(visible.maxX(), content->maxX());
+        const double maxY = std::max(visible.maxY(), content->maxY());
+        g.bounds = CanvasRect(minX - 80, minY - 80, maxX - minX + 160, maxY - minY + 160);
+    } else {
+        g.bounds = CanvasRect(visible.x - 120, visible.y - 120, visible.width + 240, visible.height + 240);
+    }
+    g.scale = std::min((minimapSize.width() - 16) / std::max(g.bounds.width, 1.0),
+                       (minimapSize.height() - 16) / std::max(g.bounds.height, 1.0));
+    g.offsetX = (minimapSize.width() - g.bounds.width * g.scale) / 2;
+    g.offsetY = (minimapSize.height() - g.bounds.height * g.scale) / 2;
+    const QPointF origin = g.mapPoint({visible.x, visible.y});
+    g.visibleArea = QRectF(origin.x(), origin.y(), std::max(g.scale * viewportSize.width / zoom, 10.0),
+                           std::max(g.scale * viewportSize.height / zoom, 8.0));
+    return g;
+}
+
+QPointF CanvasMinimapGeometry::mapPoint(CanvasPoint world) const {
+    return {offsetX + scale * (world.x - bounds.x), offsetY + scale * (world.y - bounds.y)};
+}
+
+CanvasPoint CanvasMinimapGeometry::worldPoint(QPointF map) const {
+    const double k = std::max(scale, 0.0001);
+    return {bounds.x + (map.x() - offsetX) / k, bounds.y + (map.y() - offsetY) / k};
+}
+
+CanvasMinimapView::CanvasMinimapView(QWidget* parent) : QWidget(parent) {
+    setFixedSize(minimapSize);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CanvasMinimapView::setBoard(const CanvasBoard* board, CanvasSize viewportSize) {
+    m_board = board;
+    m_viewportSize = viewportSize;
+    update();
+}
+
+CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
+    static const CanvasBoard empty;
+    return CanvasMinimapGeometry::make(m_board != nullptr ? *m_board : empty, m_viewportSize, QSizeF(minimapSize));
+}
+
+void CanvasMinimapView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), QSizeF(minimapSize));
+    vornFillRounded(painter, bounds, 10, vornColor(0x0B122E, 0.86));
+    if (m_board != nullptr && m_board->viewport.zoom > 0) {
+        const CanvasMinimapGeometry g = geometryNow();
+        for (const CanvasNode& node : m_board->nodes) {
+            const QPointF at = g.mapPoint({node.frame.x, node.frame.y});
+            const QRectF mark(at.x(), at.y(), std::max(g.scale * node.frame.width, 3.0),
+                              std::max(g.scale * node.frame.height, 2.5));
+            vornFillRounded(painter, mark, 1.5,
+                            vornColor(node.strokeHex, node.kind == CanvasNodeKind::frame ? 0.25 : 0.82));
+        }
+        painter.fillRect(g.visibleArea, vornColor(0x7CA4FF, 0.14));
+        painter.setPen(QPen(vornColor(0x7CA4FF, 0.9), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(g.visibleArea);
+    }
+    vornStrokeInside(painter, bounds, 10, VornGlassTokens::borderSubtle());
+}
+
+void CanvasMinimapView::jump(QPointF at) {
+    if (m_onJump && m_board != nullptr) {
+        m_onJump(geometryNow().worldPoint(at));
+    }
+}
+
+void CanvasMinimapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        jump(event->position());
+    }
+    event->accept();
+}
+
+void CanvasMinimapView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        jump(event->position());
+    }
+    event->accept();
+}
+
+void CanvasMinimapView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}

@@ -1,0 +1,472 @@
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
+
+#include "VornKit/Design/VornShapes.h"
+#include "canvas-core/Export/CanvasExportText.h"
+#include "canvas-core/Export/CanvasRasterPaths.h"
+#include "canvas-core/Export/CanvasRasterText.h"
+#include "canvas-core/Export/CanvasShapePaths.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace CanvasShapeRenderer {
+
+namespace {
+
+using CanvasRasterText::colour;
+using CanvasRasterText::systemFont;
+
+const QColor kSelectionBlue = colour(0x7CA4FF);
+const QColor kPreviewGreen = colour(0x47E6C1);
+const QColor kGuidePink = colour(0xFF6B9D);
+
+QRectF qt(const CanvasRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+QPointF qt(CanvasPoint p) {
+    return {p.x, p.y};
+}
+
+QPainterPath winding(QPainterPath path) {
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+QPainterPath roundedPath(const QRectF& rect, double radius) {
+    return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0)));
+}
+
+QPainterPath ellipsePath(const QRectF& rect) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    return winding(path);
+}
+
+QPainterPath polygonPath(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    bool first = true;
+    for (QPointF p : points) {
+        if (first) {
+            path.moveTo(p);
+            first = false;
+        } else {
+            path.lineTo(p);
+        }
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPen barePen(const QColor& color, double width) {
+    return strokePen(color, width);
+}
+
+void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fill, const QPen& pen) {
+    painter.fillPath(path, fill);
+    painter.strokePath(path, pen);
+}
+
+// Draws one line of text with its vertical middle at `anchor.y()`, starting at `anchor.x()` or
+// centred on it.
+void drawLine(QPainter& painter, QPointF anchor, const QString& text, double size, QFont::Weight weight,
+              const QColor& color, bool centred) {
+    const CanvasRasterText::FontEntry& font = systemFont(size, weight);
+    QTextLayout layout(text, font.font, CanvasRasterText::layoutDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double width = line.naturalTextWidth();
+    const double x = centred ? anchor.x() - width / 2 : anchor.x();
+    painter.setPen(color);
+    line.draw(&painter, QPointF(x, anchor.y() - line.height() / 2));
+}
+
+void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill, const QColor& stroke) {
+    const QRectF r = qt(node.frame);
+    const double cap = cylinderCap(node);
+    const double sw = node.strokeWidth;
+    const QRectF body(r.x(), r.y() + cap, r.width(), r.height() - 2 * cap);
+    const QPainterPath bottom = ellipsePath(QRectF(r.x(), r.bottom() - 2 * cap, r.width(), 2 * cap));
+    const QPainterPath top = ellipsePath(QRectF(r.x(), r.y(), r.width(), 2 * cap));
+    painter.fillRect(body, fill);
+    painter.fillPath(bottom, fill);
+    painter.strokePath(bottom, barePen(stroke, sw));
+    // The body again hides the upper half of the bottom outline.
+    painter.fillRect(body, fill);
+    QPainterPath sides;
+    sides.moveTo(r.x(), r.y() + cap);
+    sides.lineTo(r.x(), r.bottom() - cap);
+    sides.moveTo(r.right(), r.y() + cap);
+    sides.lineTo(r.right(), r.bottom() - cap);
+    painter.strokePath(sides, barePen(stroke, sw));
+    QColor topFill = fill;
+    topFill.setAlphaF(fill.alphaF() * 0.92);
+    painter.fillPath(top, topFill);
+    painter.strokePath(top, barePen(stroke, sw));
+}
+
+void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor& fill, const QColor& stroke,
+                         const QColor& text, bool isEditingInline) {
+    const QRectF r = qt(node.frame);
+    const double bar = std::min(r.height() * 0.28, 32.0);
+    fillAndStroke(painter, roundedPath(r, 10), fill, barePen(stroke, node.strokeWidth));
+    QPainterPath rule;
+    rule.moveTo(r.x(), r.y() + bar);
+    rule.lineTo(r.right(), r.y() + bar);
+    painter.strokePath(rule, barePen(colour(node.strokeHex, 0.55), 1.2));
+    constexpr std::array<std::uint32_t, 3> dots{0xFF5F56, 0xFFBD2E, 0x27C93F};
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        painter.fillPath(ellipsePath(QRectF(r.x() + 12 + 14.0 * static_cast<double>(i),
+                                            r.y() + bar * 0.5 - 4.5, 9, 9)),
+                         colour(dots[i]));
+    }
+    if (isEditingInline) {
+        return;
+    }
+    if (!node.title.empty()) {
+        drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, CanvasRasterText::toQString(node.title), 11.5,
+                 QFont::DemiBold, text, false);
+    }
+    if (!node.subtitle.empty()) {
+        QColor sub = text;
+        sub.setAlphaF(0.75);
+        drawLine(painter, {r.center().x(), r.y() + bar + (r.height() - bar) * 0.5},
+                 CanvasRasterText::toQString(node.subtitle), 12, QFont::Normal, sub, true);
+    }
+}
+
+void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& text) {
+    const QRectF r = qt(node.frame);
+    const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
+    painter.fillPath(roundedPath(pill, 7), colour(node.strokeHex, 0.24));
+    drawLine(painter, {pill.x() + 10, pill.center().y()}, CanvasRasterText::toQString(node.title), 12, QFont::Bold,
+             text, false);
+}
+
+// Title and subtitle as two formats of one layout, wrapped to the box, only the lines the box can
+// show; the block is centred vertically.
+void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColor& text) {
+    const std::optional<QRectF> box = textBox(node);
+    if (!box || (node.title.empty() && node.subtitle.empty())) {
+        return;
+    }
+    const CanvasRasterText::FontEntry& titleFont = systemFont(node.fontSize, QFont::DemiBold);
+    QString content = CanvasRasterText::toQString(node.title);
+    QList<QTextLayout::FormatRange> formats;
+    QTextLayout::FormatRange titleRange;
+    titleRange.start = 0;
+    titleRange.length = static_cast<int>(content.size());
+    titleRange.format.setForeground(text);
+    formats.push_back(titleRange);
+    const bool hasSubtitle = !node.subtitle.empty();
+    if (hasSubtitle) {
+        content.append(QChar::LineSeparator);
+        QTextLayout::FormatRange subtitle;
+        subtitle.start = static_cast<int>(content.size());
+        content.append(CanvasRasterText::toQString(node.subtitle));
+        subtitle.length = static_cast<int>(content.size()) - subtitle.start;
+        subtitle.format.setFont(systemFont(std::max(node.fontSize - 2.5, 10.0), QFont::Normal).font);
+        QColor faded = text;
+        faded.setAlphaF(0.78);
+        subtitle.format.setForeground(faded);
+        formats.push_back(subtitle);
+    }
+    QTextLayout layout(content, titleFont.font, CanvasRasterText::layoutDevice());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    double height = 0;
+    int shown = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(box->width());
+        line.setPosition({0, height});
+        if (shown > 0 && height + line.height() > box->height() + 0.5) {
+            break;
+        }
+        height += line.height();
+        ++shown;
+    }
+    layout.endLayout();
+    const double shift = textShift(node);
+    const double top = hasSubtitle ? std::max(box->center().y() + shift - height * 0.5, box->top())
+                                   : box->center().y() + shift - std::min(node.fontSize * 1.4, box->height() * 0.45);
+    painter.setPen(text);
+    for (int i = 0; i < shown; ++i) {
+        layout.lineAt(i).draw(&painter, QPointF(box->x(), top));
+    }
+}
+
+QPainterPath markerShape(ArrowheadKind kind) {
+    switch (kind) {
+    case ArrowheadKind::none:
+        break;
+    case ArrowheadKind::arrow:
+        return arrowMarker();
+    case ArrowheadKind::diamond:
+        return polygonPath({{0, 0}, {-6, -4.5}, {-12, 0}, {-6, 4.5}});
+    case ArrowheadKind::circle:
+        return ellipsePath(QRectF(-8, -4, 8, 8));
+    }
+    return {};
+}
+
+double angle(CanvasPoint from, CanvasPoint to) {
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+void fillMarker(QPainter& painter, ArrowheadKind kind, CanvasPoint at, double radians, const QColor& color) {
+    if (kind == ArrowheadKind::none) {
+        return;
+    }
+    QTransform transform;
+    transform.translate(at.x, at.y);
+    transform.rotateRadians(radians);
+    painter.fillPath(transform.map(markerShape(kind)), color);
+}
+
+} // namespace
+
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
+               std::initializer_list<double> dash) {
+    QPen pen(color, width, Qt::SolidLine, cap, join);
+    pen.setMiterLimit(10);
+    if (dash.size() > 0 && width > 0) {
+        // Qt counts dashes in pen widths.
+        QList<qreal> pattern;
+        for (double length : dash) {
+            pattern.push_back(length / width);
+        }
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+QPainterPath arrowMarker() {
+    return polygonPath({{0, 0}, {-11, -5.5}, {-8.2, 0}, {-11, 5.5}});
+}
+
+double cornerRadius(const CanvasNode& node) {
+    return std::min(std::min(node.frame.width, node.frame.height) * 0.5, node.cornerRadius);
+}
+
+double cylinderCap(const CanvasNode& node) {
+    return std::min(node.frame.height * 0.18, 16.0);
+}
+
+double textShift(const CanvasNode& node) {
+    return node.kind == CanvasNodeKind::cylinder ? std::min(node.frame.height * 0.1, 10.0) : 0;
+}
+
+std::optional<QRectF> textBox(const CanvasNode& node) {
+    const QRectF box = qt(node.frame).adjusted(10, 8, -10, -8);
+    if (box.width() <= 12 || box.height() <= 10) {
+        return std::nullopt;
+    }
+    return box;
+}
+
+double framePillWidth(const CanvasNode& node) {
+    const double n = static_cast<double>(CanvasExportText::characterCount(node.title));
+    return std::min(std::max(n * 7.6 + 24, 92.0), node.frame.width - 24);
+}
+
+std::optional<double> labelPillWidth(std::string_view label) {
+    const std::string_view trimmed = CanvasExportText::trimmed(label);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return CanvasExportText::edgeLabelPillWidth(trimmed);
+}
+
+double portRadius(double zoom, bool highlighted) {
+    const double r = 5.2 / std::max(zoom, 0.2);
+    return highlighted ? r * 1.45 : r;
+}
+
+QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points) {
+    return CanvasRasterPaths::painterPath(CanvasShapePaths::smoothedFreehand(points));
+}
+
+void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline) {
+    const bool isFrame = node.kind == CanvasNodeKind::frame;
+    const QColor fill = colour(node.fillHex, isFrame ? 0.36 : 1);
+    const QColor stroke = colour(node.strokeHex);
+    const QColor text = colour(node.textHex);
+    const QRectF r = qt(node.frame);
+    const double sw = node.strokeWidth;
+    painter.save();
+    painter.setOpacity(painter.opacity() * node.opacity);
+    switch (node.kind) {
+    case CanvasNodeKind::rectangle:
+    case CanvasNodeKind::roundedRect:
+    case CanvasNodeKind::wireframeButton:
+    case CanvasNodeKind::mindMapNode:
+        fillAndStroke(painter, roundedPath(r, cornerRadius(node)), fill, barePen(stroke, sw));
+        break;
+    case CanvasNodeKind::ellipse:
+        fillAndStroke(painter, ellipsePath(r), fill, barePen(stroke, sw));
+        break;
+    case CanvasNodeKind::diamond:
+        fillAndStroke(painter,
+                      polygonPath({{r.center().x(), r.top()}, {r.right(), r.center().y()},
+                                   {r.center().x(), r.bottom()}, {r.left(), r.center().y()}}),
+                      fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+        break;
+    case CanvasNodeKind::cloud:
+        fillAndStroke(painter, CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame)), fill,
+                      strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+        break;
+    case CanvasNodeKind::stickyNote: {
+        const double fold = std::min(std::min(r.width(), r.height()) * 0.2, 20.0);
+        fillAndStroke(painter,
+                      polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
+                                   {r.right() - fold, r.bottom()}, r.bottomLeft()}),
+                      fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+        painter.fillPath(polygonPath({{r.right() - fold, r.bottom()},
+                                      {r.right() - fold, r.bottom() - fold},
+                                      {r.right(), r.bottom() - fold}}),
+                         colour(node.strokeHex, 0.35));
+        break;
+    }
+    case CanvasNodeKind::cylinder:
+        drawCylinder(painter, node, fill, stroke);
+        break;
+    case CanvasNodeKind::text:
+        if (isSelected) {
+            painter.strokePath(roundedPath(r, 6),
+                               strokePen(colour(node.strokeHex, 0.45), 1, Qt::FlatCap, Qt::MiterJoin, {4, 4}));
+        }
+        break;
+    case CanvasNodeKind::frame:
+        fillAndStroke(painter, roundedPath(r, std::min(node.cornerRadius, 18.0)), fill,
+                      strokePen(stroke, sw, Qt::FlatCap, Qt::MiterJoin, {8, 5}));
+        if (!node.title.empty() && !isEditingInline) {
+            drawFrameLabel(painter, node, text);
+        }
+        break;
+    case CanvasNodeKind::freehandPath: {
+        const std::vector<CanvasPoint> points = node.absoluteFreehandPoints();
+        if (points.size() >= 2) {
+            painter.strokePath(smoothFreehandPath(points), strokePen(stroke, sw, Qt::RoundCap, Qt::RoundJoin));
+        }
+        break;
+    }
+    case CanvasNodeKind::wireframeWindow:
+        drawWireframeWindow(painter, node, fill, stroke, text, isEditingInline);
+        break;
+    }
+    if (!isEditingInline && !isFrame && node.kind != CanvasNodeKind::freehandPath &&
+        node.kind != CanvasNodeKind::wireframeWindow) {
+        drawCenteredNodeText(painter, node, text);
+    }
+    painter.restore();
+}
+
+void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+              CanvasBoardTheme theme, bool isSelected) {
+    const ResolvedEdgeGeometry geo = resolveEdgeGeometry(edge, source, target);
+    const QColor c = isSelected ? QColor(Qt::white) : colour(edge.strokeHex);
+    QPainterPath path;
+    double startAngle = std::numbers::pi;
+    double endAngle = 0;
+    switch (edge.routing) {
+    case EdgeRouting::straight:
+        path.moveTo(qt(geo.start));
+        path.lineTo(qt(geo.end));
+        startAngle = angle(geo.end, geo.start);
+        endAngle = angle(geo.start, geo.end);
+        break;
+    case EdgeRouting::curved:
+        path.moveTo(qt(geo.start));
+        path.cubicTo(qt(geo.control1), qt(geo.control2), qt(geo.end));
+        startAngle = angle(geo.control1, geo.start);
+        endAngle = angle(geo.control2, geo.end);
+        break;
+    case EdgeRouting::orthogonal: {
+        const std::vector<CanvasPoint>& points = geo.orthogonalWaypoints;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            i == 0 ? path.moveTo(qt(points[i])) : path.lineTo(qt(points[i]));
+        }
+        if (points.size() >= 2) {
+            startAngle = angle(points[1], points[0]);
+            endAngle = angle(points[points.size() - 2], points.back());
+        }
+        break;
+    }
+    }
+    if (isSelected) {
+        painter.strokePath(path, strokePen(colour(0x7CA4FF, 0.35), edge.strokeWidth + 6, Qt::RoundCap, Qt::RoundJoin));
+    }
+    if (edge.isDashed) {
+        painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin, {7, 5}));
+    } else {
+        painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin));
+    }
+    fillMarker(painter, edge.endArrow, geo.end, endAngle, c);
+    fillMarker(painter, edge.startArrow, geo.start, startAngle, c);
+
+    const std::optional<double> width = labelPillWidth(edge.label);
+    if (!width) {
+        return;
+    }
+    const QRectF pill(geo.midPoint.x - *width / 2, geo.midPoint.y - 11, *width, 22);
+    const QPainterPath pillPath = roundedPath(pill, 7);
+    painter.fillPath(pillPath, colour(defaultEdgeLabelBgHex(theme), 0.94));
+    QColor rim = c;
+    rim.setAlphaF(0.85);
+    painter.strokePath(pillPath, barePen(rim, 1));
+    drawLine(painter, qt(geo.midPoint), CanvasRasterText::toQString(CanvasExportText::trimmed(edge.label)), 11,
+             QFont::DemiBold, colour(defaultEdgeLabelTextHex(theme)), true);
+}
+
+void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
+                         double zoom) {
+    if (node.kind == CanvasNodeKind::freehandPath) {
+        return;
+    }
+    const double rim = 1.5 / std::max(zoom, 0.2);
+    for (AnchorSide side : {AnchorSide::top, AnchorSide::right, AnchorSide::bottom, AnchorSide::left}) {
+        const bool highlighted = highlightedSide == side;
+        const double r = portRadius(zoom, highlighted);
+        const QPointF p = qt(node.anchorPoint(side));
+        const QPainterPath circle = ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+        painter.fillPath(circle, highlighted ? kPreviewGreen : kSelectionBlue);
+        painter.strokePath(circle, barePen(Qt::white, rim));
+    }
+}
+
+void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom) {
+    const double s = 1 / std::max(zoom, 0.2);
+    const QPen pen = strokePen(kGuidePink, 1.4 * s, Qt::FlatCap, Qt::MiterJoin, {5 * s, 4 * s});
+    for (const SnapGuide& guide : guides) {
+        QPainterPath line;
+        if (guide.orientation == SnapGuideOrientation::vertical) {
+            line.moveTo(guide.coordinate, guide.start);
+            line.lineTo(guide.coordinate, guide.end);
+        } else {
+            line.moveTo(guide.start, guide.coordinate);
+            line.lineTo(guide.end, guide.coordinate);
+        }
+        painter.strokePath(line, pen);
+    }
+}
+
+} // namespace CanvasShapeRenderer

@@ -1,0 +1,63 @@
+#pragma once
+// Draws the things of a board with a QPainter whose transform already maps board units to the
+// screen: a node of any kind with its text, an edge with its markers and label, a node's
+// connection ports and the snap guides. It reads the model and keeps nothing.
+//
+// The outlines come from the export's shared paths (cloud, freehand) and its edge geometry and
+// text measures, so the canvas and the files cannot drift apart; text is laid out unhinted on
+// the export's 72 dpi device, so a label wraps alike at every zoom.
+
+#include "canvas-core/Engine/CanvasEdgeGeometry.h"
+#include "canvas-core/Engine/SnapGuide.h"
+#include "canvas-core/Model/CanvasBoardTheme.h"
+#include "canvas-core/Model/CanvasEdge.h"
+#include "canvas-core/Model/CanvasNode.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class QPainter;
+
+namespace CanvasShapeRenderer {
+
+void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline);
+void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+              CanvasBoardTheme theme, bool isSelected);
+/// The four side ports; the highlighted one larger and green. Sizes stay the same on screen down to
+/// zoom 0.2.
+void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
+                         double zoom);
+void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom);
+/// The stroke through `points`, its inner corners rounded by quadratics.
+QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points);
+/// The `arrow` marker, tip at the origin, pointing along +x.
+QPainterPath arrowMarker();
+
+// -- Measures the drawing uses.
+
+/// Corner radius of the rounded kinds: the stored radius, at most half the shorter side.
+double cornerRadius(const CanvasNode& node);
+/// Height of a cylinder's caps.
+double cylinderCap(const CanvasNode& node);
+/// How far a node's text sits below the middle (cylinders only).
+double textShift(const CanvasNode& node);
+/// The box the node's text wraps in; empty when too small to hold any.
+std::optional<QRectF> textBox(const CanvasNode& node);
+/// Width of a frame's title pill.
+double framePillWidth(const CanvasNode& node);
+/// Width of an edge's label pill; empty for a blank label.
+std::optional<double> labelPillWidth(std::string_view label);
+/// World radius of a port at `zoom`.
+double portRadius(double zoom, bool highlighted);
+
+/// A pen with cap, join and miter limit 10; `dash` lengths in world units (empty: solid).
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
+               Qt::PenJoinStyle join = Qt::MiterJoin, std::initializer_list<double> dash = {});
+
+} // namespace CanvasShapeRenderer

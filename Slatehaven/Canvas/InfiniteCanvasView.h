@@ -1,0 +1,61 @@
+#pragma once
+// The board being edited: backdrop, grid and board drawn every redraw, the gesture rules fed from
+// the mouse, scroll and pinch caught over the whole rectangle, the inline label card, and along the
+// bottom the status pill and the minimap. It keeps no state of the view model's; it redraws on
+// every change of the view model or of the gesture state.
+
+#include <QWidget>
+
+#include "Slatehaven/Canvas/CanvasInteractionController.h"
+#include "Slatehaven/Canvas/CanvasInteractionState.h"
+#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "VornKit/Runtime/VornScheduler.h"
+
+class CanvasInlineEditorCard;
+class CanvasMinimapView;
+class CanvasScrollZoomCatcher;
+class CanvasStatusPill;
+
+class InfiniteCanvasView final : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `clock` times the double tap (the view model's scheduler in the app).
+    InfiniteCanvasView(CanvasStudioViewModel& viewModel, const VornScheduler& clock, QWidget* parent = nullptr);
+    ~InfiniteCanvasView() override;
+
+    CanvasInteractionState& interactionState() { return m_state; }
+    CanvasInteractionController& controller() { return m_controller; }
+    CanvasInlineEditorCard* editorCard() const { return m_card; }
+    CanvasMinimapView* minimap() const { return m_minimap; }
+    CanvasStatusPill* statusPill() const { return m_pill; }
+
+    /// Puts the world point at the view's centre at the current zoom (no save).
+    void jumpToWorldPoint(CanvasPoint point);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+    void layoutOverlays();
+
+    CanvasStudioViewModel& m_viewModel;
+    CanvasInteractionState m_state;
+    CanvasInteractionController m_controller;
+    CanvasScrollZoomCatcher* m_catcher = nullptr;
+    CanvasInlineEditorCard* m_card = nullptr;
+    CanvasStatusPill* m_pill = nullptr;
+    CanvasMinimapView* m_minimap = nullptr;
+    bool m_shownOnce = false;
+};
