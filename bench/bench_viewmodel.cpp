@@ -1,10 +1,12 @@
-// The studio's change tail (list sync, autosave scheduling, live tile) that runs on every
+// The studio's change tail (list sync, autosave scheduling, live tile file) that runs on every
 // keystroke and slider step: 200 boards of 200 nodes in the library, a 2,000-node active board.
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "Slatehaven/ViewModel/CanvasSuiteLiveTileSink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -68,12 +70,6 @@ public:
     bool setEnabled(bool) override { return true; }
 };
 
-class NoTile final : public CanvasLiveTileSink {
-public:
-    void publishTile(const CanvasLiveTileContent& content) override { benchmark::DoNotOptimize(content); }
-    void clearTile() override {}
-};
-
 void BM_AfterBoardMutated(benchmark::State& state) {
     MemoryStore store;
     for (int b = 0; b < 200; ++b) {
@@ -83,7 +79,16 @@ void BM_AfterBoardMutated(benchmark::State& state) {
     VornManualScheduler scheduler;
     NoClipboard clipboard;
     NoPanels panels;
-    NoTile tile;
+    // The real tile: one atomic file replacement per change (and a bus signal where a session bus
+    // runs). Argument 0 puts the suite folder in memory (/dev/shm), 1 on the temporary folder's
+    // disk: replacing a file by rename on ext4 starts its write-back, which waits when the disk is busy.
+    const bool inMemory = state.range(0) == 0 && std::filesystem::is_directory("/dev/shm");
+    const std::filesystem::path telemetry =
+        (inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+        ("slatehaven-bench-telemetry-" + std::to_string(::getpid()));
+    state.SetLabel(inMemory ? "suite folder in memory" : "suite folder on disk");
+    VornSuiteTelemetryBus bus(telemetry);
+    CanvasSuiteLiveTileSink tile(bus, static_cast<std::int32_t>(::getpid()));
     NoLoginItem loginItem;
     VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
     CanvasStudioViewModel vm(CanvasStudioPorts{
@@ -103,8 +108,10 @@ void BM_AfterBoardMutated(benchmark::State& state) {
                                [&](CanvasNode& node) { node.opacity = 0.5 + (++step % 50) / 100.0; });
         vm.afterBoardMutated();
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(telemetry, ignored);
 }
-BENCHMARK(BM_AfterBoardMutated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AfterBoardMutated)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

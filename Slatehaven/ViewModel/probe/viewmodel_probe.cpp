@@ -8,6 +8,7 @@
 // S counts from the start of the program. The program ends at the end of its standard input.
 
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "Slatehaven/ViewModel/CanvasSuiteLiveTileSink.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Suite/VornDistributedNotificationCenter.h"
 #include "VornKit/Suite/VornSuiteCommandBus.h"
@@ -29,12 +30,6 @@ public:
     std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-};
-
-class NoTile final : public CanvasLiveTileSink {
-public:
-    void publishTile(const CanvasLiveTileContent&) override {}
-    void clearTile() override {}
 };
 
 void printEvent(const char* event, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
@@ -60,7 +55,7 @@ int main(int argc, char** argv) {
     CanvasStudioDiskStore store{CanvasBoardStore()};
     CanvasSystemClipboard clipboard;
     NoPanels panels;
-    NoTile tile;
+    CanvasSuiteLiveTileSink tile(VornSuiteTelemetryBus::shared(), static_cast<std::int32_t>(::getpid()));
     CanvasSystemLoginItem loginItem;
     CanvasStudioViewModel vm(CanvasStudioPorts{
         .store = store,

@@ -3,6 +3,7 @@
 
 #include "VornKit/Localization/tests/VornLocalizationTestSupport.h"
 #include "VornKit/Suite/VornSuiteCommandBus.h"
+#include "VornKit/Suite/VornSuiteTelemetryBus.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -127,10 +128,14 @@ TEST_F(StudioSuiteSession, SiblingsNewBoardCommandMakesTheBoardAndOpensTheStudio
     ASSERT_TRUE(created);
     EXPECT_EQ((*created)["title"], "Product Mind Map");
     EXPECT_FALSE(std::filesystem::exists(commandFile()));
+    const auto tile = VornSuiteTelemetryBus().readLiveTiles(std::chrono::system_clock::now(), 30);
+    ASSERT_EQ(tile.size(), 1u);
+    EXPECT_EQ(tile[0].primaryMetric, "2 Boards") << "the seeded board and the new one";
 
     studio.closeInput();
     ASSERT_TRUE(studio.until("terminated"));
     EXPECT_EQ(studio.finish(), 0);
+    EXPECT_TRUE(VornSuiteTelemetryBus().readLiveTiles(std::chrono::system_clock::now(), 30).empty());
     EXPECT_EQ(studio.count("openStudio"), 1);
     EXPECT_EQ(studio.count("boardCreated"), 1);
     const auto board = m_temp.path() / "data/Tessarine/Slatehaven/Boards" /
