@@ -124,7 +124,7 @@ public:
 
 /// Tracks a press-and-drag and reports when the pointer leaves its window's frame (by more than
 /// 4 px, once 8 px from the press) and comes back, and where it was released outside.
-class VornTearOffDragRegion final : public QWidget {
+class VornTearOffDragRegion : public QWidget {
     Q_OBJECT
 public:
     VornTearOffDragRegion(std::function<void(bool)> onTearOffStateChanged, std::function<void(QPointF)> onTearOffDropped,

@@ -1,6 +1,9 @@
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 
+#include "VornKit/Design/VornDesktopSettings.h"
+
 #include <QAbstractSpinBox>
+#include <QMenuBar>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -80,7 +83,9 @@ void VornTitlebarMetricsProvider::clearSpuriousInitialFocus() {
 
 namespace {
 VornDoubleClickActionSource& defaultSource() {
-    static VornDoubleClickActionSource source = [] { return QStringLiteral("toggle-maximize"); };
+    static VornDoubleClickActionSource source = [] {
+        return VornDesktopSettings::system().titlebarDoubleClickAction();
+    };
     return source;
 }
 } // namespace
@@ -148,6 +153,12 @@ void VornUnifiedHeaderBar::apply(const VornUnifiedTitlebarMetrics& metrics) {
     // The buttons are drawn on the left in every direction, so their clearance is too.
     m_layout->setContentsMargins(static_cast<int>(metrics.leadingClearance), vertical,
                                  static_cast<int>(m_trailing), vertical);
+}
+
+void vornPlaceMenuBar(QMenuBar* bar, VornUnifiedHeaderBar* header) {
+    if (bar->isNativeMenuBar()) return; // exported over DBusMenu to the desktop's global menu
+    bar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    header->contentLayout()->insertWidget(0, bar, 0, Qt::AlignVCenter);
 }
 
 void vornSidebarTitlebarClearance(QWidget* sidebar, double extraTop) {

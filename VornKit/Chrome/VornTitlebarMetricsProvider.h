@@ -14,6 +14,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QMenuBar;
 
 class VornTitlebarMetricsProvider final : public QObject {
     Q_OBJECT
@@ -87,17 +88,22 @@ public:
     explicit VornUnifiedHeaderBar(QWidget* parent = nullptr, double minHeight = VornUnifiedTitlebarMetrics::standardHeight,
                                   double trailingPadding = 14, double verticalPadding = 8);
     QHBoxLayout* contentLayout() const { return m_layout; }
+    /// Lays the bar out for `metrics`; the window's provider calls it on every change.
+    void apply(const VornUnifiedTitlebarMetrics& metrics);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void apply(const VornUnifiedTitlebarMetrics& metrics);
     QHBoxLayout* m_layout;
     double m_trailing;
     double m_vertical;
     QMetaObject::Connection m_connection;
 };
+
+/// Puts the main menu's bar at the header's leading end, unless the desktop shows it in its
+/// global menu.
+void vornPlaceMenuBar(QMenuBar* bar, VornUnifiedHeaderBar* header);
 
 /// Keeps a full-height sidebar's content below the window buttons: its top margin becomes
 /// `extraTop` plus the window's sidebar clearance, now and after every change.

@@ -221,12 +221,16 @@ private:
 } // namespace
 
 void vornConfigureUnifiedTitlebar(QWidget* window, VornUnifiedTitlebarMode mode) {
-    const double centerY = mode == VornUnifiedTitlebarMode::unifiedHeader ? 26 : 16;
     if (!(window->windowFlags() & Qt::FramelessWindowHint)) {
         const bool visible = window->isVisible();
         window->setWindowFlag(Qt::FramelessWindowHint, true);
         if (visible) window->show();
     }
+    vornInstallUnifiedTitlebarChrome(window, mode);
+}
+
+void vornInstallUnifiedTitlebarChrome(QWidget* window, VornUnifiedTitlebarMode mode) {
+    const double centerY = mode == VornUnifiedTitlebarMode::unifiedHeader ? 26 : 16;
     auto* buttons = window->findChild<VornWindowButtons*>(QString(), Qt::FindDirectChildrenOnly);
     if (!buttons) {
         buttons = new VornWindowButtons(window, centerY);

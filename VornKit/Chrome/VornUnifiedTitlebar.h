@@ -100,6 +100,9 @@ private:
 /// Makes `window` a unified-titlebar window: frameless, with drawn buttons (centre 26, or 16 in
 /// `fullHeightSidebar`), edge resizing, the focus sink and a metrics provider. Idempotent.
 void vornConfigureUnifiedTitlebar(QWidget* window, VornUnifiedTitlebarMode mode);
+/// The same without touching the window's frame, for a window whose frame is already gone (or,
+/// as in pictures of a window, never shown on screen).
+void vornInstallUnifiedTitlebarChrome(QWidget* window, VornUnifiedTitlebarMode mode);
 
 /// The window's metrics now, from its drawn buttons (full screen: the full-screen metrics).
 VornUnifiedTitlebarMetrics vornMeasureTitlebarMetrics(const QWidget* window, double fullscreenLeading,

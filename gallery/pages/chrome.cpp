@@ -1,0 +1,286 @@
+// Pages of the window chrome: the unified window with its menus, the open Edit menu and the
+// floating panels.
+
+#include "gallery/VornGalleryPage.h"
+
+#include "VornKit/Chrome/VornAppMenuController.h"
+#include "VornKit/Chrome/VornFloatingPanel.h"
+#include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
+#include "VornKit/Chrome/VornUnifiedTitlebar.h"
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornGlassCard.h"
+#include "VornKit/Design/VornGlassInputField.h"
+#include "VornKit/Design/VornShapes.h"
+#include "VornKit/Design/VornTypography.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+namespace G = VornGlassTokens;
+
+QLabel* plain(const QString& text, VornTextStyle style, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(vornFont(style));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The sample app's menus: File items, Edit overrides for a canvas, a Board menu with Language.
+VornAppMenuOptions sampleMenus(VornLanguage language) {
+    VornAppMenuOptions options;
+    options.appName = "Slatehaven";
+    options.language = [language] { return language; };
+    options.onOpenSettings = [] {};
+    const auto t = [language](std::string en, std::string tr) {
+        return [language, en, tr] { return vornText(en, tr, language); };
+    };
+    const unsigned cmd = VornKeyModifier::command;
+    options.fileMenuItems = {
+        VornMenuElement::item(t("New Board", "Yeni Pano"), "n", cmd, [] {}),
+        VornMenuElement::item(t("Open…", "Aç…"), "o", cmd, [] {}),
+        VornMenuElement::divider(),
+        VornMenuElement::item(t("Export…", "Dışa Aktar…"), "e", cmd | VornKeyModifier::shift, [] {}),
+    };
+    options.editOverrides = VornEditMenuOverrides{.undo = [] {}, .canUndo = [] { return true; }, .redo = [] {},
+                                                  .canRedo = [] { return false; }, .copy = [] {}, .paste = [] {},
+                                                  .duplicate = [] {}, .selectAll = [] {}};
+    options.customMenus.emplace_back(t("Board", "Pano"), std::vector<VornMenuElement>{
+        VornMenuElement::item(t("Zoom to Fit", "Sığdır"), "0", cmd, [] {}),
+        VornMenuElement::divider(),
+        VornMenuElement::languageSubmenu([language] { return language; }, [](VornLanguage) {}),
+    });
+    return options;
+}
+
+// A window's body: a sidebar that starts below the buttons and a canvas area.
+class SampleWindow final : public QWidget {
+public:
+    SampleWindow(const VornGalleryContext& context, bool fullScreen) : m_live(context.live), m_fullScreen(fullScreen) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_header = new VornUnifiedHeaderBar;
+        auto* controller = new VornAppMenuController(sampleMenus(context.language), this);
+        vornPlaceMenuBar(controller->mainMenu(), m_header);
+        controller->mainMenu()->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
+        m_header->contentLayout()->addStretch(1);
+        m_header->contentLayout()->addWidget(plain(context.text("Quarterly plan", "Çeyrek planı"), VornTextStyle::headline,
+                                                   G::textPrimary()));
+        m_header->contentLayout()->addStretch(1);
+        auto* share = new VornGlassButton(context.text("Share", "Paylaş"));
+        m_header->contentLayout()->addWidget(share);
+        layout->addWidget(m_header);
+
+        auto* body = new QHBoxLayout;
+        body->setContentsMargins(12, 0, 12, 12);
+        auto* sidebar = new VornGlassCard(12, 14);
+        sidebar->setFixedWidth(200);
+        for (const auto& [en, tr] : {std::pair{"Boards", "Panolar"}, {"Templates", "Şablonlar"}, {"Recent", "Son"}})
+            sidebar->contentLayout()->addWidget(plain(context.text(en, tr), VornTextStyle::body, G::textSecondary()));
+        sidebar->contentLayout()->addStretch(1);
+        body->addWidget(sidebar);
+        auto* canvas = new VornGlassCard(16, 18);
+        canvas->contentLayout()->addWidget(plain(fullScreen ? context.text("Full screen: no window buttons, a 16 px margin",
+                                                                           "Tam ekran: pencere düğmesi yok, 16 px kenar")
+                                                            : context.text("Drag the header, double-click it, resize from any edge",
+                                                                           "Başlığı sürükleyin, çift tıklayın, kenarlardan boyutlandırın"),
+                                                 VornTextStyle::callout, G::textMuted()));
+        canvas->contentLayout()->addStretch(1);
+        body->addWidget(canvas, 1);
+        layout->addLayout(body, 1);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (m_configured) return;
+        m_configured = true;
+        if (m_fullScreen) {
+            m_header->apply(VornUnifiedTitlebarMetrics::calculate(0, 0, 0, true));
+            return;
+        }
+        // A picture is never on screen, so only a live window loses its frame.
+        if (m_live) vornConfigureUnifiedTitlebar(window(), VornUnifiedTitlebarMode::unifiedHeader);
+        else vornInstallUnifiedTitlebarChrome(window(), VornUnifiedTitlebarMode::unifiedHeader);
+        m_header->apply(VornTitlebarMetricsProvider::metricsFor(this));
+        QObject::connect(VornTitlebarMetricsProvider::of(this), &VornTitlebarMetricsProvider::metricsChanged, m_header,
+                         &VornUnifiedHeaderBar::apply);
+    }
+
+private:
+    VornUnifiedHeaderBar* m_header = nullptr;
+    bool m_live;
+    bool m_fullScreen;
+    bool m_configured = false;
+};
+
+std::unique_ptr<QWidget> unifiedWindowPage(const VornGalleryContext& context) {
+    return std::make_unique<SampleWindow>(context, false);
+}
+std::unique_ptr<QWidget> unifiedFullScreenPage(const VornGalleryContext& context) {
+    return std::make_unique<SampleWindow>(context, true);
+}
+
+// The bar with its Edit menu laid open beneath it, as after a click on "Edit". The menu is laid
+// into the page once the page has a window, as a menu measures itself against its screen.
+class MenusPage final : public QWidget {
+public:
+    explicit MenusPage(const VornGalleryContext& context) {
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(24, 20, 24, 20);
+        m_controller = new VornAppMenuController(sampleMenus(context.language), this);
+        QMenuBar* bar = m_controller->mainMenu();
+        bar->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
+        m_layout->addWidget(bar);
+        m_open = new QHBoxLayout;
+        m_layout->addLayout(m_open, 1);
+        m_layout->addWidget(VornGallery::note(context.text(
+            "Duplicate appears because the app overrides it; Redo is off while the canvas cannot redo.",
+            "Çoğalt, uygulama onu sağladığı için görünür; tuval yineleyemediğinde Yinele kapalıdır.")));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (m_opened) return;
+        m_opened = true;
+        QMenuBar* bar = m_controller->mainMenu();
+        QAction* editItem = bar->actions().at(2);
+        QMenu* edit = editItem->menu();
+        m_controller->menuNeedsUpdate(edit);
+        edit->setParent(this, Qt::Widget);
+        m_open->addSpacing(bar->actionGeometry(editItem).left());
+        m_open->addWidget(edit, 0, Qt::AlignTop);
+        m_open->addStretch(1);
+        edit->show();
+    }
+
+private:
+    VornAppMenuController* m_controller;
+    QVBoxLayout* m_layout;
+    QHBoxLayout* m_open;
+    bool m_opened = false;
+};
+
+std::unique_ptr<QWidget> menusPage(const VornGalleryContext& context) { return std::make_unique<MenusPage>(context); }
+
+// A floating panel's content: the panel itself has no look of its own, the content brings it.
+std::unique_ptr<QWidget> panelContent(const VornGalleryContext& context) {
+    auto card = std::make_unique<VornGlassCard>(14, 16);
+    card->contentLayout()->addWidget(plain(context.text("Quick style", "Hızlı stil"), VornTextStyle::headline, G::textPrimary()));
+    card->contentLayout()->addWidget(plain(context.text("Drag anywhere but the controls to move", "Taşımak için denetimler dışında herhangi bir yeri sürükleyin"),
+                                           VornTextStyle::caption, G::textMuted()));
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(context.text("Label", "Etiket"));
+    vornGlassInputField(*field, 10, 10, 6);
+    card->contentLayout()->addWidget(field);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(60);
+    card->contentLayout()->addWidget(slider);
+    return card;
+}
+
+class FloatingPanelPage final : public QWidget {
+public:
+    explicit FloatingPanelPage(const VornGalleryContext& context)
+        : m_context(context), m_controller(QSize(300, 170), true, [] {}) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setSpacing(24);
+
+        auto* left = new QVBoxLayout;
+        left->addWidget(VornGallery::heading(context.text("Panel content", "Panel içeriği")));
+        auto* host = new VornFirstClickHostingView(panelContent(context));
+        host->setFixedSize(300, 170);
+        left->addWidget(host);
+        left->addStretch(1);
+        layout->addLayout(left);
+
+        auto* right = new QVBoxLayout;
+        right->addWidget(VornGallery::heading(context.text("Tear-off", "Ayırma")));
+        auto* region = new TearOffSample(context);
+        region->setFixedSize(220, 120);
+        right->addWidget(region);
+        auto* show = new VornPrimaryButton(context.text("Show floating panel", "Yüzen paneli göster"));
+        QObject::connect(show, &QAbstractButton::clicked, this, [this] {
+            m_controller.toggle(true, std::nullopt, [this] { return panelContent(m_context); });
+        });
+        right->addWidget(show, 0, Qt::AlignLeft);
+        auto* drag = new VornGlassButton(context.text("Show draggable panel", "Sürüklenebilir paneli göster"));
+        QObject::connect(drag, &QAbstractButton::clicked, this, [this] {
+            if (!m_draggable) {
+                m_draggable = std::make_unique<VornDraggableFloatingPanel>();
+                m_draggable->setAttribute(Qt::WA_TranslucentBackground);
+                auto* panelLayout = new QVBoxLayout(m_draggable.get());
+                panelLayout->setContentsMargins(0, 0, 0, 0);
+                panelLayout->addWidget(panelContent(m_context).release());
+                m_draggable->resize(300, 170);
+                m_draggable->onEscapePressed = [this] { m_draggable->hide(); };
+            }
+            m_draggable->show();
+            m_draggable->activateWindow();
+        });
+        right->addWidget(drag, 0, Qt::AlignLeft);
+        right->addStretch(1);
+        layout->addLayout(right, 1);
+    }
+
+private:
+    class TearOffSample final : public VornTearOffDragRegion {
+    public:
+        explicit TearOffSample(const VornGalleryContext& context)
+            : VornTearOffDragRegion({}, {}), m_text(context.text("Drag out of the window", "Pencerenin dışına sürükleyin")),
+              m_outsideText(context.text("Release to tear off", "Ayırmak için bırakın")) {
+            setCallbacks([this](bool outside) {
+                m_outside = outside;
+                update();
+            }, [](QPointF) {});
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            vornFillRounded(painter, rect(), 14, m_outside ? vornOver(G::accentCyan(), G::surface2()) : G::surface2());
+            vornStrokeInside(painter, rect(), 14, G::borderSubtle());
+            painter.setPen(G::textSecondary());
+            painter.setFont(vornFont(VornTextStyle::callout));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_outside ? m_outsideText : m_text);
+        }
+
+    private:
+        QString m_text;
+        QString m_outsideText;
+        bool m_outside = false;
+    };
+
+    VornGalleryContext m_context;
+    VornFloatingPanelController m_controller;
+    std::unique_ptr<VornDraggableFloatingPanel> m_draggable;
+};
+
+std::unique_ptr<QWidget> floatingPanelPage(const VornGalleryContext& context) {
+    return std::make_unique<FloatingPanelPage>(context);
+}
+
+const VornGalleryRegistration unifiedWindow{"chrome.unified-window", {1000, 560}, unifiedWindowPage};
+const VornGalleryRegistration unifiedFullScreen{"chrome.unified-window-fullscreen", {1000, 560}, unifiedFullScreenPage};
+const VornGalleryRegistration menus{"chrome.menus", {620, 420}, menusPage};
+const VornGalleryRegistration floatingPanel{"chrome.floating-panel", {640, 320}, floatingPanelPage};
+
+} // namespace
