@@ -1,19 +1,26 @@
 #include "VornKit/Credits/VornCreditsAccountManager.h"
 
+#include "VornKit/Credits/VornCreditsAccountStore.h"
 #include "VornKit/Credits/VornCreditsError.h"
+#include "VornKit/Credits/VornLoopbackHTTP.h"
+#include "VornKit/Credits/VornPKCECrypto.h"
+#include "VornKit/Credits/VornURLOpener.h"
 #include "VornKit/Foundation/VornAppIdentity.h"
 #include "VornKit/Foundation/VornAppVersion.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Foundation/VornUTF8.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Network/VornHttpSession.h"
 #include "VornKit/Network/VornServiceHosts.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QPromise>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <cstdlib>
@@ -106,6 +113,29 @@ template <typename T> QFuture<T> failed(const std::exception_ptr& error) {
 template <typename T> QFuture<T> failed(const VornCreditsError& error) {
     return failed<T>(std::make_exception_ptr(error));
 }
+
+std::string_view withoutOuterSlashes(std::string_view text) {
+    while (!text.empty() && text.front() == '/') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == '/') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// What a browser sign-in owns; closed in this order, each once.
+struct SignInDescriptors {
+    int clientFD = -1;
+    int listenFD = -1;
+    std::shared_ptr<VornLoopbackCancelSignal> signal = std::make_shared<VornLoopbackCancelSignal>();
+
+    void close() {
+        VornLoopbackHTTP::closeDescriptor(clientFD);
+        VornLoopbackHTTP::closeDescriptor(listenFD);
+        signal->closePipe();
+    }
+};
 
 } // namespace
 
@@ -206,14 +236,7 @@ std::string VornCreditsAccountManager::currentAppHeader() {
 }
 
 std::optional<QUrl> VornCreditsAccountManager::budgetsURL(std::string_view portalBase, VornLanguage language) {
-    std::string_view base = portalBase;
-    while (!base.empty() && base.front() == '/') {
-        base.remove_prefix(1);
-    }
-    while (!base.empty() && base.back() == '/') {
-        base.remove_suffix(1);
-    }
-    const std::string text = std::string(base) + (language == VornLanguage::tr ? "/kullanim" : "/en/usage");
+    const std::string text = std::string(withoutOuterSlashes(portalBase)) + (language == VornLanguage::tr ? "/kullanim" : "/en/usage");
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
     if (!VornServiceHosts::isPermittedServiceURL(url)) {
         return std::nullopt;
@@ -537,4 +560,96 @@ QFuture<void> VornCreditsAccountManager::signOut() {
         promise->finish();
     });
     return future;
+}
+
+QFuture<std::string> VornCreditsAccountManager::startOneClickSignIn(const std::string& portalBase,
+                                                                    double timeoutSeconds, bool openBrowser,
+                                                                    bool syncSharedStore,
+                                                                    ConnectURLHandler onConnectURLReady) {
+    const std::string verifier = VornPKCECrypto::randomBase64URL(32);
+    const std::string challenge = VornPKCECrypto::sha256Base64URL(verifier);
+    const std::string state = VornPKCECrypto::randomBase64URL(16);
+    auto owned = std::make_shared<SignInDescriptors>();
+    VornLoopbackListener listener;
+    try {
+        listener = VornLoopbackHTTP::bindEphemeralLoopback();
+    } catch (...) {
+        owned->close();
+        return failed<std::string>(std::current_exception());
+    }
+    owned->listenFD = listener.fd;
+
+    QUrl connect(QString::fromStdString(std::string(withoutOuterSlashes(portalBase)) + "/baglan"), QUrl::StrictMode);
+    if (!VornServiceHosts::isPermittedServiceURL(connect)) {
+        owned->close();
+        return failed<std::string>(VornCreditsError::invalidGatewayURL());
+    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("redirect_uri"), QStringLiteral("http://127.0.0.1:%1").arg(listener.port));
+    query.addQueryItem(QStringLiteral("code_challenge"), QString::fromStdString(challenge));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    query.addQueryItem(QStringLiteral("state"), QString::fromStdString(state));
+    query.addQueryItem(QStringLiteral("client"), QString::fromStdString(currentAppHeader()));
+    connect.setQuery(query);
+    if (onConnectURLReady) {
+        onConnectURLReady(connect);
+    }
+    if (openBrowser) {
+        VornURLOpener::shared().openPermitted(connect);
+    }
+
+    auto promise = std::make_shared<QPromise<std::string>>();
+    promise->start();
+    QFuture<std::string> result = promise->future();
+    auto* watcher = new QFutureWatcher<std::string>(this);
+    QObject::connect(watcher, &QFutureWatcherBase::canceled, this, [owned] { owned->signal->fire(); });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(result);
+
+    const auto finish = [owned, promise](std::exception_ptr error, const std::string& token) {
+        owned->close();
+        if (error) {
+            promise->setException(error);
+        } else {
+            promise->addResult(token);
+        }
+        promise->finish();
+    };
+    VornLoopbackHTTP::awaitCallback(listener.fd, state, timeoutSeconds, owned->signal)
+        .then(this, [this, owned, promise, verifier, syncSharedStore, finish](QFuture<VornLoopbackCallbackHit> wait) {
+            VornLoopbackCallbackHit hit;
+            try {
+                hit = wait.result();
+            } catch (...) {
+                finish(std::current_exception(), {});
+                return;
+            }
+            owned->clientFD = hit.clientFD;
+            if (promise->future().isCanceled()) {
+                finish(std::make_exception_ptr(VornCreditsError::signInCancelled()), {});
+                return;
+            }
+            const VornLanguage language = VornLanguages::current();
+            redeemConnectCode(hit.code, verifier)
+                .then(this, [this, owned, language, syncSharedStore, finish](QFuture<std::string> redemption) {
+                    std::string token;
+                    try {
+                        token = redemption.result();
+                    } catch (...) {
+                        VornLoopbackHTTP::writeRawResponse(owned->clientFD, VornLoopbackPages::codeRefused(language));
+                        finish(std::current_exception(), {});
+                        return;
+                    }
+                    VornLoopbackHTTP::writeRawResponse(owned->clientFD, VornLoopbackPages::connected(language));
+                    if (!syncSharedStore) {
+                        finish(nullptr, token);
+                        return;
+                    }
+                    VornCreditsAccountStore::shared().refresh().then(this, [finish, token] { finish(nullptr, token); });
+                })
+                .onCanceled(this, [finish] {
+                    finish(std::make_exception_ptr(VornCreditsError::signInCancelled()), {});
+                });
+        });
+    return result;
 }

@@ -78,6 +78,14 @@ public:
     /// Tells the gateway when a token is saved (reply ignored), then always removes the local token.
     QFuture<void> signOut();
 
+    using ConnectURLHandler = std::function<void(const QUrl& connectURL)>;
+    /// The browser sign-in: PKCE values and a loopback listener, the portal's connect page (told to
+    /// `onConnectURLReady` before any browser opens), the wait for the browser's callback, then
+    /// the code's redemption and the final page. The token arrives saved; cancelling the future
+    /// ends the wait. Every descriptor it opened is closed on every way out.
+    QFuture<std::string> startOneClickSignIn(const std::string& portalBase, double timeoutSeconds, bool openBrowser,
+                                             bool syncSharedStore, ConnectURLHandler onConnectURLReady = {});
+
 private:
     using Map = std::map<std::string, std::string>;
 

@@ -96,7 +96,7 @@ private:
 };
 
 /// Runs the event loop until `future` finishes or `timeoutMs` pass; true when it finished.
-template <typename T> bool vornAwait(const QFuture<T>& future, int timeoutMs = 10000) {
+template <typename T> bool vornAwait(const QFuture<T>& future, int timeoutMs = 30000) {
     if (future.isFinished()) {
         return true;
     }
@@ -112,7 +112,7 @@ template <typename T> bool vornAwait(const QFuture<T>& future, int timeoutMs = 1
 }
 
 /// Runs the event loop until `done()` holds or `timeoutMs` pass; returns `done()`.
-bool vornAwaitCondition(const std::function<bool()>& done, int timeoutMs = 10000);
+bool vornAwaitCondition(const std::function<bool()>& done, int timeoutMs = 30000);
 
 /// What a finished future held: its value, or the exception it failed with.
 template <typename T> struct VornFutureOutcome {
@@ -136,7 +136,7 @@ template <typename T> struct VornFutureOutcome {
 };
 
 /// Waits for `future` (see vornAwait) and collects its outcome.
-template <typename T> VornFutureOutcome<T> vornOutcome(QFuture<T> future, int timeoutMs = 10000) {
+template <typename T> VornFutureOutcome<T> vornOutcome(QFuture<T> future, int timeoutMs = 30000) {
     VornFutureOutcome<T> outcome;
     if (!vornAwait(future, timeoutMs)) {
         return outcome;

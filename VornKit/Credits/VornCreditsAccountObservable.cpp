@@ -1,0 +1,1 @@
+#include "VornKit/Credits/VornCreditsAccountObservable.h"
