@@ -3,6 +3,7 @@
 #include "VornKit/Foundation/VornJSONWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -100,6 +101,15 @@ std::int64_t Reader::int64(const char* key) { return need(optionalInt64(key)); }
 std::int32_t Reader::int32(const char* key) { return need(optionalInt32(key)); }
 
 double Reader::number(const char* key) { return need(optionalNumber(key)); }
+
+float Reader::float32(const char* key) {
+    const double wide = number(key);
+    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max())) {
+        m_ok = false;
+        return 0;
+    }
+    return static_cast<float>(wide);
+}
 
 VornDate Reader::date(const char* key) { return need(VornISO8601::parse(string(key))); }
 

@@ -37,6 +37,7 @@ public:
     std::int64_t int64(const char* key);
     std::int32_t int32(const char* key);
     double number(const char* key); // any JSON number
+    float float32(const char* key); // a JSON number within the range of a float
     VornDate date(const char* key); // what VornISO8601::parse accepts
     std::vector<std::string> strings(const char* key);
     std::vector<std::int32_t> int32s(const char* key);

@@ -87,7 +87,7 @@ std::optional<HarlunAudioAppItem> readChannel(const nlohmann::json& element) {
     Reader r(element);
     HarlunAudioAppItem item{r.string("id"),         r.string("bundleID"), r.string("appName"),
                             r.boolean("isPlayingAudio"), r.boolean("isMuted"), r.number("volume"),
-                            static_cast<float>(r.number("rmsLevel"))};
+                            r.float32("rmsLevel")};
     return r.ok() ? std::optional<HarlunAudioAppItem>(item) : std::nullopt;
 }
 
@@ -127,6 +127,14 @@ KelvaneOffloadLiveProgress KelvaneOffloadLiveProgress::clamped() const {
 
 bool KelvaneLiveStatus::hasVirtualDiskExpansion() const {
     return activeDiskPoolCount > 0 || mountedSparseDiskCount > 0 || mountedRAMDiskCount > 0;
+}
+
+std::int64_t KelvaneLiveStatus::totalVirtualPoolCapacityBytes() const {
+    return VornSuiteTelemetry::saturatingSum({diskPoolVirtualBytes, sparseDiskVirtualBytes});
+}
+
+std::int64_t KelvaneLiveStatus::totalVirtualDiskActualBytes() const {
+    return VornSuiteTelemetry::saturatingSum({diskPoolActualDiskBytes, sparseDiskActualBytes});
 }
 
 bool KelvaneLiveStatus::isFresh(VornWallClock now, double maxAgeSeconds) const {

@@ -73,8 +73,8 @@ struct KelvaneLiveStatus {
 
     bool operator==(const KelvaneLiveStatus&) const = default;
     bool hasVirtualDiskExpansion() const;
-    std::int64_t totalVirtualPoolCapacityBytes() const { return diskPoolVirtualBytes + sparseDiskVirtualBytes; }
-    std::int64_t totalVirtualDiskActualBytes() const { return diskPoolActualDiskBytes + sparseDiskActualBytes; }
+    std::int64_t totalVirtualPoolCapacityBytes() const;
+    std::int64_t totalVirtualDiskActualBytes() const;
     bool isFresh(VornWallClock now, double maxAgeSeconds) const;
     std::optional<std::string> toJSON() const;
     static std::optional<KelvaneLiveStatus> fromJSON(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VornSuiteTelemetry {
 
@@ -23,6 +24,16 @@ double clamped(double value, double low, double high) {
         return low;
     }
     return std::clamp(value, low, high);
+}
+
+std::int64_t saturatingSum(std::initializer_list<std::int64_t> values) {
+    std::int64_t total = 0;
+    for (const std::int64_t value : values) {
+        if (__builtin_add_overflow(total, value, &total)) {
+            return value > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        }
+    }
+    return total;
 }
 
 } // namespace VornSuiteTelemetry

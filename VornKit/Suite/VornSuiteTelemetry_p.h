@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ double ageSeconds(VornDate timestamp, std::chrono::system_clock::time_point now)
 
 /// Clamped into [low, high]; NaN gives `low`.
 double clamped(double value, double low, double high);
+
+/// The sum of byte counts, held at the int64 limits instead of overflowing: the counts come from
+/// other programs' files.
+std::int64_t saturatingSum(std::initializer_list<std::int64_t> values);
 
 /// The memory-offload app's custom pool folder from its config.json: the "customPoolDirectory"
 /// text trimmed; none when the text is no object, the value no text, or blank.

@@ -1,6 +1,7 @@
 #include "VornKit/Suite/VornSystemMemory.h"
 
 #include "VornKit/Suite/VornSuiteFiles_p.h"
+#include "VornKit/Suite/VornSuiteTelemetry_p.h"
 
 #include <algorithm>
 #include <charconv>
@@ -269,7 +270,7 @@ KernelFigures readKernelFigures(const fs::path& systemRoot) {
                 continue;
             }
             const auto stat = readKernelFile(it->path() / "mm_stat");
-            compressed += stat ? parseZramMemUsed(*stat).value_or(0) : 0;
+            compressed = VornSuiteTelemetry::saturatingSum({compressed, stat ? parseZramMemUsed(*stat).value_or(0) : 0});
         }
         figures.compressedBytes = compressed;
     }

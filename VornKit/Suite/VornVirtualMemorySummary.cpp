@@ -1,11 +1,14 @@
 #include "VornKit/Suite/VornVirtualMemorySummary.h"
 
 #include "VornKit/Foundation/VornByteFormatter.h"
+#include "VornKit/Suite/VornSuiteTelemetry_p.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace {
+
+using VornSuiteTelemetry::saturatingSum;
 
 double percent(std::int64_t part, std::int64_t whole) {
     if (whole <= 0) {
@@ -28,23 +31,23 @@ bool VornVirtualMemorySummary::isKelvaneVirtualExpansionActive() const {
 }
 
 std::int64_t VornVirtualMemorySummary::totalKelvaneVirtualCapacityBytes() const {
-    return diskPoolVirtualBytes + sparseDiskVirtualBytes + ramDiskTotalBytes;
+    return saturatingSum({diskPoolVirtualBytes, sparseDiskVirtualBytes, ramDiskTotalBytes});
 }
 
 std::int64_t VornVirtualMemorySummary::totalVirtualAllocatedBytes() const {
-    return std::max(swapTotalBytes, swapUsedBytes) + totalKelvaneVirtualCapacityBytes();
+    return saturatingSum({std::max(swapTotalBytes, swapUsedBytes), totalKelvaneVirtualCapacityBytes()});
 }
 
 std::int64_t VornVirtualMemorySummary::totalVirtualUsedBytes() const {
-    return swapUsedBytes + diskPoolActualDiskBytes + sparseDiskActualBytes + ramDiskTotalBytes;
+    return saturatingSum({swapUsedBytes, diskPoolActualDiskBytes, sparseDiskActualBytes, ramDiskTotalBytes});
 }
 
 std::int64_t VornVirtualMemorySummary::totalEffectiveMemoryCapacityBytes() const {
-    return physicalTotalBytes + totalVirtualAllocatedBytes();
+    return saturatingSum({physicalTotalBytes, totalVirtualAllocatedBytes()});
 }
 
 std::int64_t VornVirtualMemorySummary::totalEffectiveUsedBytes() const {
-    return physicalUsedBytes + totalVirtualUsedBytes();
+    return saturatingSum({physicalUsedBytes, totalVirtualUsedBytes()});
 }
 
 double VornVirtualMemorySummary::physicalUsedPercent() const { return percent(physicalUsedBytes, physicalTotalBytes); }

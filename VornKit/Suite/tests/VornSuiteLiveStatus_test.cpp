@@ -159,6 +159,9 @@ TEST(VornSuiteLiveStatus, MixerAndMusicDerivedValues) {
     const auto decoded = HarlunLiveStatus::fromJSON(*mixer.toJSON());
     EXPECT_EQ(decoded, mixer) << "a decoded master volume of 1.4 stays";
     EXPECT_NE(mixer.toJSON()->find(R"("rmsLevel":0.1})"), std::string::npos);
+    auto loud = nlohmann::json::parse(*mixer.toJSON());
+    loud["channels"][0]["rmsLevel"] = 1e300;
+    EXPECT_EQ(HarlunLiveStatus::fromJSON(loud.dump()), std::nullopt) << "beyond a 32-bit float";
 
     SorvikLiveStatus music{stamp, 5, "Song", "Artist", "Album", "Hi-Res", true, 300, 200, 1.5};
     EXPECT_EQ(music.progress(), 1.0);

@@ -237,6 +237,9 @@ TEST(VornVirtualMemorySummary, BadgeAndTokenTexts) {
     EXPECT_EQ(VornVirtualMemorySummary{}.virtualSpaceUsageText(), "0 B");
     EXPECT_EQ(VornVirtualMemorySummary{}.physicalUsedPercent(), 0.0);
 
+    VornVirtualMemorySummary huge = summary(1, INT64_MAX, INT64_MAX, INT64_MAX, 0);
+    EXPECT_EQ(huge.totalEffectiveMemoryCapacityBytes(), INT64_MAX) << "foreign figures never overflow";
+
     VornVirtualMemorySummary ram = summary(0, 0, 4 * GB, 0, 0);
     EXPECT_EQ(ram.totalVirtualUsedBytes(), 4 * GB) << "a RAM disk counts as fully used";
     EXPECT_TRUE(ram.isAnyVirtualMemoryActive());
