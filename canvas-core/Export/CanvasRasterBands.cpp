@@ -204,7 +204,7 @@ void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& boun
     const int width = image.width();
     const QImage::Format format = image.format();
     paintBands(
-        board, image.size(), bounds, options, bandCount, bandCount,
+        board, image.size(), bounds, options, bandCount, std::min(bandCount, CanvasRasterParallel::workerCount()),
         [&](int top, int bottom) { return QImage(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format); },
         [](std::size_t, const QImage&) {});
 }

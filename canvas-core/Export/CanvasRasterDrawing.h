@@ -89,8 +89,8 @@ void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 int bandCount(const QSize& size, int threadCount);
 
 /// Clears `image` (ARGB32 premultiplied, `bounds` scaled to its size) to transparent and paints
-/// the board into it in `bandCount` bands of rows (held within 1 ... the height), on up to as
-/// many threads; the picture is that of one pass up to antialiasing rounding. Throws
+/// the board into it in `bandCount` bands of rows (held within 1 ... the height), on up to the
+/// worker threads of CanvasRasterParallel; the picture is that of one pass up to antialiasing rounding. Throws
 /// CanvasExportError(bitmapCreationFailed) when it cannot paint.
 void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
                  const CanvasExportOptions& options, int bandCount);
