@@ -76,7 +76,8 @@ void BM_ExportSVGWithScenePieces_10kNodes_15kEdges(benchmark::State& state) {
     const CanvasExportOptions options = CanvasExportOptions::make(true, 1, 48, true);
     for (auto _ : state) {
         std::size_t bytes = 0;
-        CanvasExportEngine::exportSVG(board, options, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        CanvasExportEngine::exportSVG(board, options,
+                                      [&bytes](std::string_view piece) { bytes += piece.size(); });
         benchmark::DoNotOptimize(bytes);
         state.counters["bytes"] = static_cast<double>(bytes);
     }

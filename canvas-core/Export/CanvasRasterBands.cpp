@@ -204,8 +204,11 @@ void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& boun
     const int width = image.width();
     const QImage::Format format = image.format();
     paintBands(
-        board, image.size(), bounds, options, bandCount, std::min(bandCount, CanvasRasterParallel::workerCount()),
-        [&](int top, int bottom) { return QImage(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format); },
+        board, image.size(), bounds, options, bandCount,
+        std::min(bandCount, CanvasRasterParallel::workerCount()),
+        [&](int top, int bottom) {
+            return QImage(bits + bytesPerLine * top, width, bottom - top, bytesPerLine, format);
+        },
         [](std::size_t, const QImage&) {});
 }
 
@@ -215,7 +218,9 @@ void drawBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bo
     const int width = size.width();
     paintBands(
         board, size, bounds, options, bandCount, threadCount,
-        [width](int top, int bottom) { return QImage(width, bottom - top, QImage::Format_ARGB32_Premultiplied); },
+        [width](int top, int bottom) {
+            return QImage(width, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        },
         done);
 }
 

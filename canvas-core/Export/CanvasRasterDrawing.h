@@ -90,8 +90,8 @@ int bandCount(const QSize& size, int threadCount);
 
 /// Clears `image` (ARGB32 premultiplied, `bounds` scaled to its size) to transparent and paints
 /// the board into it in `bandCount` bands of rows (held within 1 ... the height), on up to the
-/// worker threads of CanvasRasterParallel; the picture is that of one pass up to antialiasing rounding. Throws
-/// CanvasExportError(bitmapCreationFailed) when it cannot paint.
+/// worker threads of CanvasRasterParallel; the picture is that of one pass up to antialiasing rounding.
+/// Throws CanvasExportError(bitmapCreationFailed) when it cannot paint.
 void renderBands(const CanvasBoard& board, QImage& image, const CanvasRect& bounds,
                  const CanvasExportOptions& options, int bandCount);
 
@@ -105,7 +105,8 @@ void drawBands(const CanvasBoard& board, const QSize& size, const CanvasRect& bo
 
 /// One node in canvas coordinates; nodes without a positive finite size draw nothing (freehand
 /// strokes excepted, which draw their points: `freehand` when given, else freehandStroke's).
-void drawNode(const CanvasNode& node, QPainter& painter, const std::vector<CanvasPathElement>* freehand = nullptr);
+void drawNode(const CanvasNode& node, QPainter& painter,
+              const std::vector<CanvasPathElement>* freehand = nullptr);
 
 /// A freehand node's smoothed path, thinned to `devicePixel` canvas points (0: every point);
 /// empty when it has fewer than two points or one that is not finite.

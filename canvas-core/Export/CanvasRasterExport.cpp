@@ -89,8 +89,8 @@ void renderScene(const CanvasBoard& board, QPainter& painter, const CanvasRect& 
 
 void renderBoard(const CanvasBoard& board, QPainter& painter, const CanvasRect& bounds,
                  const CanvasExportOptions& options) {
-    renderScene(board, painter, bounds, options, BandedScene{CanvasExportDrawList::make(board), {}, {}, {}, {}},
-                {});
+    renderScene(board, painter, bounds, options,
+                BandedScene{CanvasExportDrawList::make(board), {}, {}, {}, {}}, {});
 }
 
 } // namespace CanvasRasterDrawing
@@ -105,15 +105,15 @@ std::string exportPNG(const CanvasBoard& board, const CanvasExportOptions& optio
     }
     const int threads = CanvasRasterParallel::workerCount();
     // Stored as `scale` pixels per point, so the picture keeps the board's size in points.
-    CanvasRasterPNG::BandedWriter writer(size->width(), size->height(),
-                                         CanvasRasterDrawing::dotsPerMeter(72 * size->width() / bounds.width),
-                                         CanvasRasterDrawing::dotsPerMeter(72 * size->height() / bounds.height));
+    CanvasRasterPNG::BandedWriter writer(
+        size->width(), size->height(), CanvasRasterDrawing::dotsPerMeter(72 * size->width() / bounds.width),
+        CanvasRasterDrawing::dotsPerMeter(72 * size->height() / bounds.height));
     const int bands = CanvasRasterDrawing::bandCount(*size, threads);
-    CanvasRasterDrawing::drawBands(board, *size, bounds, options, bands, threads,
-                                   [&](std::size_t band, const QImage& rows) {
-                                       writer.put(band, CanvasRasterPNG::compressBand(
-                                                            rows, band == 0, band + 1 == static_cast<std::size_t>(bands)));
-                                   });
+    CanvasRasterDrawing::drawBands(
+        board, *size, bounds, options, bands, threads, [&](std::size_t band, const QImage& rows) {
+            writer.put(band, CanvasRasterPNG::compressBand(rows, band == 0,
+                                                           band + 1 == static_cast<std::size_t>(bands)));
+        });
     return writer.finish();
 }
 

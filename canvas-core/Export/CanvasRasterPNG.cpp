@@ -49,8 +49,8 @@ void setU32(std::string& out, std::size_t at, std::uint32_t value) {
 }
 
 std::uint32_t crcOf(std::string_view bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                              bytes.size()));
+    return static_cast<std::uint32_t>(
+        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 // Appends length, type, data and the CRC of type and data.
@@ -248,8 +248,8 @@ std::string encode(const QImage& image, int threadCount) {
     BandedWriter writer(width, height, image.dotsPerMeterX(), image.dotsPerMeterY());
     CanvasRasterParallel::run(strips, threadCount, [&](std::size_t i) {
         const int top = static_cast<int>(i) * rows;
-        const QImage strip(image.constScanLine(top), width, std::min(rows, height - top), image.bytesPerLine(),
-                           image.format());
+        const QImage strip(image.constScanLine(top), width, std::min(rows, height - top),
+                           image.bytesPerLine(), image.format());
         writer.put(i, compressBand(strip, i == 0, i + 1 == strips));
     });
     return writer.finish();

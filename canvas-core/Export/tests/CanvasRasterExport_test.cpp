@@ -328,7 +328,8 @@ TEST_F(RasterExportTest, TextFarLongerThanItsBoxDrawsAsItsStartDoes) {
     }
     const std::string blank(200000, 'x');
     const std::vector<const std::string*> texts = {&words, &blank};
-    for (const CanvasNodeKind kind : {CanvasNodeKind::roundedRect, CanvasNodeKind::wireframeWindow, CanvasNodeKind::frame}) {
+    for (const CanvasNodeKind kind :
+         {CanvasNodeKind::roundedRect, CanvasNodeKind::wireframeWindow, CanvasNodeKind::frame}) {
         for (const std::string* text : texts) {
             SCOPED_TRACE(std::string(rawValue(kind)) + (text == &blank ? " without blanks" : " with words"));
             CanvasBoard full = board("Long");
@@ -879,4 +880,3 @@ TEST_F(RasterExportTest, EveryViewerDrawsTheSvgNodes) {
 }
 
 } // namespace
-
