@@ -1,5 +1,6 @@
 // The studio's change tail (list sync, autosave scheduling, live tile file) that runs on every
 // keystroke and slider step: 200 boards of 200 nodes in the library, a 2,000-node active board.
+#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "Slatehaven/ViewModel/CanvasSuiteLiveTileSink.h"
 
@@ -31,54 +32,15 @@ CanvasBoard makeBoard(int index, int nodes) {
     return board;
 }
 
-// Boards in memory: the tail's cost without the disk (the autosave never falls due here).
-class MemoryStore final : public CanvasStudioStore {
-public:
-    std::vector<CanvasBoard> boards;
-
-    CanvasSettings loadSettings() const override { return {}; }
-    bool saveSettings(const CanvasSettings&) override { return true; }
-    std::vector<CanvasBoard> loadAllBoards() const override { return boards; }
-    std::optional<CanvasBoard> loadBoard(const VornUUID&) const override { return std::nullopt; }
-    bool saveBoard(const CanvasBoard&) override { return true; }
-    bool deleteBoard(const VornUUID&) override { return true; }
-    bool hasBoardFile(const VornUUID&) const override { return false; }
-    CanvasBoard importBoardFile(const std::filesystem::path&) const override { return {}; }
-    std::string exportBoardJSON(const CanvasBoard&) const override { return {}; }
-};
-
-class NoClipboard final : public CanvasClipboardPort {
-public:
-    std::optional<std::string> readText() override { return std::nullopt; }
-    void writeText(std::string_view) override {}
-    void writePNG(std::string_view) override {}
-};
-
-class NoPanels final : public CanvasFilePanelPort {
-public:
-    std::optional<std::filesystem::path> openFile(const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-class NoLoginItem final : public CanvasLoginItemPort {
-public:
-    bool isEnabled() const override { return false; }
-    bool setEnabled(bool) override { return true; }
-};
-
 void BM_AfterBoardMutated(benchmark::State& state) {
-    MemoryStore store;
+    CanvasMemoryStudioStore store; // the autosave never falls due here
     for (int b = 0; b < 200; ++b) {
         store.boards.push_back(makeBoard(b, 200));
     }
     store.boards.insert(store.boards.begin(), makeBoard(1000, 2000));
     VornManualScheduler scheduler;
-    NoClipboard clipboard;
-    NoPanels panels;
+    CanvasInertClipboard clipboard;
+    CanvasInertFilePanels panels;
     // The real tile: one atomic file replacement per change (and a bus signal where a session bus
     // runs). Argument 0 puts the suite folder in memory (/dev/shm), 1 on the temporary folder's
     // disk: replacing a file by rename on ext4 starts its write-back, which waits when the disk is busy.
@@ -89,7 +51,7 @@ void BM_AfterBoardMutated(benchmark::State& state) {
     state.SetLabel(inMemory ? "suite folder in memory" : "suite folder on disk");
     VornSuiteTelemetryBus bus(telemetry);
     CanvasSuiteLiveTileSink tile(bus, static_cast<std::int32_t>(::getpid()));
-    NoLoginItem loginItem;
+    CanvasInertLoginItem loginItem;
     VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
     CanvasStudioViewModel vm(CanvasStudioPorts{
         .store = store,

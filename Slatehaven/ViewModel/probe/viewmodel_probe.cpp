@@ -7,6 +7,7 @@
 //   {"event":"terminated","seconds":S}                    after prepareForTermination at end of input
 // S counts from the start of the program. The program ends at the end of its standard input.
 
+#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "Slatehaven/ViewModel/CanvasSuiteLiveTileSink.h"
 #include "VornKit/Foundation/VornJSONWriter.h"
@@ -21,16 +22,6 @@
 #include <unordered_set>
 
 namespace {
-
-class NoPanels final : public CanvasFilePanelPort {
-public:
-    std::optional<std::filesystem::path> openFile(const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 void printEvent(const char* event, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
     nlohmann::ordered_json line = {{"event", event}};
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
 
     CanvasStudioDiskStore store{CanvasBoardStore()};
     CanvasSystemClipboard clipboard;
-    NoPanels panels;
+    CanvasInertFilePanels panels;
     CanvasSuiteLiveTileSink tile(VornSuiteTelemetryBus::shared(), static_cast<std::int32_t>(::getpid()));
     CanvasSystemLoginItem loginItem;
     CanvasStudioViewModel vm(CanvasStudioPorts{
