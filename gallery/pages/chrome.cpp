@@ -5,9 +5,11 @@
 
 #include "VornKit/Chrome/VornAppMenuController.h"
 #include "VornKit/Chrome/VornFloatingPanel.h"
+#include "VornKit/Chrome/VornLanguagePicker.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Chrome/VornUnifiedTitlebar.h"
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGlassInputField.h"
@@ -23,6 +25,8 @@
 #include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -278,9 +282,85 @@ std::unique_ptr<QWidget> floatingPanelPage(const VornGalleryContext& context) {
     return std::make_unique<FloatingPanelPage>(context);
 }
 
+
+// The settings row: the owner's label beside the untitled picker, and the titled picker. The
+// page keeps its own in-memory preference ("system") so it looks the same on every machine.
+class LanguagePickerPage final : public QWidget {
+public:
+    explicit LanguagePickerPage(const VornGalleryContext& context) {
+        m_defaults.store().setValue(VornLanguages::defaultsKey, "system");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 20);
+        layout->setSpacing(14);
+        auto* card = new VornGlassCard(14, 14);
+        auto* line = new QHBoxLayout;
+        line->addWidget(plain(context.text("Interface Language", "Arayüz Dili"), VornTextStyle::body, G::textPrimary()));
+        line->addStretch(1);
+        line->addWidget(new VornLanguagePicker(context.language));
+        card->contentLayout()->addLayout(line);
+        card->contentLayout()->addWidget(VornGallery::note(context.text("Untitled: 190 to 260 px wide",
+                                                                        "Başlıksız: 190 ile 260 px genişlik")));
+        layout->addWidget(card);
+        auto* wide = new VornLanguagePicker(context.language, std::nullopt, true);
+        layout->addWidget(wide, 0, Qt::AlignLeading);
+        layout->addStretch(1);
+    }
+
+private:
+    VornScopedMemoryDefaults m_defaults;
+};
+
+std::unique_ptr<QWidget> languagePickerPage(const VornGalleryContext& context) {
+    return std::make_unique<LanguagePickerPage>(context);
+}
+
+// The capsule and its menu laid open beneath it.
+class LanguageMenuPage final : public QWidget {
+public:
+    explicit LanguageMenuPage(const VornGalleryContext& context) {
+        m_defaults.store().setValue(VornLanguages::defaultsKey, "system");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 20);
+        auto* top = new QHBoxLayout;
+        m_button = new VornLanguageMenuButton(context.language);
+        top->addWidget(m_button);
+        top->addWidget(new VornLanguageMenuButton(VornLanguage::zhHant));
+        top->addWidget(new VornLanguageMenuButton(VornLanguage::ptPT));
+        top->addStretch(1);
+        layout->addLayout(top);
+        m_open = new QHBoxLayout;
+        layout->addLayout(m_open, 1);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (m_opened) return;
+        m_opened = true;
+        m_button->rebuildMenu();
+        QMenu* menu = m_button->languageMenu();
+        menu->setParent(this, Qt::Widget);
+        m_open->addWidget(menu, 0, Qt::AlignTop);
+        m_open->addStretch(1);
+        menu->show();
+    }
+
+private:
+    VornScopedMemoryDefaults m_defaults;
+    VornLanguageMenuButton* m_button;
+    QHBoxLayout* m_open;
+    bool m_opened = false;
+};
+
+std::unique_ptr<QWidget> languageMenuPage(const VornGalleryContext& context) {
+    return std::make_unique<LanguageMenuPage>(context);
+}
+
 const VornGalleryRegistration unifiedWindow{"chrome.unified-window", {1000, 560}, unifiedWindowPage};
 const VornGalleryRegistration unifiedFullScreen{"chrome.unified-window-fullscreen", {1000, 560}, unifiedFullScreenPage};
 const VornGalleryRegistration menus{"chrome.menus", {620, 420}, menusPage};
+const VornGalleryRegistration languagePicker{"chrome.language-picker", {620, 260}, languagePickerPage};
+const VornGalleryRegistration languageMenu{"chrome.language-menu", {520, 1000}, languageMenuPage};
 const VornGalleryRegistration floatingPanel{"chrome.floating-panel", {640, 320}, floatingPanelPage};
 
 } // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// Where the user picks the interface language: a drop-down for settings screens and a capsule
+// button with a menu. Both offer "System Language (…)" and every language, keep the stored
+// preference in step with the choice and tell their owner the language now in effect. The owner
+// passes its current language in (`setLanguage`) and gets the new one through `onSelect`.
+// Main thread only.
+
+#include "VornKit/Localization/VornLanguage.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+/// Whether the stored preference follows the system, and the two choices both views make.
+class VornLanguagePickerState {
+public:
+    VornLanguagePickerState() { syncFromDefaults(); }
+
+    bool isFollowingSystem() const { return m_isFollowingSystem; }
+    /// Re-reads the stored preference.
+    void syncFromDefaults() { m_isFollowingSystem = VornLanguages::isFollowingSystem(); }
+
+    /// Stores "system", then reports the resolved language while that choice is protected from
+    /// what the callback does.
+    void chooseSystem(const std::function<void(VornLanguage)>& onSelect);
+    /// Stores `language`, then reports it.
+    void chooseLanguage(VornLanguage language, const std::function<void(VornLanguage)>& onSelect);
+
+private:
+    bool m_isFollowingSystem = false;
+};
+
+/// "System Language (<native name of the system language>)" in `language`.
+QString vornSystemLanguageRowLabel(VornLanguage language);
+
+/// Gives `widget` the language's locale (its raw value: "pt-BR", "zh-Hans").
+void vornLocaleEnvironment(QWidget* widget, VornLanguage language);
+/// Gives `widget` the language's writing direction (right to left for ar, fa and he).
+void vornContentLayoutDirection(QWidget* widget, VornLanguage language);
+
+class VornLanguagePicker final : public QComboBox {
+    Q_OBJECT
+public:
+    /// Without a title the picker stays 190–260 px wide; the title ("Language" when empty) is the
+    /// picker's accessible name, a label beside it is the owner's.
+    explicit VornLanguagePicker(VornLanguage language, std::optional<QString> title = std::nullopt,
+                                bool showTitle = false, QWidget* parent = nullptr);
+
+    VornLanguage language() const { return m_language; }
+    void setLanguage(VornLanguage language);
+    QString title() const { return m_title; }
+    bool isFollowingSystem() const { return m_state.isFollowingSystem(); }
+
+    std::function<void(VornLanguage)> onSelect;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void choose(int index);
+
+    VornLanguage m_language;
+    QString m_title;
+    bool m_hasOwnTitle;
+    VornLanguagePickerState m_state;
+    bool m_rebuilding = false;
+};
+
+class VornLanguageMenuButton final : public QToolButton {
+    Q_OBJECT
+public:
+    explicit VornLanguageMenuButton(VornLanguage language, QWidget* parent = nullptr);
+
+    VornLanguage language() const { return m_language; }
+    void setLanguage(VornLanguage language);
+    bool isFollowingSystem() const { return m_state.isFollowingSystem(); }
+    /// The menu, filled afresh each time it opens (and by `rebuildMenu`).
+    QMenu* languageMenu() const { return m_menu; }
+    void rebuildMenu();
+
+    std::function<void(VornLanguage)> onSelect;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VornLanguage m_language;
+    VornLanguagePickerState m_state;
+    QMenu* m_menu;
+};

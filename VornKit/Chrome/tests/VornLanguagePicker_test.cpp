@@ -1,0 +1,120 @@
+#include "VornKit/Chrome/VornLanguagePicker.h"
+
+#include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Foundation/VornDefaults.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstdlib>
+
+namespace {
+
+class LanguagePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override { vornTestApplication(); }
+    void store(const char* value) { defaults.store().setValue(VornLanguages::defaultsKey, value); }
+    std::string stored() { return defaults.store().stringValue(VornLanguages::defaultsKey).value_or(""); }
+    VornScopedMemoryDefaults defaults;
+};
+
+TEST_F(LanguagePickerTest, ShowsTheStoredPreference) {
+    struct Case {
+        const char* stored;
+        const char* environment;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"System", "de", "System Language (Deutsch)"},
+        {"tr", "de", "Türkçe (Turkish)"},
+        {"system", "xx", "System Language (English)"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.stored);
+        setenv("LANGUAGE", item.environment, 1);
+        store(item.stored);
+        VornLanguagePicker picker(VornLanguages::current());
+        picker.show();
+        EXPECT_EQ(picker.currentText(), item.shown);
+        EXPECT_EQ(picker.count(), 39);
+        EXPECT_GE(picker.width(), 190);
+        EXPECT_LE(picker.width(), 260);
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+TEST_F(LanguagePickerTest, SystemChoiceSurvivesTheOwnersSetCurrent) {
+    for (const char* environment : {"tr", "xx"}) {
+        SCOPED_TRACE(environment);
+        setenv("LANGUAGE", environment, 1);
+        store("fr");
+        std::vector<VornLanguage> reported;
+        VornLanguagePicker picker(VornLanguage::fr);
+        picker.onSelect = [&](VornLanguage chosen) {
+            reported.push_back(chosen);
+            VornLanguages::setCurrent(VornLanguage::de);
+        };
+        picker.show();
+        picker.setCurrentIndex(0);
+        emit picker.activated(0);
+        EXPECT_EQ(stored(), "system");
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0], std::string(environment) == "tr" ? VornLanguage::tr : VornLanguage::en);
+
+        const int german = picker.findData(static_cast<int>(VornLanguage::de));
+        picker.onSelect = [&](VornLanguage chosen) { picker.setLanguage(chosen); };
+        picker.setCurrentIndex(german);
+        emit picker.activated(german);
+        EXPECT_EQ(stored(), "de");
+        EXPECT_FALSE(picker.isFollowingSystem());
+        EXPECT_EQ(picker.currentText(), "Deutsch (German)");
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+TEST_F(LanguagePickerTest, MenuButtonHasExactlyOneCheck) {
+    setenv("LANGUAGE", "en", 1);
+    const auto checks = [](const VornLanguageMenuButton& button) {
+        QStringList checked;
+        for (const QAction* action : button.languageMenu()->actions())
+            if (!action->icon().isNull()) checked << action->text();
+        return checked;
+    };
+    store("system");
+    VornLanguageMenuButton button(VornLanguage::en);
+    button.show();
+    button.rebuildMenu();
+    EXPECT_EQ(checks(button), QStringList{"System Language (English)"});
+    EXPECT_EQ(button.toolTip(), "Language");
+
+    std::vector<VornLanguage> reported;
+    button.onSelect = [&](VornLanguage chosen) {
+        reported.push_back(chosen);
+        button.setLanguage(chosen);
+    };
+    for (QAction* action : button.languageMenu()->actions())
+        if (action->text() == "Türkçe (Turkish)") action->trigger();
+    button.rebuildMenu();
+    EXPECT_EQ(checks(button), QStringList{"Türkçe (Turkish)"});
+    EXPECT_EQ(button.toolTip(), "Dil");
+    EXPECT_EQ(button.languageMenu()->actions().at(0)->text(), "Sistem Dili (English)");
+    EXPECT_EQ(stored(), "tr");
+    EXPECT_EQ(reported, std::vector<VornLanguage>{VornLanguage::tr});
+}
+
+TEST_F(LanguagePickerTest, ContentDirectionAndLocale) {
+    QWidget widget;
+    for (VornLanguage language : {VornLanguage::he, VornLanguage::ar, VornLanguage::fa}) {
+        vornContentLayoutDirection(&widget, language);
+        EXPECT_EQ(widget.layoutDirection(), Qt::RightToLeft);
+    }
+    vornContentLayoutDirection(&widget, VornLanguage::tr);
+    EXPECT_EQ(widget.layoutDirection(), Qt::LeftToRight);
+    vornLocaleEnvironment(&widget, VornLanguage::ptBR);
+    EXPECT_EQ(widget.locale().name(), "pt_BR");
+}
+
+} // namespace
