@@ -32,6 +32,7 @@ protected:
         m_before = openDescriptors();
         m_listener = VornLoopbackHTTP::bindEphemeralLoopback();
         m_signal = std::make_shared<VornLoopbackCancelSignal>();
+        m_waiting = openDescriptors();
     }
     void TearDown() override {
         VornLoopbackHTTP::closeDescriptor(m_listener.fd);
@@ -54,6 +55,7 @@ protected:
     VornScopedMemoryDefaults m_defaults;
     VornLoopbackListener m_listener;
     std::shared_ptr<VornLoopbackCancelSignal> m_signal;
+    std::set<std::string> m_waiting; // with the listener and the signal's pipe open
 
 private:
     std::set<std::string> m_before;
@@ -182,6 +184,7 @@ TEST_F(LoopbackWait, RefusalsCountOnlyWithTheMatchingState) {
         EXPECT_EQ(answer, c.page);
         EXPECT_EQ(failure(future), c.error);
         EXPECT_FALSE(m_signal->isCancelled()) << "a failed wait fired the signal for the next one";
+        EXPECT_EQ(openDescriptors(), m_waiting) << "the ending left a descriptor open";
     }
     const std::string declined = VornLoopbackPages::declined("a<b&c", VornLanguage::en);
     EXPECT_NE(declined.find("a&lt;b&amp;c"), std::string::npos);
