@@ -32,6 +32,10 @@ CanvasBoard makeBoard(int index, int nodes) {
     return board;
 }
 
+// Argument 0: the suite folder in memory (/dev/shm) or on the temporary folder's disk, where
+// replacing a file by rename starts its write-back (ext4), which waits while the disk is busy.
+// Argument 1: a slider step on a node (the tile's texts stay) or a keystroke in the board title
+// (every change rewrites the tile).
 void BM_AfterBoardMutated(benchmark::State& state) {
     CanvasMemoryStudioStore store; // the autosave never falls due here
     for (int b = 0; b < 200; ++b) {
@@ -39,18 +43,18 @@ void BM_AfterBoardMutated(benchmark::State& state) {
     }
     store.boards.insert(store.boards.begin(), makeBoard(1000, 2000));
     VornManualScheduler scheduler;
+    VornTimerScheduler clock; // the tile's refresh interval runs on real time
     CanvasInertClipboard clipboard;
     CanvasInertFilePanels panels;
-    // The real tile: one atomic file replacement per change (and a bus signal where a session bus
-    // runs). Argument 0 puts the suite folder in memory (/dev/shm), 1 on the temporary folder's
-    // disk: replacing a file by rename on ext4 starts its write-back, which waits when the disk is busy.
     const bool inMemory = state.range(0) == 0 && std::filesystem::is_directory("/dev/shm");
+    const bool titleKeystrokes = state.range(1) == 1;
     const std::filesystem::path telemetry =
         (inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
         ("slatehaven-bench-telemetry-" + std::to_string(::getpid()));
-    state.SetLabel(inMemory ? "suite folder in memory" : "suite folder on disk");
+    state.SetLabel(std::string(inMemory ? "suite folder in memory" : "suite folder on disk") +
+                   (titleKeystrokes ? ", title keystrokes" : ", slider steps"));
     VornSuiteTelemetryBus bus(telemetry);
-    CanvasSuiteLiveTileSink tile(bus, static_cast<std::int32_t>(::getpid()));
+    CanvasSuiteLiveTileSink tile(bus, static_cast<std::int32_t>(::getpid()), clock);
     CanvasInertLoginItem loginItem;
     VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
     CanvasStudioViewModel vm(CanvasStudioPorts{
@@ -65,15 +69,19 @@ void BM_AfterBoardMutated(benchmark::State& state) {
     const VornUUID nodeID = vm.engine().board.nodes[1000].id;
     int step = 0;
     for (auto _ : state) {
-        // One slider step on a node, as the inspector makes it, then the tail.
-        vm.engine().updateNode(nodeID, false,
-                               [&](CanvasNode& node) { node.opacity = 0.5 + (++step % 50) / 100.0; });
+        ++step;
+        if (titleKeystrokes) {
+            vm.engine().board.title = step % 2 == 0 ? "Roadmap" : "Roadmap!";
+        } else {
+            vm.engine().updateNode(nodeID, false,
+                                   [&](CanvasNode& node) { node.opacity = 0.5 + (step % 50) / 100.0; });
+        }
         vm.afterBoardMutated();
     }
     std::error_code ignored;
     std::filesystem::remove_all(telemetry, ignored);
 }
-BENCHMARK(BM_AfterBoardMutated)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AfterBoardMutated)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

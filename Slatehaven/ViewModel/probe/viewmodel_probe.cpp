@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     CanvasStudioDiskStore store{CanvasBoardStore()};
     CanvasSystemClipboard clipboard;
     CanvasInertFilePanels panels;
-    CanvasSuiteLiveTileSink tile(VornSuiteTelemetryBus::shared(), static_cast<std::int32_t>(::getpid()));
+    CanvasSuiteLiveTileSink tile(VornSuiteTelemetryBus::shared(), static_cast<std::int32_t>(::getpid()),
+                                 scheduler);
     CanvasSystemLoginItem loginItem;
     CanvasStudioViewModel vm(CanvasStudioPorts{
         .store = store,

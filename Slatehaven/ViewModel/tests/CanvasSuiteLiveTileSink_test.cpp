@@ -29,7 +29,7 @@ TEST(CanvasSuiteLiveTile, FileCarriesTheLibraryAndGoesAtTermination) {
     studio.seed(board("Roadmap", 0, 3, 2));
     const std::filesystem::path telemetry = studio.temp() / "SuiteTelemetry";
     VornSuiteTelemetryBus bus(telemetry);
-    CanvasSuiteLiveTileSink sink(bus, static_cast<std::int32_t>(::getpid()));
+    CanvasSuiteLiveTileSink sink(bus, static_cast<std::int32_t>(::getpid()), studio.scheduler);
     CanvasStudioViewModel vm(CanvasStudioPorts{
         .store = studio.store,
         .scheduler = studio.scheduler,
@@ -62,4 +62,30 @@ TEST(CanvasSuiteLiveTile, FileCarriesTheLibraryAndGoesAtTermination) {
     vm.prepareForTermination();
     EXPECT_FALSE(tileFile(telemetry));
     EXPECT_EQ(studio.store.disk().loadBoard(vm.activeBoard().id)->title, "Last");
+}
+
+TEST(CanvasSuiteLiveTile, UnchangedTextsAreRewrittenOnlyAfterASecond) {
+    VornTest::TemporaryFolder temp;
+    VornManualScheduler clock;
+    VornSuiteTelemetryBus bus(temp.path());
+    CanvasSuiteLiveTileSink sink(bus, static_cast<std::int32_t>(::getpid()), clock);
+    const CanvasLiveTileContent content{
+        .title = "A", .primaryMetric = "1 Board", .secondaryMetric = "A · 0N / 0E"};
+    const auto file = temp.path() / "LiveTiles" / "slatehaven.json";
+
+    sink.publishTile(content);
+    std::filesystem::remove(file);
+    clock.advance(0.9);
+    sink.publishTile(content);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the same texts within a second";
+    clock.advance(0.1);
+    sink.publishTile(content);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "refreshed after a second";
+
+    std::filesystem::remove(file);
+    sink.publishTile({.title = "B", .primaryMetric = "1 Board", .secondaryMetric = "B · 0N / 0E"});
+    EXPECT_TRUE(std::filesystem::exists(file)) << "new texts go out at once";
+    sink.clearTile();
+    sink.publishTile({.title = "B", .primaryMetric = "1 Board", .secondaryMetric = "B · 0N / 0E"});
+    EXPECT_TRUE(std::filesystem::exists(file)) << "a cleared tile comes back on the next publish";
 }
