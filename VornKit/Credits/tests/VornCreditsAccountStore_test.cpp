@@ -373,6 +373,16 @@ TEST_F(CreditsStore, BrowserSignInRedeemsTheCodeWithItsVerifier) {
         }
         EXPECT_TRUE(vornAwaitCondition([&] { return pipesAndListeners() == before; }));
     }
+    // With the shared store to sync, the sign-in ends after its refresh.
+    QFuture<std::string> synced =
+        manager->startOneClickSignIn("https://portal.example", 30, false, true, [&](const QUrl& url) { connect = url; });
+    const QUrlQuery query(connect);
+    Browser browser(static_cast<std::uint16_t>(QUrl(query.queryItemValue("redirect_uri", QUrl::FullyDecoded)).port()),
+                    browserGet("/?code=C&state=" + query.queryItemValue("state").toStdString()));
+    EXPECT_EQ(vornOutcome(synced).value, "T");
+    EXPECT_TRUE(VornCreditsAccountStore::shared().lastSyncedAt().has_value());
+    EXPECT_EQ(browser.answer(), VornLoopbackPages::connected(VornLanguage::en));
+
     EXPECT_EQ(vornOutcome(manager->startOneClickSignIn("http://portal.example", 30, true, false))
                   .errorAs<VornCreditsError>()
                   ->code(),
