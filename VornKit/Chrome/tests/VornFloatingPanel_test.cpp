@@ -47,6 +47,8 @@ TEST(FloatingPanelPlacement, AnchorAndCentredTable) {
 
 class PanelTest : public ::testing::Test {
 protected:
+    // Before any fixture member: a derived fixture may hold widgets, and ctest runs each test alone.
+    PanelTest() { vornTestApplication(); }
     void SetUp() override { vornTestApplication(); }
 };
 
