@@ -1,10 +1,17 @@
 // The canvas's per-event work on a 20,000-node board: one hover event (node and port hit tests)
-// and one drag update (snapped move of one node against every other). Run from a Release build.
+// and one drag update (snapped move of one node against every other); and one whole frame (drawing
+// pass plus minimap) into a 1920 x 1080 picture for boards of 500 to 20,000 nodes, all on screen at
+// zoom 0.15 or a window of it at zoom 1. Run from a Release build.
 
+#include "Slatehaven/Canvas/CanvasDrawingPass.h"
+#include "Slatehaven/Canvas/CanvasMinimapView.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
 #include "bench/BenchCanvasBoard.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -33,6 +40,32 @@ void BM_DragUpdate(benchmark::State& state) {
     canvas.controller->pointerReleased(press);
 }
 BENCHMARK(BM_DragUpdate)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Arguments: node count, zoom in hundredths.
+void BM_Frame(benchmark::State& state) {
+    CanvasDocumentEngine engine(benchCanvasBoard(static_cast<int>(state.range(0))), 10);
+    engine.board.viewport = CanvasViewport(20, 20, static_cast<double>(state.range(1)) / 100);
+    engine.selectNode(engine.board.nodes[3].id, false);
+    CanvasInteractionState overlays;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        CanvasDrawingPass::drawBackdrop(painter, engine.board.theme, QRectF(0, 0, 1920, 1080));
+        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays}, QSizeF(1920, 1080));
+        painter.translate(1920 - 186, 1080 - 126);
+        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080});
+    }
+}
+BENCHMARK(BM_Frame)
+    ->Args({500, 15})
+    ->Args({2000, 15})
+    ->Args({5000, 15})
+    ->Args({20000, 15})
+    ->Args({500, 100})
+    ->Args({2000, 100})
+    ->Args({5000, 100})
+    ->Args({20000, 100})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,7 @@ class QPainter;
 
 struct CanvasDrawingInputs {
     const CanvasDocumentEngine& engine;
-    std::optional<VornUUID> editingNodeID;
+    std::optional<VornUUID> editingNodeID = std::nullopt;
     CanvasTool activeTool = CanvasTool::select;
     /// The gesture's overlays; none draws no overlay of a gesture.
     const CanvasInteractionState* state = nullptr;

@@ -60,13 +60,19 @@ CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
 }
 
 void CanvasMinimapView::paintEvent(QPaintEvent*) {
+    static const CanvasBoard empty;
     QPainter painter(this);
+    drawMap(painter, m_board != nullptr ? *m_board : empty, m_viewportSize);
+}
+
+void CanvasMinimapView::drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), QSizeF(minimapSize));
     vornFillRounded(painter, bounds, 10, vornColor(0x0B122E, 0.86));
-    if (m_board != nullptr && m_board->viewport.zoom > 0) {
-        const CanvasMinimapGeometry g = geometryNow();
-        for (const CanvasNode& node : m_board->nodes) {
+    if (board.viewport.zoom > 0) {
+        const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(board, viewportSize, QSizeF(minimapSize));
+        for (const CanvasNode& node : board.nodes) {
             const QPointF at = g.mapPoint({node.frame.x, node.frame.y});
             const QRectF mark(at.x(), at.y(), std::max(g.scale * node.frame.width, 3.0),
                               std::max(g.scale * node.frame.height, 2.5));
@@ -79,6 +85,7 @@ void CanvasMinimapView::paintEvent(QPaintEvent*) {
         painter.drawRect(g.visibleArea);
     }
     vornStrokeInside(painter, bounds, 10, VornGlassTokens::borderSubtle());
+    painter.restore();
 }
 
 void CanvasMinimapView::jump(QPointF at) {

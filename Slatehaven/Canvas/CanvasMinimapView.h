@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 /// Where the map shows what: the world rectangle shown, its scale and offsets in the map.
 struct CanvasMinimapGeometry {
     CanvasRect bounds;
@@ -34,6 +36,8 @@ public:
     void setBoard(const CanvasBoard* board, CanvasSize viewportSize);
     void setOnJumpToWorldPoint(std::function<void(CanvasPoint)> jump) { m_onJump = std::move(jump); }
     CanvasMinimapGeometry geometryNow() const;
+    /// The map of `board` seen in a canvas of `viewportSize`, at the painter's origin.
+    static void drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize);
 
     QSize sizeHint() const override { return minimapSize; }
 

@@ -1,0 +1,205 @@
+// The renderer's measures and pixel probes of the drawing pass in a QImage.
+
+#include "Slatehaven/Canvas/CanvasDrawingPass.h"
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
+#include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+#include "VornKit/Design/VornWidgetSnapshot.h"
+#include "bench/BenchCanvasBoard.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using StudioTest::node;
+
+namespace {
+
+const bool widgetsReady = (CanvasTest::ensureWidgets(), true);
+
+QImage blank(int w = 400, int h = 300) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The pass over `engine` into a transparent image (no backdrop).
+QImage pass(const CanvasDocumentEngine& engine, CanvasTool tool = CanvasTool::select,
+            const CanvasInteractionState* state = nullptr, QSize size = {400, 300}, bool cull = true) {
+    QImage image = blank(size.width(), size.height());
+    QPainter painter(&image);
+    CanvasDrawingPass::draw(painter, {.engine = engine, .activeTool = tool, .state = state, .cull = cull},
+                            QSizeF(size));
+    return image;
+}
+
+CanvasDocumentEngine engineOf(std::vector<CanvasNode> nodes, std::vector<CanvasEdge> edges = {},
+                              CanvasGridStyle grid = CanvasGridStyle::none) {
+    CanvasBoard board;
+    board.nodes = std::move(nodes);
+    board.edges = std::move(edges);
+    board.gridStyle = grid;
+    return CanvasDocumentEngine(std::move(board), 10);
+}
+
+CanvasNode solid(std::string title, CanvasRect frame, std::uint32_t fill, std::int64_t z = 0,
+                 CanvasNodeKind kind = CanvasNodeKind::rectangle) {
+    CanvasNode n = node(std::move(title), frame, kind);
+    n.fillHex = fill;
+    n.strokeHex = 0x00FF00;
+    n.textHex = 0xFFFFFF;
+    n.cornerRadius = 0;
+    n.zIndex = z;
+    return n;
+}
+
+int alphaAt(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y));
+}
+
+// The largest alpha in a rectangle of the image.
+int maxAlpha(const QImage& image, QRect area) {
+    int best = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            best = std::max(best, qAlpha(image.pixel(x, y)));
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(CanvasShapeRenderer, Measures) {
+    CanvasNode rounded = node("R", {0, 0, 40, 30});
+    rounded.cornerRadius = 24;
+    EXPECT_EQ(CanvasShapeRenderer::cornerRadius(rounded), 15);
+
+    const CanvasNode cylinder = node("C", {0, 0, 100, 50}, CanvasNodeKind::cylinder);
+    EXPECT_DOUBLE_EQ(CanvasShapeRenderer::cylinderCap(cylinder), 9);
+    EXPECT_DOUBLE_EQ(CanvasShapeRenderer::textShift(cylinder), 5);
+    EXPECT_EQ(CanvasShapeRenderer::textShift(rounded), 0);
+
+    CanvasNode frame = node("Group", {0, 0, 400, 300}, CanvasNodeKind::frame);
+    EXPECT_EQ(CanvasShapeRenderer::framePillWidth(frame), 92);
+    frame.frame.width = 100;
+    EXPECT_EQ(CanvasShapeRenderer::framePillWidth(frame), 76);
+
+    EXPECT_EQ(CanvasShapeRenderer::labelPillWidth("  A  "), 44);
+    EXPECT_FALSE(CanvasShapeRenderer::labelPillWidth(" \n \t "));
+    EXPECT_DOUBLE_EQ(*CanvasShapeRenderer::labelPillWidth("Twelve chars"), 12 * 7.2 + 18);
+
+    EXPECT_DOUBLE_EQ(CanvasShapeRenderer::portRadius(1, false), 5.2);
+    EXPECT_DOUBLE_EQ(CanvasShapeRenderer::portRadius(1, true), 7.54);
+    EXPECT_DOUBLE_EQ(CanvasShapeRenderer::portRadius(0.15, false), 26);
+
+    EXPECT_FALSE(CanvasShapeRenderer::textBox(node("T", {0, 0, 30, 20})));
+    EXPECT_EQ(*CanvasShapeRenderer::textBox(node("T", {0, 0, 100, 60})), QRectF(10, 8, 80, 44));
+}
+
+TEST(CanvasShapeRenderer, NodeOpacityHalvesFillOutlineAndTextAndEndsWithTheNode) {
+    CanvasNode faint = solid("", {10, 10, 100, 60}, 0xFF0000);
+    faint.strokeWidth = 6;
+    faint.opacity = 0.5;
+    CanvasNode label = node("WWWW", {10, 100, 200, 60}, CanvasNodeKind::text);
+    label.textHex = 0xFFFFFF;
+    label.fontSize = 30;
+    CanvasNode whole = solid("", {200, 10, 100, 60}, 0xFF0000);
+
+    for (const double opacity : {1.0, 0.5}) {
+        label.opacity = opacity;
+        QImage image = blank();
+        QPainter painter(&image);
+        CanvasShapeRenderer::drawNode(painter, faint, false, false);
+        CanvasShapeRenderer::drawNode(painter, label, false, false);
+        CanvasShapeRenderer::drawNode(painter, whole, false, false);
+        painter.end();
+        EXPECT_NEAR(alphaAt(image, 60, 40), 128, 2) << "fill";
+        EXPECT_NEAR(alphaAt(image, 8, 40), 128, 2) << "outline, outside the fill";
+        EXPECT_EQ(alphaAt(image, 250, 40), 255) << "the next node";
+        const int text = maxAlpha(image, {20, 100, 190, 60});
+        EXPECT_NEAR(text, 255 * opacity, 3) << opacity;
+    }
+}
+
+TEST(CanvasShapeRenderer, FrameFillsAtAThirdOfItsColour) {
+    CanvasNode frame = solid("", {0, 0, 200, 200}, 0x112233, 0, CanvasNodeKind::frame);
+    QImage image = blank();
+    QPainter painter(&image);
+    CanvasShapeRenderer::drawNode(painter, frame, false, false);
+    painter.end();
+    const QColor c = QColor::fromRgba(qUnpremultiply(image.pixel(100, 150)));
+    EXPECT_NEAR(c.alpha(), 0.36 * 255, 1.5);
+    EXPECT_NEAR(c.red(), 0x11, 2);
+    EXPECT_NEAR(c.green(), 0x22, 2);
+    EXPECT_NEAR(c.blue(), 0x33, 2);
+}
+
+TEST(CanvasDrawingPass, GridSpacingOriginAndDots) {
+    const std::pair<double, double> spacing[] = {{1, 28}, {0.3, 16.8}, {0.15, 16.8}, {3, 84}, {3.5, 49}, {5, 70}};
+    for (const auto& [zoom, expected] : spacing) {
+        EXPECT_NEAR(CanvasDrawingPass::gridSpacing(zoom), expected, 1e-9) << zoom;
+    }
+    EXPECT_EQ(CanvasDrawingPass::gridOrigin(-50, 28), -22);
+    EXPECT_EQ(CanvasDrawingPass::dotDiameter(0.449), 1.5);
+    EXPECT_EQ(CanvasDrawingPass::dotDiameter(0.45), 2.1);
+
+    // Drawn: offset -50 puts the vertical lines at -22 (off screen), 6, 34 ...
+    CanvasDocumentEngine engine = engineOf({}, {}, CanvasGridStyle::lines);
+    engine.board.viewport = CanvasViewport(-50, 0, 1);
+    const QImage image = pass(engine);
+    const int row = 14; // between the horizontal lines at 0 and 28
+    EXPECT_GT(alphaAt(image, 6, row), 0);
+    EXPECT_GT(alphaAt(image, 34, row), 0);
+    for (int x : {0, 2, 10, 20, 30}) {
+        EXPECT_EQ(alphaAt(image, x, row), 0) << x;
+    }
+}
+
+TEST(CanvasDrawingPass, FramesUnderEdgesUnderOtherNodesWhateverTheZIndex) {
+    const CanvasNode frame = solid("", {0, 0, 400, 300}, 0x0000FF, 10, CanvasNodeKind::frame);
+    const CanvasNode box = solid("", {150, 100, 100, 100}, 0xFF0000, 1);
+    const CanvasNode left = solid("", {20, 135, 30, 30}, 0xFF0000, 2);
+    const CanvasNode right = solid("", {350, 135, 30, 30}, 0xFF0000, 3);
+    CanvasEdge line = StudioTest::edge(left, right);
+    line.strokeHex = 0xFFFF00;
+    line.strokeWidth = 4;
+    line.endArrow = ArrowheadKind::none;
+    const QImage image = pass(engineOf({frame, box, left, right}, {line}));
+    EXPECT_EQ(QColor(image.pixel(100, 150)).rgb() & 0xFFFFFF, 0xFFFF00u) << "edge over the frame";
+    EXPECT_EQ(QColor(image.pixel(200, 150)).rgb() & 0xFFFFFF, 0xFF0000u) << "rectangle over the edge";
+}
+
+TEST(CanvasDrawingPass, HandlesForOneSelectedNodeAndPortsOnlyForSelectAndConnector) {
+    CanvasDocumentEngine engine = engineOf({solid("", {100, 100, 100, 60}, 0x000000), solid("", {250, 100, 60, 60}, 0x000000)});
+    engine.selectNode(engine.board.nodes[0].id, false);
+    const QRgb white = qRgb(255, 255, 255);
+    // The top-left handle's centre is the frame's corner; the corner handles are white only with handles.
+    EXPECT_EQ(pass(engine).pixel(100, 100), white);
+    engine.selectNode(engine.board.nodes[1].id, true);
+    EXPECT_NE(pass(engine).pixel(100, 100), white);
+
+    CanvasInteractionState state;
+    engine.clearSelection();
+    state.setHoveredNodeID(engine.board.nodes[0].id);
+    const QColor port = QColor(0x7C, 0xA4, 0xFF);
+    for (const CanvasTool tool : {CanvasTool::select, CanvasTool::connector, CanvasTool::pan, CanvasTool::rectangle}) {
+        const bool shows = tool == CanvasTool::select || tool == CanvasTool::connector;
+        EXPECT_EQ(QColor(pass(engine, tool, &state).pixel(150, 100)) == port, shows) << rawValue(tool);
+    }
+}
+
+TEST(CanvasDrawingPass, CulledPassMatchesTheFullPass) {
+    CanvasDocumentEngine engine(benchCanvasBoard(2000), 10);
+    engine.selectNode(engine.board.nodes[42].id, false);
+    const CanvasViewport viewports[] = {CanvasViewport(0, 0, 1), CanvasViewport(-1500, -900, 0.6),
+                                        CanvasViewport(-4000, -2000, 2.5), CanvasViewport(300, 200, 0.15),
+                                        CanvasViewport(-7003.5, -5011.25, 1.3)};
+    for (const CanvasViewport& viewport : viewports) {
+        engine.board.viewport = viewport;
+        const QImage culled = pass(engine, CanvasTool::select, nullptr, {640, 400}, true);
+        const QImage full = pass(engine, CanvasTool::select, nullptr, {640, 400}, false);
+        EXPECT_TRUE(culled == full) << viewport.offsetX << " " << viewport.zoom;
+        EXPECT_FALSE(vornIsBlank(culled));
+    }
+}

@@ -1,0 +1,201 @@
+// The canvas widget offscreen: first appearance, mouse gestures, lost presses, the minimap, the
+// status pill and the inline label card.
+
+#include "Slatehaven/Canvas/CanvasInlineEditorCard.h"
+#include "Slatehaven/Canvas/CanvasMinimapView.h"
+#include "Slatehaven/Canvas/CanvasStatusPill.h"
+#include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using StudioTest::board;
+using StudioTest::node;
+
+namespace {
+
+const bool widgetsReady = (CanvasTest::ensureWidgets(), true);
+
+CanvasBoard boardAt(double offsetX, double offsetY, int nodes = 2) {
+    CanvasBoard b = board("Board", 0, nodes, 0);
+    b.viewport = CanvasViewport(offsetX, offsetY, 1);
+    return b;
+}
+
+// A view model started on `b` and a canvas of 980 × 640 over it, not shown yet.
+struct Rig {
+    explicit Rig(const CanvasBoard& b) {
+        studio.seed(b);
+        studio.start();
+        view = std::make_unique<InfiniteCanvasView>(*studio.vm, studio.scheduler);
+        view->resize(980, 640);
+    }
+    void show() {
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    CanvasDocumentEngine& engine() { return studio.vm->engine(); }
+
+    StudioTest::Studio studio;
+    std::unique_ptr<InfiniteCanvasView> view;
+};
+
+} // namespace
+
+TEST(InfiniteCanvasView, FirstShowFitsOnlyABoardExactlyAtTheOrigin) {
+    for (const double offsetY : {0.0, 0.001}) {
+        SCOPED_TRACE(offsetY);
+        Rig rig(boardAt(0, offsetY));
+        const std::size_t pending = rig.studio.scheduler.pendingCount();
+        rig.show();
+        EXPECT_EQ(rig.studio.vm->canvasViewportSize(), (CanvasSize{980, 640}));
+        const bool fitted = offsetY == 0;
+        EXPECT_EQ(rig.engine().board.viewport != CanvasViewport(0, offsetY, 1), fitted);
+        EXPECT_EQ(rig.studio.scheduler.pendingCount(), pending + (fitted ? 1 : 0));
+    }
+    // An empty board keeps its viewport; a resize only reports the new size.
+    Rig rig(boardAt(0, 0, 0));
+    rig.show();
+    EXPECT_EQ(rig.engine().board.viewport, CanvasViewport(0, 0, 1));
+    rig.view->resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.studio.vm->canvasViewportSize(), (CanvasSize{700, 500}));
+    EXPECT_EQ(rig.engine().board.viewport, CanvasViewport(0, 0, 1));
+}
+
+TEST(InfiniteCanvasView, AMouseDragIsOneUndoStepAndALostGrabEndsTheGesture) {
+    Rig rig(boardAt(10, 10));
+    rig.show();
+    const CanvasRect before = rig.engine().board.nodes[0].frame; // (0, 0, 120, 60) at offset 10
+    QTest::mousePress(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseMove(rig.view.get(), QPoint(90, 60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 80), QPointF(140, 80), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.view.get(), &move);
+    QTest::mouseRelease(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 80));
+    EXPECT_EQ(rig.engine().board.nodes[0].frame.x, before.x + 100);
+    EXPECT_EQ(rig.engine().board.nodes[0].frame.y, before.y + 40);
+    EXPECT_EQ(rig.engine().undoCount(), 1);
+    EXPECT_TRUE(rig.view->interactionState().isIdle());
+
+    QTest::mousePress(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 80));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(160, 80), QPointF(160, 80), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.view.get(), &drag);
+    ASSERT_FALSE(rig.view->interactionState().isIdle());
+    QEvent ungrab(QEvent::UngrabMouse);
+    QCoreApplication::sendEvent(rig.view.get(), &ungrab);
+    EXPECT_TRUE(rig.view->interactionState().isIdle());
+    EXPECT_FALSE(rig.view->controller().gestureActive());
+    EXPECT_EQ(rig.engine().board.nodes[0].frame.x, before.x + 120);
+    EXPECT_EQ(rig.engine().undoCount(), 2);
+}
+
+TEST(InfiniteCanvasView, AMinimapPressRecentresWithoutReachingTheCanvasGesture) {
+    Rig rig(boardAt(0, 0, 0));
+    rig.show();
+    CanvasMinimapView* map = rig.view->minimap();
+    const std::size_t pending = rig.studio.scheduler.pendingCount();
+    const CanvasPoint target = map->geometryNow().worldPoint(QPointF(86, 56));
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, QPoint(86, 56));
+    EXPECT_FALSE(rig.view->controller().gestureActive());
+    EXPECT_FALSE(rig.view->interactionState().marqueeRectWorld());
+    const CanvasViewport& v = rig.engine().board.viewport;
+    EXPECT_NEAR(v.offsetX, 490 - target.x, 1e-9);
+    EXPECT_NEAR(v.offsetY, 320 - target.y, 1e-9);
+    EXPECT_EQ(rig.studio.scheduler.pendingCount(), pending);
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, QPoint(86, 56));
+}
+
+TEST(CanvasMinimap, EmptyBoardGeometry) {
+    const CanvasBoard empty = boardAt(0, 0, 0);
+    const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(empty, {1000, 600}, QSizeF(172, 112));
+    EXPECT_EQ(g.bounds, (CanvasRect{-120, -120, 1240, 840}));
+    EXPECT_NEAR(g.scale, 4.0 / 35, 1e-12);
+    EXPECT_NEAR(g.visibleArea.x(), 28.86, 0.005);
+    EXPECT_NEAR(g.visibleArea.y(), 21.71, 0.005);
+    EXPECT_NEAR(g.visibleArea.width(), 114.29, 0.005);
+    EXPECT_NEAR(g.visibleArea.height(), 68.57, 0.005);
+    const CanvasPoint centre = g.worldPoint(QPointF(86, 56));
+    EXPECT_NEAR(centre.x, 500, 1e-9);
+    EXPECT_NEAR(centre.y, 300, 1e-9);
+
+    // Zoomed in: the bounds use at least 100 world units, the drawn area the true size.
+    CanvasBoard close = empty;
+    close.viewport = CanvasViewport(0, 0, 5);
+    const CanvasMinimapGeometry z = CanvasMinimapGeometry::make(close, {400, 300}, QSizeF(172, 112));
+    EXPECT_EQ(z.bounds, (CanvasRect{-120, -120, 340, 340}));
+    EXPECT_NEAR(z.visibleArea.width(), std::max(z.scale * 80, 10.0), 1e-9);
+    EXPECT_NEAR(z.visibleArea.height(), std::max(z.scale * 60, 8.0), 1e-9);
+}
+
+TEST(CanvasStatusPill, ZoomCountsAndSnapIndicator) {
+    const std::pair<double, const char*> zooms[] = {{0.225, "23%"}, {1, "100%"}, {5, "500%"}, {0.15, "15%"}};
+    for (const auto& [zoom, text] : zooms) {
+        EXPECT_EQ(CanvasStatusPill::zoomText(zoom), QString::fromLatin1(text));
+    }
+    CanvasStatusPill pill;
+    pill.setContent(1, 3, 2, true, VornLanguage::tr);
+    EXPECT_EQ(pill.countsText(), QStringLiteral("3 düğüm · 2 bağlantı"));
+    EXPECT_EQ(pill.snapText(), QStringLiteral("Hizala"));
+    EXPECT_EQ(pill.visibleItemCount(), 5);
+    pill.setContent(1, 1, 0, false, VornLanguage::en);
+    EXPECT_EQ(pill.countsText(), QStringLiteral("1 nodes · 0 edges"));
+    EXPECT_EQ(pill.visibleItemCount(), 3);
+}
+
+TEST(CanvasInlineEditor, PlacementWidthAndClamps) {
+    struct Case {
+        CanvasRect frame;
+        double width;
+        QPointF centre;
+    };
+    const Case cases[] = {
+        {{100, 200, 100, 40}, 220, {150, 220}},
+        {{100, 200, 400, 40}, 360, {300, 220}},
+        {{900, 300, 100, 40}, 220, {854, 320}},   // right edge of a 980-wide canvas
+        {{400, -50, 100, 40}, 220, {450, 84}},    // near the top
+        {{400, 620, 100, 40}, 220, {450, 556}},   // near the bottom of 640
+        {{400, 200, -30, -10}, 220, {400, 200}},  // a negative size counts as 0
+    };
+    for (const Case& c : cases) {
+        const CanvasInlineEditorPlacement p = CanvasInlineEditorPlacement::make(c.frame, {980, 640});
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.centre, c.centre) << c.frame.x << "," << c.frame.y;
+    }
+    // A canvas narrower than the card: the left bound wins.
+    EXPECT_EQ(CanvasInlineEditorPlacement::make({0, 0, 100, 40}, {200, 100}).centre, QPointF(126, 84));
+}
+
+TEST(CanvasInlineEditor, CardWritesDraftsAndACanvasPressSavesThem) {
+    Rig rig(boardAt(10, 10));
+    rig.show();
+    const VornUUID id = rig.engine().board.nodes[0].id;
+    rig.studio.vm->beginInlineEdit(id);
+    CanvasInlineEditorCard* card = rig.view->editorCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->width(), 220);
+    EXPECT_EQ(card->titleField().text(), QStringLiteral("N0"));
+    QTest::keyClicks(&card->titleField(), "X");
+    EXPECT_EQ(rig.studio.vm->editingTitleDraft(), "N0X");
+    QTest::keyClicks(&card->subtitleField(), "sub");
+    EXPECT_EQ(rig.studio.vm->editingSubtitleDraft(), "sub");
+
+    QTest::mousePress(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 40));
+    QTest::mouseRelease(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 40));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(rig.engine().node(id)->title, "N0X");
+    EXPECT_EQ(rig.engine().node(id)->subtitle, "sub");
+
+    // Cancel leaves the label alone.
+    rig.studio.vm->beginInlineEdit(id);
+    QTest::keyClicks(&card->titleField(), "YZ");
+    QTest::mouseClick(&card->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(rig.studio.vm->editingNodeID());
+    EXPECT_EQ(rig.engine().node(id)->title, "N0X");
+}
