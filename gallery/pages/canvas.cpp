@@ -9,17 +9,17 @@
 #include "Slatehaven/Canvas/CanvasMinimapView.h"
 #include "Slatehaven/Canvas/CanvasStatusPill.h"
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -33,7 +33,8 @@ VornUUID fixedID(std::uint8_t n) {
     return id;
 }
 
-CanvasNode shape(std::uint8_t n, CanvasNodeKind kind, CanvasRect frame, std::string title, std::string subtitle = {}) {
+CanvasNode shape(std::uint8_t n, CanvasNodeKind kind, CanvasRect frame, std::string title,
+                 std::string subtitle = {}) {
     CanvasNode node = CanvasNode::makeDefault(kind, {frame.midX(), frame.midY()}, std::move(title), n);
     node.id = fixedID(n);
     node.frame = frame;
@@ -46,8 +47,9 @@ CanvasNode shape(std::uint8_t n, CanvasNodeKind kind, CanvasRect frame, std::str
 
 CanvasEdge link(std::uint8_t n, const CanvasNode& from, const CanvasNode& to, EdgeRouting routing,
                 ArrowheadKind start, ArrowheadKind end, std::string label = {}, bool dashed = false) {
-    CanvasEdge edge = CanvasEdge::make(fixedID(n), from.id, to.id, AnchorSide::automatic, AnchorSide::automatic,
-                                       routing, dashed, 0x8BAEFF, 2, start, end, std::move(label));
+    CanvasEdge edge =
+        CanvasEdge::make(fixedID(n), from.id, to.id, AnchorSide::automatic, AnchorSide::automatic, routing,
+                         dashed, 0x8BAEFF, 2, start, end, std::move(label));
     return edge;
 }
 
@@ -69,9 +71,10 @@ protected:
         QPainter painter(this);
         painter.setClipRect(rect());
         CanvasDrawingPass::drawBackdrop(painter, m_engine.board.theme, rect());
-        CanvasDrawingPass::draw(painter, {.engine = m_engine, .editingNodeID = m_editing, .activeTool = m_tool,
-                                          .state = &m_state},
-                                size());
+        CanvasDrawingPass::draw(
+            painter,
+            {.engine = m_engine, .editingNodeID = m_editing, .activeTool = m_tool, .state = &m_state},
+            size());
     }
 
 private:
@@ -123,8 +126,8 @@ std::unique_ptr<QWidget> kindsPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(VornGallery::heading(context.text("Every kind, routing and arrowhead",
-                                                        "Her tür, yönlendirme ve ok ucu")));
+    layout->addWidget(VornGallery::heading(
+        context.text("Every kind, routing and arrowhead", "Her tür, yönlendirme ve ok ucu")));
     CanvasBoard board;
     board.gridStyle = CanvasGridStyle::dots;
     std::uint8_t n = 1;
@@ -154,8 +157,9 @@ std::unique_ptr<QWidget> kindsPage(const VornGalleryContext& context) {
             const double rowY = top + r * 90;
             CanvasNode a = shape(n++, CanvasNodeKind::ellipse, {left, rowY, 40, 40}, "");
             CanvasNode b = shape(n++, CanvasNodeKind::ellipse, {left + 170, rowY + 30, 40, 40}, "");
-            board.edges.push_back(link(n++, a, b, static_cast<EdgeRouting>(r), heads[h].first, heads[h].second,
-                                       h == 1 ? std::string(rawValue(static_cast<EdgeRouting>(r))) : "", h == 3));
+            board.edges.push_back(
+                link(n++, a, b, static_cast<EdgeRouting>(r), heads[h].first, heads[h].second,
+                     h == 1 ? std::string(rawValue(static_cast<EdgeRouting>(r))) : "", h == 3));
             board.nodes.push_back(a);
             board.nodes.push_back(b);
         }
@@ -174,8 +178,9 @@ std::unique_ptr<QWidget> overlaysPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(VornGallery::heading(context.text("Selection, ports, marquee, previews and guides",
-                                                        "Seçim, bağlantı noktaları, seçim kutusu, önizlemeler ve kılavuzlar")));
+    layout->addWidget(VornGallery::heading(
+        context.text("Selection, ports, marquee, previews and guides",
+                     "Seçim, bağlantı noktaları, seçim kutusu, önizlemeler ve kılavuzlar")));
     auto* row = new QGridLayout;
     row->setSpacing(10);
     const QSize size{340, 230};
@@ -187,7 +192,9 @@ std::unique_ptr<QWidget> overlaysPage(const VornGalleryContext& context) {
     single->engine().selectNode(one.nodes[0].id, false);
     single->state().setHoveredPort(HoveredPort{one.nodes[0].id, AnchorSide::right});
     row->addWidget(single, 0, 0);
-    row->addWidget(VornGallery::note(context.text("one selected: outline, handles, ports", "tek seçim: çerçeve, tutamaçlar, noktalar")), 1, 0);
+    row->addWidget(VornGallery::note(context.text("one selected: outline, handles, ports",
+                                                  "tek seçim: çerçeve, tutamaçlar, noktalar")),
+                   1, 0);
 
     auto* two = new BoardPicture(one, size);
     two->engine().selectAll();
@@ -203,7 +210,9 @@ std::unique_ptr<QWidget> overlaysPage(const VornGalleryContext& context) {
                                          SnapGuide(SnapGuideOrientation::horizontal, 110, 20, 330)};
     guided->state().setHoveredNodeID(guides.nodes[1].id);
     row->addWidget(guided, 0, 2);
-    row->addWidget(VornGallery::note(context.text("snap guides, hovered ports", "hizalama kılavuzları, üzerindeki noktalar")), 1, 2);
+    row->addWidget(VornGallery::note(context.text("snap guides, hovered ports",
+                                                  "hizalama kılavuzları, üzerindeki noktalar")),
+                   1, 2);
 
     auto* previews = new BoardPicture(guides, size, CanvasTool::rectangle);
     previews->state().setPendingShapePreview(PendingShapePreview{CanvasNodeKind::cloud, {190, 20, 130, 80}});
@@ -212,18 +221,23 @@ std::unique_ptr<QWidget> overlaysPage(const VornGalleryContext& context) {
     previews->state().setLiveFreehandPoints({{30, 200}, {60, 160}, {90, 210}, {120, 170}, {150, 215}});
     previews->state().setHoveredNodeID(guides.nodes[0].id);
     row->addWidget(previews, 2, 0);
-    row->addWidget(VornGallery::note(context.text("shape, edge and stroke previews; no ports", "şekil, kenar ve çizim önizlemeleri; nokta yok")), 3, 0);
+    row->addWidget(VornGallery::note(context.text("shape, edge and stroke previews; no ports",
+                                                  "şekil, kenar ve çizim önizlemeleri; nokta yok")),
+                   3, 0);
 
     auto* editing = new BoardPicture(one, size);
     editing->setEditing(one.nodes[0].id);
     row->addWidget(editing, 2, 1);
-    row->addWidget(VornGallery::note(context.text("label being edited: no text", "düzenlenen etiket: metin yok")), 3, 1);
+    row->addWidget(
+        VornGallery::note(context.text("label being edited: no text", "düzenlenen etiket: metin yok")), 3, 1);
 
     auto* far = new BoardPicture(one, size);
     far->engine().board.viewport = CanvasViewport(120, 80, 0.3);
     far->engine().selectNode(one.nodes[0].id, false);
     row->addWidget(far, 2, 2);
-    row->addWidget(VornGallery::note(context.text("zoom 0.3: overlays keep their size", "yakınlaştırma 0,3: katmanlar boyutunu korur")), 3, 2);
+    row->addWidget(VornGallery::note(context.text("zoom 0.3: overlays keep their size",
+                                                  "yakınlaştırma 0,3: katmanlar boyutunu korur")),
+                   3, 2);
 
     layout->addLayout(row);
     layout->addStretch(1);
@@ -237,8 +251,8 @@ std::unique_ptr<QWidget> barPage(const VornGalleryContext& context) {
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
-    layout->addWidget(VornGallery::heading(context.text("Label card, status pill and minimap",
-                                                        "Etiket kartı, durum hapı ve mini harita")));
+    layout->addWidget(VornGallery::heading(
+        context.text("Label card, status pill and minimap", "Etiket kartı, durum hapı ve mini harita")));
     auto* cards = new QHBoxLayout;
     auto* empty = new CanvasInlineEditorCard;
     empty->setContent(CanvasNodeKind::cylinder, "", "", context.language);
@@ -268,8 +282,9 @@ std::unique_ptr<QWidget> barPage(const VornGalleryContext& context) {
 
     auto* maps = new QHBoxLayout;
     static const CanvasBoard mapped = [] {
-        CanvasBoard board = CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
-                                                       CanvasGridStyle::dots, VornLanguage::en);
+        CanvasBoard board =
+            CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
+                                       CanvasGridStyle::dots, VornLanguage::en);
         board.viewport = CanvasViewport(-200, -100, 1);
         return board;
     }();
@@ -290,72 +305,15 @@ const VornGalleryRegistration bar{"canvas.bar", {820, 520}, barPage};
 
 // ---- A live canvas on a view model of its own, on memory and a temporary folder.
 
-class MemoryStore final : public CanvasStudioStore {
-public:
-    CanvasSettings loadSettings() const override { return settings; }
-    bool saveSettings(const CanvasSettings& value) override {
-        settings = value;
-        return true;
-    }
-    std::vector<CanvasBoard> loadAllBoards() const override {
-        std::vector<CanvasBoard> all;
-        for (const auto& [id, board] : boards) {
-            all.push_back(board);
-        }
-        return all;
-    }
-    std::optional<CanvasBoard> loadBoard(const VornUUID& id) const override {
-        const auto found = boards.find(id);
-        return found == boards.end() ? std::nullopt : std::optional<CanvasBoard>(found->second);
-    }
-    bool saveBoard(const CanvasBoard& board) override {
-        boards[board.id] = board;
-        return true;
-    }
-    bool deleteBoard(const VornUUID& id) override { return boards.erase(id) > 0; }
-    bool hasBoardFile(const VornUUID& id) const override { return boards.contains(id); }
-    CanvasBoard importBoardFile(const std::filesystem::path&) const override { return {}; }
-    std::string exportBoardJSON(const CanvasBoard&) const override { return {}; }
-
-    CanvasSettings settings;
-    std::map<VornUUID, CanvasBoard> boards;
-};
-
-class NoClipboard final : public CanvasClipboardPort {
-public:
-    std::optional<std::string> readText() override { return std::nullopt; }
-    void writeText(std::string_view) override {}
-    void writePNG(std::string_view) override {}
-};
-
-class NoPanels final : public CanvasFilePanelPort {
-public:
-    std::optional<std::filesystem::path> openFile(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-class NoTile final : public CanvasLiveTileSink {
-public:
-    void publishTile(const CanvasLiveTileContent&) override {}
-    void clearTile() override {}
-};
-
-class NoLoginItem final : public CanvasLoginItemPort {
-public:
-    bool isEnabled() const override { return false; }
-    bool setEnabled(bool) override { return false; }
-};
-
 // Owns the view model and its ports; the canvas fills it.
 class LiveCanvas final : public QWidget {
 public:
     explicit LiveCanvas(const VornGalleryContext& context)
         : m_logger("Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
-        CanvasBoard board = CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
-                                                       CanvasGridStyle::dots, context.language);
-        m_store.boards[board.id] = board;
+        CanvasBoard board =
+            CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
+                                       CanvasGridStyle::dots, context.language);
+        m_store.boards.push_back(board);
         m_viewModel = std::make_unique<CanvasStudioViewModel>(CanvasStudioPorts{
             .store = m_store,
             .scheduler = m_scheduler,
@@ -372,12 +330,12 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    MemoryStore m_store;
+    CanvasMemoryStudioStore m_store;
     VornTimerScheduler m_scheduler;
-    NoClipboard m_clipboard;
-    NoPanels m_panels;
-    NoTile m_tile;
-    NoLoginItem m_login;
+    CanvasInertClipboard m_clipboard;
+    CanvasInertFilePanels m_panels;
+    CanvasInertLiveTile m_tile;
+    CanvasInertLoginItem m_login;
     VornAppLogger m_logger;
     std::unique_ptr<CanvasStudioViewModel> m_viewModel;
 };
