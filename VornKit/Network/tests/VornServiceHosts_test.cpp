@@ -1,6 +1,7 @@
 #include "VornKit/Network/VornServiceHosts.h"
 
 #include "VornKit/Foundation/VornDefaults.h"
+#include "VornKit/Network/Testing/VornScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,6 @@
 namespace {
 
 using VornServiceHosts::InsecurePolicy;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(VornServiceHosts, BuiltInAddressesAreReservedNames) {
     for (const VornServiceHost* host :
@@ -69,7 +55,7 @@ TEST(VornServiceHosts, FirstUsableSourceWinsTrimmedAndWithoutSlashes) {
         if (c.stored) {
             defaults.store().setValue(host.defaultsKey, *c.stored);
         }
-        ScopedEnv env(std::string(host.environmentVariable).c_str(), c.environment);
+        VornScopedEnv env(std::string(host.environmentVariable).c_str(), c.environment);
         EXPECT_EQ(VornServiceHosts::resolvedBaseURL(host, c.override, c.policy), c.expected);
     }
 }
