@@ -1,5 +1,7 @@
 #include "VornKit/Network/VornHttpSession.h"
 
+#include "VornKit/Network/VornServiceHosts.h"
+
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
@@ -33,13 +35,6 @@ bool isStatusError(QNetworkReply::NetworkError code) {
     return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
            code == QNetworkReply::ProtocolInvalidOperationError ||
            (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
-               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 bool isHttpScheme(const QUrl& url) {
@@ -129,7 +124,7 @@ QFuture<VornHttpResponse> VornHttpSession::send(const VornHttpRequest& request, 
 
     const QUrl origin = request.url;
     connect(reply, &QNetworkReply::redirected, reply, [exchange, reply, origin](const QUrl& target) {
-        if (isHttpScheme(target) && sameOrigin(origin, target)) {
+        if (isHttpScheme(target) && VornServiceHosts::isSameOrigin(origin, target)) {
             emit reply->redirectAllowed();
         } else {
             exchange->abortReason = Kind::refusedRedirect;

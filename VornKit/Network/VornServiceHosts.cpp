@@ -87,6 +87,14 @@ bool isLoopbackHost(const QString& host) {
            host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    const auto defaultPort = [](const QUrl& url) {
+        return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 bool isPermittedServiceURL(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty()) {
         return false;

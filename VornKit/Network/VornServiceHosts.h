@@ -53,6 +53,9 @@ std::string resolvedBaseURL(const VornServiceHost& host, const std::optional<std
 bool isPermittedServiceURL(const QUrl& url);
 bool isPermittedServiceURL(std::string_view text);
 
+/// Same scheme, host and port (the scheme's default port when none is given).
+bool isSameOrigin(const QUrl& a, const QUrl& b);
+
 /// 127.0.0.1, ::1 or localhost (any case).
 bool isLoopbackHost(const QString& host);
 
