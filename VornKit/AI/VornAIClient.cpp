@@ -2,6 +2,7 @@
 
 #include "VornKit/AI/VornAIReplies.h"
 #include "VornKit/Credits/VornCreditsAccountManager.h"
+#include "VornKit/Credits/VornCreditsAccountStore.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Network/VornHttpSession.h"
 #include "VornKit/Network/VornServiceHosts.h"
@@ -17,11 +18,6 @@
 using nlohmann::json;
 
 namespace {
-
-VornAIClient::BillingHandler& sharedBillingHandler() {
-    static VornAIClient::BillingHandler handler;
-    return handler;
-}
 
 bool isHttpScheme(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -203,12 +199,14 @@ VornAIClient::VornAIClient(VornHttpSession& session, VornCreditsAccountManager& 
                            BillingHandler onBillingUpdate)
     : m_session(session), m_accountManager(accountManager), m_onBillingUpdate(std::move(onBillingUpdate)) {}
 
-void VornAIClient::setSharedBillingHandler(BillingHandler handler) {
-    sharedBillingHandler() = std::move(handler);
-}
-
 VornAIClient::BillingHandler VornAIClient::billingTarget() const {
-    return m_onBillingUpdate ? m_onBillingUpdate : sharedBillingHandler();
+    if (m_onBillingUpdate) {
+        return m_onBillingUpdate;
+    }
+    // Replies are read on the main thread, where the store lives.
+    return [](std::optional<double> availableUSD, std::optional<double> creditsAvailable) {
+        VornCreditsAccountStore::shared().applyLiveBillingBalance(availableUSD, creditsAvailable);
+    };
 }
 
 VornAIClient::Prepared VornAIClient::buildRequest(const QString& systemPrompt, const QString& userPrompt,

@@ -64,12 +64,9 @@ class VornAIClient {
 public:
     using BillingHandler = std::function<void(std::optional<double> availableUSD, std::optional<double> creditsAvailable)>;
 
-    /// Without `onBillingUpdate` balances go to the shared billing handler.
+    /// Without `onBillingUpdate` balances go to the shared credits account store.
     VornAIClient(VornHttpSession& session, VornCreditsAccountManager& accountManager,
                  BillingHandler onBillingUpdate = {});
-
-    /// Where balances go when a client has no handler of its own (the shared credits store).
-    static void setSharedBillingHandler(BillingHandler handler);
 
     /// The reply text, trimmed; fails with VornAIClientError or VornTransportError.
     QFuture<QString> complete(const QString& systemPrompt, const QString& userPrompt, const VornAIConfig& config,
