@@ -254,7 +254,6 @@ TEST(VornFeedbackService, ReadsTheClipboardImage) {
 class FeedbackExchange : public testing::Test {
 protected:
     void SetUp() override {
-        vornTestApplication();
         session.setTimeoutScale(0.004); // the 25-second idle time-out becomes 0.1 s
     }
     VornFutureOutcome<VornFeedbackReceipt> send(VornFeedbackSubmission s, const QByteArray& base) {
@@ -262,6 +261,9 @@ protected:
         return vornOutcome(S::submit(s, session));
     }
 
+    // First of the members: the server and the session need the application, and ctest runs each
+    // test alone.
+    bool application = (vornTestApplication(), true);
     VornScopedMemoryDefaults defaults;
     VornFakeHttpServer server;
     VornHttpSession session;
