@@ -1,5 +1,7 @@
 #include "VornKit/Chrome/VornAppMenuController.h"
 
+#include "VornKit/Chrome/VornFeedbackService.h"
+#include "VornKit/Foundation/VornAppVersion.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
 #include <QAbstractSpinBox>
@@ -47,6 +49,12 @@ std::vector<QWidget*> ourWindows() {
 
 VornAppMenuController::VornAppMenuController(VornAppMenuOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_mainMenu(new QMenuBar) {
+    if (!m_options.openFeedback) {
+        m_options.openFeedback = [](const std::string& appName, VornLanguage language) {
+            VornFeedbackService::openInBrowser(appName, VornAppVersion::current("1.0.0", "100"),
+                                               VornFeedbackKind::feature, language, std::nullopt);
+        };
+    }
     // Application menu: its title stays the app's name.
     QMenu* appMenu = m_mainMenu->addMenu(q(m_options.appName));
     connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] { menuNeedsUpdate(appMenu); });

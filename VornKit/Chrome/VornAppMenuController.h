@@ -32,7 +32,7 @@ struct VornAppMenuOptions {
     std::vector<VornCustomMenu> customMenus;
     std::string closeWindowKeyEquivalent = "w";
     unsigned closeWindowModifiers = VornKeyModifier::command;
-    /// Opens the feedback page in the browser for the app, in the given language.
+    /// Opens the feedback page for the app in the given language; the browser's feedback page by default.
     std::function<void(const std::string& appName, VornLanguage)> openFeedback;
 };
 

@@ -1,5 +1,6 @@
 #include "VornKit/Chrome/VornVersionAndLogsView.h"
 
+#include "VornKit/Chrome/VornFeedbackButton.h"
 #include "VornKit/Design/VornBrandMark.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
@@ -88,6 +89,34 @@ QColor levelColor(VornLogLevel level) {
     }
     return G::textMuted();
 }
+
+// One option of the level filter: the track's glass, brighter and outlined while chosen.
+class LevelSegment final : public QAbstractButton {
+public:
+    explicit LevelSegment(const QString& title) {
+        setText(title);
+        setCheckable(true);
+        setFont(vornFont(VornTextStyle::caption, vornSemibold));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {50, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isChecked()) {
+            vornFillRounded(painter, area, 6, G::surface3());
+            vornStrokeInside(painter, area, 6, G::borderStrong());
+        } else if (underMouse()) {
+            vornFillRounded(painter, area, 6, G::surface1());
+        }
+        painter.setPen(isChecked() ? G::textPrimary() : G::textSecondary());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 } // namespace
 
@@ -241,6 +270,8 @@ QWidget* VornVersionAndLogsView::buildSummaryCard() {
     chip(text("Version", "Sürüm"), QStringLiteral("v") + q(m_options.version.shortVersion));
     chip(QStringLiteral("Build"), QStringLiteral("#") + q(m_options.version.buildNumber));
     chips->addStretch(1);
+    chips->addWidget(new VornFeedbackButton(m_options.appName, m_options.version, VornFeedbackKind::feature,
+                                            m_options.language, VornFeedbackButtonStyle::labeledPill, std::nullopt));
     const std::string fileName = m_options.logger->currentLogFileURL().filename().string();
     chips->addWidget(label(q(fileName), vornFont(10, QFont::Normal, true), G::textMuted()));
     layout->addLayout(chips);
@@ -268,20 +299,19 @@ QWidget* VornVersionAndLogsView::buildLogsCard() {
     top->addWidget(titled(text("Rotating Runtime Logs", "Uygulama Çalışma Logları"), "doc.text.magnifyingglass",
                           G::textPrimary()));
     top->addStretch(1);
-    auto* filter = new QWidget;
+    auto* filter = new RoundedBox(G::surface2(), 8);
     filter->setObjectName(QStringLiteral("vornLevelFilter"));
     filter->setFixedWidth(230);
     auto* segments = new QHBoxLayout(filter);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(2);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(0);
     const std::pair<QString, VornLogLevel> levels[] = {{text("All", "Tümü"), VornLogLevel::debug},
                                                        {QStringLiteral("INFO+"), VornLogLevel::info},
                                                        {QStringLiteral("WARN+"), VornLogLevel::warn},
                                                        {QStringLiteral("ERROR"), VornLogLevel::error}};
     for (const auto& [title, level] : levels) {
-        auto* segment = new VornGlassButton(title);
-        segment->setFont(vornFont(VornTextStyle::caption));
-        segment->setActive(level == m_selectedMinLevel);
+        auto* segment = new LevelSegment(title);
+        segment->setChecked(level == m_selectedMinLevel);
         connect(segment, &QAbstractButton::clicked, this, [this, level = level] { setMinimumLevel(level); });
         segments->addWidget(segment, 1);
         m_levelButtons.push_back(segment);
@@ -338,7 +368,7 @@ void VornVersionAndLogsView::reloadAll() {
 void VornVersionAndLogsView::setMinimumLevel(VornLogLevel level) {
     m_selectedMinLevel = level;
     for (std::size_t index = 0; index < m_levelButtons.size(); ++index)
-        m_levelButtons[index]->setActive(static_cast<int>(index) == static_cast<int>(level));
+        m_levelButtons[index]->setChecked(static_cast<int>(index) == static_cast<int>(level));
     refresh();
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 class VornAppLogger;
@@ -106,5 +107,5 @@ private:
     QVBoxLayout* m_releaseRows = nullptr;
     QVBoxLayout* m_logRows = nullptr;
     VornGlassButton* m_copyButton = nullptr;
-    std::vector<VornGlassButton*> m_levelButtons;
+    std::vector<QAbstractButton*> m_levelButtons;
 };

@@ -1,5 +1,6 @@
 #include "VornKit/Chrome/VornVersionBadgeButton.h"
 
+#include "VornKit/Chrome/VornFeedbackButton.h"
 #include "VornKit/Foundation/VornAppLogger.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
@@ -10,7 +11,7 @@
 
 VornVersionBadgeButton::VornVersionBadgeButton(std::string appName, VornAppVersion version, VornAppLogger* logger,
                                                VornProductPalette palette, VornLanguage language, bool showBuild,
-                                               QWidget* parent)
+                                               bool showFeedbackButton, QWidget* parent)
     : QWidget(parent), m_appName(std::move(appName)), m_version(std::move(version)),
       m_logger(logger ? logger : &VornAppLogger::shared(m_appName)), m_palette(palette), m_language(language),
       m_badge(new VornVersionBadge(m_version, showBuild)) {
@@ -26,6 +27,9 @@ VornVersionBadgeButton::VornVersionBadgeButton(std::string appName, VornAppVersi
                                                         "Sürüm " + build + " — Sürüm Geçmişi ve Logları görmek için tıklayın",
                                                         language)));
     m_badge->installEventFilter(this);
+    if (showFeedbackButton)
+        layout->addWidget(new VornFeedbackButton(m_appName, m_version, VornFeedbackKind::feature, language,
+                                                 VornFeedbackButtonStyle::compactIcon, std::nullopt));
 }
 
 bool VornVersionBadgeButton::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The version capsule of a header row: a click (or its accessibility action) opens the
 // version-and-logs page in a window-modal dialog of at least 720 × 560; each opening builds a
-// fresh page. The tooltip always names the build. Main thread only.
+// fresh page. The tooltip always names the build; the compact feedback button may follow the
+// badge. Main thread only.
 
 #include "VornKit/Chrome/VornVersionAndLogsView.h"
 
@@ -16,7 +17,7 @@ public:
     VornVersionBadgeButton(std::string appName, VornAppVersion version, VornAppLogger* logger = nullptr,
                            VornProductPalette palette = VornProductPalette::deepIndigo,
                            VornLanguage language = VornLanguage::en, bool showBuild = false,
-                           QWidget* parent = nullptr);
+                           bool showFeedbackButton = true, QWidget* parent = nullptr);
 
     VornAppLogger& logger() const { return *m_logger; }
     VornVersionBadge* badge() const { return m_badge; }

@@ -6,6 +6,9 @@
 #include "VornKit/Chrome/VornAppMenuController.h"
 #include "VornKit/Chrome/VornFloatingPanel.h"
 #include "VornKit/Chrome/VornLanguagePicker.h"
+#include "VornKit/Chrome/VornVersionAndLogsView.h"
+#include "VornKit/Chrome/VornVersionBadgeButton.h"
+#include "VornKit/Foundation/VornAppLogger.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Chrome/VornUnifiedTitlebar.h"
 #include "VornKit/Design/VornColor.h"
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -28,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -356,11 +361,94 @@ std::unique_ptr<QWidget> languageMenuPage(const VornGalleryContext& context) {
     return std::make_unique<LanguageMenuPage>(context);
 }
 
+// A fixed log of every level and a two-record release log, in a folder of the page's own.
+class SeededLogs {
+public:
+    SeededLogs() {
+        const std::filesystem::path root = m_dir.path().toStdString();
+        std::filesystem::create_directories(root / "resources");
+        logger = std::make_unique<VornAppLogger>("Slatehaven", root / "logs", VornAppLogger::defaultMaxFileBytes, 5,
+                                                 [] { return VornAppVersion{"1.0.0", "100"}; });
+        std::filesystem::create_directories(logger->currentLogFileURL().parent_path());
+        std::ofstream log(logger->currentLogFileURL());
+        const std::tuple<const char*, VornLogLevel, const char*, const char*> lines[] = {
+            {"2026-11-22T14:05:01.004Z", VornLogLevel::debug, "app", "Window restored at 1280×800"},
+            {"2026-11-22T14:05:03.120Z", VornLogLevel::info, "store", "Opened board \"Quarterly plan\" (42 nodes)"},
+            {"2026-11-22T14:05:07.511Z", VornLogLevel::warn, "canvas", "Frame took 48 ms while zooming"},
+            {"2026-11-22T14:05:09.123Z", VornLogLevel::error, "export", "PDF export failed: the disk is full"},
+        };
+        int index = 0;
+        for (const auto& [stamp, level, category, message] : lines) {
+            VornLogEntry entry{.id = "00000000-0000-0000-0000-00000000000" + std::to_string(++index), .timestamp = stamp,
+                               .level = level, .category = category, .message = message, .version = "1.0.0", .build = "100"};
+            log << entry.jsonLine() << "\n";
+        }
+        std::ofstream(root / "resources" / "release-log.jsonl")
+            << R"({"timestamp":"2026-10-05T09:00:00Z","app":"Slatehaven","fromVersion":"0.0.0","toVersion":"1.0.0","fromBuild":0,"toBuild":100,"bumpKind":"major","section":"Added","summary":"First release of the diagram studio.","details":["Infinite canvas with snapping and undo.","Mermaid import and export."],"summary_i18n":{"tr":"Diyagram stüdyosunun ilk sürümü."},"details_i18n":{"tr":["Yakalamalı ve geri almalı sonsuz tuval.","Mermaid içe ve dışa aktarma."]}})" "\n"
+            << R"({"timestamp":"2026-11-20T16:30:00Z","app":"Slatehaven","fromVersion":"1.0.0","toVersion":"1.1.0","fromBuild":100,"toBuild":214,"bumpKind":"minor","section":"Changed","summary":"Faster export of large boards.","details":["SVG export streams its pieces."],"summary_i18n":{"tr":"Büyük panoların daha hızlı dışa aktarımı."},"details_i18n":{"tr":["SVG dışa aktarımı parça parça yazılır."]}})" "\n";
+        resources = root / "resources";
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<VornAppLogger> logger;
+    std::filesystem::path resources;
+};
+
+class VersionLogsPage final : public QWidget {
+public:
+    VersionLogsPage(const VornGalleryContext& context, bool sheet) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new VornVersionAndLogsView({.appName = "Slatehaven", .version = {"1.0.0", "100"},
+                                                      .logger = m_logs.logger.get(), .palette = context.palette,
+                                                      .language = context.language,
+                                                      .onClose = sheet ? std::function<void()>([this] { window()->close(); })
+                                                                       : std::function<void()>(),
+                                                      .resourcesFolder = m_logs.resources}));
+    }
+
+private:
+    SeededLogs m_logs;
+};
+
+class VersionBadgePage final : public QWidget {
+public:
+    explicit VersionBadgePage(const VornGalleryContext& context) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 20);
+        layout->setSpacing(12);
+        const auto row = [&](const QString& note, bool showBuild, bool feedback) {
+            auto* line = new QHBoxLayout;
+            line->addWidget(new VornVersionBadgeButton("Slatehaven", {"1.0.0", "100"}, m_logs.logger.get(), context.palette,
+                                                       context.language, showBuild, feedback));
+            line->addWidget(VornGallery::note(note));
+            line->addStretch(1);
+            layout->addLayout(line);
+        };
+        row(context.text("In a header: no build, with feedback", "Başlıkta: derleme yok, geri bildirimli"), false, true);
+        row(context.text("With the build", "Derlemeyle"), true, false);
+        layout->addWidget(VornGallery::note(context.text("Click the badge to open Version & Logs",
+                                                         "Sürüm & Loglar için rozete tıklayın")));
+        layout->addStretch(1);
+    }
+
+private:
+    SeededLogs m_logs;
+};
+
 const VornGalleryRegistration unifiedWindow{"chrome.unified-window", {1000, 560}, unifiedWindowPage};
 const VornGalleryRegistration unifiedFullScreen{"chrome.unified-window-fullscreen", {1000, 560}, unifiedFullScreenPage};
 const VornGalleryRegistration menus{"chrome.menus", {620, 420}, menusPage};
 const VornGalleryRegistration languagePicker{"chrome.language-picker", {620, 260}, languagePickerPage};
 const VornGalleryRegistration languageMenu{"chrome.language-menu", {520, 1000}, languageMenuPage};
+const VornGalleryRegistration versionLogs{"chrome.version-logs", {860, 900}, [](const VornGalleryContext& context) {
+    return std::unique_ptr<QWidget>(std::make_unique<VersionLogsPage>(context, false));
+}};
+const VornGalleryRegistration versionLogsSheet{"chrome.version-logs-sheet", {860, 900}, [](const VornGalleryContext& context) {
+    return std::unique_ptr<QWidget>(std::make_unique<VersionLogsPage>(context, true));
+}};
+const VornGalleryRegistration versionBadge{"chrome.version-badge", {520, 200}, [](const VornGalleryContext& context) {
+    return std::unique_ptr<QWidget>(std::make_unique<VersionBadgePage>(context));
+}};
 const VornGalleryRegistration floatingPanel{"chrome.floating-panel", {640, 320}, floatingPanelPage};
 
 } // namespace

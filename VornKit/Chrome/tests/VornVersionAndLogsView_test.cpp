@@ -181,6 +181,8 @@ TEST_F(VersionLogsTest, TurkishKeepsTheFixedWordsAndEscapeCloses) {
 
 #include "VornKit/Chrome/VornVersionBadgeButton.h"
 
+#include "VornKit/Chrome/VornFeedbackButton.h"
+
 #include <QDialog>
 
 namespace {
@@ -188,9 +190,11 @@ namespace {
 TEST_F(VersionLogsTest, BadgeOpensAFreshSheetEachTime) {
     QWidget host;
     auto* button = new VornVersionBadgeButton("Slatehaven", {"1.0.0", "100"}, logger.get(),
-                                              VornProductPalette::deepIndigo, VornLanguage::en, false, &host);
+                                              VornProductPalette::deepIndigo, VornLanguage::en, false, false, &host);
     host.show();
     EXPECT_EQ(button->badge()->text(), "v1.0.0");
+    EXPECT_EQ(button->findChild<VornFeedbackButton*>(), nullptr);
+    EXPECT_NE(VornVersionBadgeButton("Slatehaven", {"1.0.0", "100"}).findChild<VornFeedbackButton*>(), nullptr);
     EXPECT_EQ(button->badge()->toolTip(), "Version 1.0.0 (100) — Click to view Release History & Logs");
     EXPECT_EQ(&VornVersionBadgeButton("Slatehaven", {"1.0.0", "100"}).logger(), &VornAppLogger::shared("Slatehaven"));
 
