@@ -1,5 +1,6 @@
 #pragma once
-// Internal to canvas_render: fonts and text placement for the raster and PDF renderer. The system
+// Fonts and text placement for the raster and PDF renderer, and the fonts and layout device of the
+// canvas view, so labels wrap alike on screen and in every file. The system
 // font is Inter (DejaVu Sans when Inter is missing). Text is measured at 72 dots per inch, so a
 // font size is a size in canvas points on every device the renderer paints (the PNG bitmap is
 // painted at 72 dpi and scaled by the painter; the PDF writer runs at 72).
