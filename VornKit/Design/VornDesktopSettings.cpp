@@ -1,5 +1,6 @@
 #include "VornKit/Design/VornDesktopSettings.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -38,6 +39,11 @@ constexpr PowerProfilesService powerProfiles[] = {
     {"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles", "net.hadess.PowerProfiles"},
 };
 
+bool firstBool(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    return !arguments.isEmpty() && arguments.first().toBool();
+}
+
 } // namespace
 
 // Reads and follows the desktop over D-Bus; every call is asynchronous, so a missing service only
@@ -49,12 +55,12 @@ public:
         QDBusConnection session = QDBusConnection::sessionBus();
         if (session.isConnected()) {
             session.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-                            SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                            SLOT(onSettingChanged(QDBusMessage)));
             readSetting(interfaceNamespace, animationsKey);
             readSetting(wmNamespace, doubleClickKey);
             session.connect(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
                             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
-                            SLOT(onScreenSaverActive(bool)));
+                            SLOT(onScreenSaverActive(QDBusMessage)));
             call(session, QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
                                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
                                                          QStringLiteral("org.freedesktop.ScreenSaver"),
@@ -69,14 +75,14 @@ public:
         if (systemBus.isConnected()) {
             systemBus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                               QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                              SLOT(onPrepareForSleep(bool)));
+                              SLOT(onPrepareForSleep(QDBusMessage)));
             for (const PowerProfilesService& profiles : powerProfiles) {
                 const QString service = QString::fromLatin1(profiles.service);
                 const QString path = QString::fromLatin1(profiles.path);
                 const QString interface = QString::fromLatin1(profiles.interface);
                 systemBus.connect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                   QStringLiteral("PropertiesChanged"), this,
-                                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+                                  SLOT(onPropertiesChanged(QDBusMessage)));
                 QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                                   QStringLiteral("Get"));
                 get << interface << QStringLiteral("ActiveProfile");
@@ -89,13 +95,23 @@ public:
         }
     }
 
-private slots:
-    void onSettingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
-        apply(space, key, unwrap(value.variant()));
+    // D-Bus delivers signals to public slots only.
+public slots:
+    // Takes the whole message: a slot typed (QString, QString, QDBusVariant) is refused by QtDBus.
+    void onSettingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() == 3) {
+            apply(arguments[0].toString(), arguments[1].toString(), unwrap(arguments[2]));
+        }
     }
-    void onScreenSaverActive(bool active) { setScreenSaverActive(active); }
-    void onPrepareForSleep(bool sleeping) { setScreensAsleep(sleeping); }
-    void onPropertiesChanged(const QString&, const QVariantMap& changedProperties, const QStringList&) {
+    void onScreenSaverActive(const QDBusMessage& message) { setScreenSaverActive(firstBool(message)); }
+    void onPrepareForSleep(const QDBusMessage& message) { setScreensAsleep(firstBool(message)); }
+    void onPropertiesChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < 2) {
+            return;
+        }
+        const QVariantMap changedProperties = qdbus_cast<QVariantMap>(arguments[1]);
         const auto found = changedProperties.find(QStringLiteral("ActiveProfile"));
         if (found != changedProperties.end()) {
             setPowerSaver(unwrap(*found).toString() == QLatin1String("power-saver"));
