@@ -193,10 +193,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress) return false;
+        if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+            return false;
         QWindow* handle = m_window->windowHandle();
-        if (m_window->isMaximized() || m_window->isFullScreen()) return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_manualEdges) return followPointer(type, mouse);
+        if (m_window->isMaximized() || m_window->isFullScreen()) return false;
         const Qt::Edges edges = edgesAt(handle, mouse->position());
         if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
             if (edges) {
@@ -208,14 +210,38 @@ protected:
             }
             return false;
         }
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges)
-            return handle->startSystemResize(edges);
-        return false;
+        if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !edges) return false;
+        if (handle->startSystemResize(edges)) return true;
+        // No window manager took the resize: the edges follow the pointer.
+        m_manualEdges = edges;
+        m_startGeometry = m_window->geometry();
+        m_startPointer = mouse->globalPosition().toPoint();
+        return true;
     }
 
 private:
+    bool followPointer(QEvent::Type type, const QMouseEvent* mouse) {
+        if (type == QEvent::MouseButtonRelease) {
+            m_manualEdges = {};
+            return true;
+        }
+        if (type != QEvent::MouseMove) return true;
+        const QPoint delta = mouse->globalPosition().toPoint() - m_startPointer;
+        QRect geometry = m_startGeometry;
+        const QSize minimum = m_window->minimumSize().expandedTo(QSize(120, 80));
+        if (m_manualEdges & Qt::LeftEdge) geometry.setLeft(std::min(geometry.left() + delta.x(), geometry.right() - minimum.width()));
+        if (m_manualEdges & Qt::RightEdge) geometry.setRight(std::max(geometry.right() + delta.x(), geometry.left() + minimum.width()));
+        if (m_manualEdges & Qt::TopEdge) geometry.setTop(std::min(geometry.top() + delta.y(), geometry.bottom() - minimum.height()));
+        if (m_manualEdges & Qt::BottomEdge) geometry.setBottom(std::max(geometry.bottom() + delta.y(), geometry.top() + minimum.height()));
+        m_window->setGeometry(geometry);
+        return true;
+    }
+
     QWidget* m_window;
     bool m_cursorSet = false;
+    Qt::Edges m_manualEdges;
+    QRect m_startGeometry;
+    QPoint m_startPointer;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -169,6 +170,33 @@ TEST_F(UnifiedWindowTest, FocusSinkTakesSpuriousFocusOnceAndPassesTab) {
     QApplication::sendEvent(&window, &again);
     QCoreApplication::processEvents();
     EXPECT_TRUE(field->hasFocus()) << "once per showing, and never from a field";
+}
+
+} // namespace
+
+namespace {
+
+// Without a window manager to take them (offscreen, or a bare X server), moves and resizes
+// follow the pointer.
+TEST_F(UnifiedWindowTest, HeaderDragAndEdgeResizeFollowThePointerWithoutAWindowManager) {
+    QWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    vornConfigureUnifiedTitlebar(&window, VornUnifiedTitlebarMode::unifiedHeader);
+    auto* header = new VornUnifiedHeaderBar(&window);
+    header->setGeometry(0, 0, 600, 52);
+    window.show();
+    const QPoint start = window.pos();
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(300, 20));
+    QTest::mouseMove(header, QPoint(340, 50));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(340, 50));
+    EXPECT_EQ(window.pos(), start + QPoint(40, 30));
+
+    QWindow* handle = window.windowHandle();
+    const QSize before = window.size();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(before.width() - 2, 200));
+    QTest::mouseMove(handle, QPoint(before.width() + 48, 230));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(before.width() + 48, 230));
+    EXPECT_EQ(window.size(), before + QSize(50, 0)) << "the right edge moves alone";
 }
 
 } // namespace
