@@ -88,6 +88,7 @@ public:
     /// Called with the status and headers (body empty) and each piece of the body as it arrives.
     using ChunkHandler = std::function<void(const VornHttpResponse& head, QByteArrayView piece)>;
 
+    /// Needs the application object to exist already (Qt's network manager does).
     explicit VornHttpSession(QObject* parent = nullptr);
     ~VornHttpSession() override;
 

@@ -63,7 +63,7 @@ class VornFakeHttpServer final : public QObject {
 public:
     using Handler = std::function<VornFakeHttpReply(const VornFakeHttpRequest&)>;
 
-    /// Listens on 127.0.0.1 on a free port at once.
+    /// Listens on 127.0.0.1 on a free port at once; make the application first.
     explicit VornFakeHttpServer(QObject* parent = nullptr);
     ~VornFakeHttpServer() override;
 
