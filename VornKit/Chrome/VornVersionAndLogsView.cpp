@@ -118,6 +118,34 @@ protected:
     }
 };
 
+// A title and its controls on one line, or the controls under the title when the line is too
+// narrow for both (the sheet's smallest width).
+class AdaptiveHeaderRow final : public QWidget {
+public:
+    AdaptiveHeaderRow(QWidget* title, QWidget* controls) : m_title(title), m_controls(controls) {
+        m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(8);
+        m_layout->addWidget(title);
+        m_layout->addStretch(1);
+        m_layout->addWidget(controls, 0, Qt::AlignTrailing);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int needed = m_title->sizeHint().width() + m_controls->sizeHint().width() + 16;
+        const auto direction = width() < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_layout->direction() != direction) m_layout->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QWidget* m_title;
+    QWidget* m_controls;
+    QBoxLayout* m_layout;
+};
+
 } // namespace
 
 // MARK: Badge
@@ -186,6 +214,7 @@ VornVersionAndLogsView::VornVersionAndLogsView(VornVersionAndLogsOptions options
     stack->setStackingMode(QStackedLayout::StackAll);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
@@ -294,11 +323,12 @@ QWidget* VornVersionAndLogsView::buildLogsCard() {
     auto* card = new VornGlassCard(16, 14);
     card->setObjectName(QStringLiteral("vornRuntimeLogs"));
     card->contentLayout()->setSpacing(12);
-    auto* top = new QHBoxLayout;
+    QWidget* heading = titled(text("Rotating Runtime Logs", "Uygulama Çalışma Logları"), "doc.text.magnifyingglass",
+                            G::textPrimary());
+    auto* controls = new QWidget;
+    auto* top = new QHBoxLayout(controls);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
-    top->addWidget(titled(text("Rotating Runtime Logs", "Uygulama Çalışma Logları"), "doc.text.magnifyingglass",
-                          G::textPrimary()));
-    top->addStretch(1);
     auto* filter = new RoundedBox(G::surface2(), 8);
     filter->setObjectName(QStringLiteral("vornLevelFilter"));
     filter->setFixedWidth(230);
@@ -335,7 +365,7 @@ QWidget* VornVersionAndLogsView::buildLogsCard() {
     m_copyButton->setObjectName(QStringLiteral("vornCopyLogs"));
     button(text("Folder", "Klasör"), "folder", &VornVersionAndLogsView::revealFolder);
     button(text("Clear", "Temizle"), "trash", &VornVersionAndLogsView::clearLogs);
-    card->contentLayout()->addLayout(top);
+    card->contentLayout()->addWidget(new AdaptiveHeaderRow(heading, controls));
     m_logRows = new QVBoxLayout;
     m_logRows->setSpacing(4);
     card->contentLayout()->addLayout(m_logRows);
