@@ -277,3 +277,27 @@ TEST_F(MenuTest, ChoosingALanguageStoresItAndReopeningShowsTheNewState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTest, WindowMenuListsOurVisibleWindowsAfresh) {
+    VornAppMenuController controller(options());
+    QWidget first, second;
+    first.setWindowTitle("Quarterly plan");
+    second.setWindowTitle("Roadmap");
+    first.show();
+    second.show();
+    controller.menuNeedsUpdate(controller.windowsMenu());
+    controller.menuNeedsUpdate(controller.windowsMenu());
+    QStringList rows = titles(controller.windowsMenu());
+    EXPECT_EQ(rows.count("Quarterly plan"), 1) << "listed once after two openings";
+    EXPECT_TRUE(rows.contains("Roadmap"));
+    second.hide();
+    controller.menuNeedsUpdate(controller.windowsMenu());
+    EXPECT_FALSE(titles(controller.windowsMenu()).contains("Roadmap"));
+    first.showMinimized();
+    actionTitled(controller.windowsMenu(), "Quarterly plan")->trigger();
+    EXPECT_FALSE(first.isMinimized());
+}
+
+} // namespace
