@@ -484,10 +484,8 @@ QWidget* VornFeedbackSheet::buildScreenshotsCard() {
     auto* choose = new VornGlassButton(text("Choose Image…", "Görsel Seç…"));
     choose->setObjectName(QStringLiteral("choose"));
     choose->setSymbolName("plus.circle");
-    for (VornGlassButton* button : {paste, choose}) {
-        button->setFont(vornFont(VornTextStyle::caption, QFont::Medium));
-        header->addWidget(button);
-    }
+    header->addWidget(paste);
+    header->addWidget(choose);
     connect(paste, &QAbstractButton::clicked, m_state, &VornFeedbackSheetState::pasteFromClipboard);
     connect(choose, &QAbstractButton::clicked, m_state, &VornFeedbackSheetState::pickScreenshotsFromDisk);
     layout->addLayout(header);
@@ -521,7 +519,6 @@ QWidget* VornFeedbackSheet::buildFooter() {
     auto* browser = new VornGlassButton(text("Open in Browser", "Tarayıcıda Aç"));
     browser->setObjectName(QStringLiteral("browser"));
     browser->setSymbolName("safari");
-    browser->setFont(vornFont(VornTextStyle::caption, QFont::Medium));
     connect(browser, &QAbstractButton::clicked, this, [this] { m_state->openInBrowser(); });
     row->addWidget(browser);
     row->addStretch(1);
@@ -663,7 +660,6 @@ void VornFeedbackSheet::rebuildReceipt() {
     actions->setContentsMargins(0, 4, 0, 0);
     auto* another = new VornGlassButton(text("Send Another Note", "Yeni Bildirim Gönder"));
     another->setObjectName(QStringLiteral("another"));
-    another->setFont(vornFont(VornTextStyle::caption, QFont::Medium));
     connect(another, &QAbstractButton::clicked, m_state, &VornFeedbackSheetState::startOver);
     actions->addWidget(another);
     actions->addStretch(1);
