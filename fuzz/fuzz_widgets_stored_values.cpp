@@ -1,0 +1,18 @@
+// The stored values the desktop utilities read back: a hotkey descriptor's JSON and the bookmark table.
+#include "VornKit/Widgets/VornSecurityBookmarkStore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    VornBookmarkRecord::decode(text);
+    const auto value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_discarded()) {
+        for (const auto& [key, bookmark] : VornSecurityBookmarkStore::decodeTable(value)) {
+            if (!VornBookmarkRecord::decode(bookmark)) __builtin_trap();
+        }
+    }
+    return 0;
+}
