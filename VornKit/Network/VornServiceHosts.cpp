@@ -15,7 +15,10 @@ std::optional<std::string> environmentValue(std::string_view name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Trimmed and without "/" at either end; empty when nothing is left.
+} // namespace
+
+namespace VornServiceHosts {
+
 std::string normalised(std::string_view text) {
     text = VornUTF8::trimmed(text);
     while (!text.empty() && text.front() == '/') {
@@ -26,10 +29,6 @@ std::string normalised(std::string_view text) {
     }
     return std::string(text);
 }
-
-} // namespace
-
-namespace VornServiceHosts {
 
 const VornServiceHost& feedback() {
     static const VornServiceHost host{VORN_FEEDBACK_BASE_URL, "TESSARINE_FEEDBACK_BASE_URL",

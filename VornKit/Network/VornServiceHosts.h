@@ -36,6 +36,9 @@ const VornServiceHost& openAI();
 /// (VORN_LEGACY_ACCOUNT_FOLDER).
 std::string_view legacyAccountFolderName();
 
+/// `text` trimmed and without "/" at either end; empty when nothing is left.
+std::string normalised(std::string_view text);
+
 /// What to do with an override that is neither https nor http on loopback.
 enum class InsecurePolicy {
     keep,     // return it; the caller refuses it when it is used

@@ -1,0 +1,3 @@
+#include "VornKit/AI/VornAIModelCatalogObservable.h"
+
+// Gives the interface its moc output and vtable.
