@@ -1,6 +1,6 @@
 // The page-script builders' constants and clamps, the risky-action check and the compact snapshot
-// The page-script builders' constants and clamps, the risky-action check and the compact snapshot
 // text.
+#include "VornKit/AI/VornWebPageAgentBridge.h"
 
 #include <gtest/gtest.h>
 
