@@ -1,0 +1,3 @@
+#include "Slatehaven/Studio/SlatehavenMain.h"
+
+int main(int argc, char** argv) { return SlatehavenMain::main(argc, argv); }
