@@ -84,7 +84,8 @@ QString VornSingleInstance::absoluteURI(const QString& argument, const QString& 
     if (scheme.match(argument).hasMatch()) {
         return argument;
     }
-    return QUrl::fromLocalFile(QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument))).toString();
+    return QUrl::fromLocalFile(QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument)))
+        .toString(QUrl::FullyEncoded);
 }
 
 #include "VornSingleInstance.moc"
