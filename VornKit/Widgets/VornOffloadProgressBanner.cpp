@@ -16,12 +16,6 @@
 
 namespace {
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(alpha * colour.alphaF());
-    return colour;
-}
-
 struct Fonts {
     QFont badge, title, bytes, percent, button, detail, pill;
     explicit Fonts(bool compact)
@@ -220,8 +214,8 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
 
     const double radius = m_compact ? 10 : 11;
     const QRectF frame = QRectF(0, 0, width(), g.height).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withAlpha(accent, 0.4), 1));
-    painter.setBrush(withAlpha(accent, 0.12));
+    painter.setPen(QPen(VornSuiteWidgetValues::withAlpha(accent, 0.4), 1));
+    painter.setBrush(VornSuiteWidgetValues::withAlpha(accent, 0.12));
     painter.drawRoundedRect(frame, radius, radius);
 
     // Running indicator: a still arc (the banner keeps no clock), else the seal.
@@ -234,7 +228,7 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
     }
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(accent, 0.24));
+    painter.setBrush(VornSuiteWidgetValues::withAlpha(accent, 0.24));
     painter.drawRoundedRect(g.badge, g.badge.height() / 2, g.badge.height() / 2);
     painter.setFont(fonts.badge);
     painter.setPen(accent);
@@ -267,14 +261,14 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
     }
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(Qt::white, 0.10));
+    painter.setBrush(VornSuiteWidgetValues::withAlpha(Qt::white, 0.10));
     painter.drawRoundedRect(g.bar, g.bar.height() / 2, g.bar.height() / 2);
     // A fraction above 1 stays inside the track on screen; the percentage still shows it.
     const double fill = std::min(m_model.fillWidth(g.bar.width()), g.bar.width());
     if (fill > 0) {
         const QRectF filled(g.bar.left(), g.bar.top(), fill, g.bar.height());
         QLinearGradient gradient(filled.topLeft(), filled.topRight());
-        gradient.setColorAt(0, withAlpha(accent, 0.75));
+        gradient.setColorAt(0, VornSuiteWidgetValues::withAlpha(accent, 0.75));
         gradient.setColorAt(1, accent);
         painter.setBrush(gradient);
         painter.drawRoundedRect(filled, filled.height() / 2, filled.height() / 2);
@@ -307,7 +301,7 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
                                                                      : "circle";
         const QRectF& pill = g.pills[i];
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(colour, fillAlpha));
+        painter.setBrush(VornSuiteWidgetValues::withAlpha(colour, fillAlpha));
         painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         QFont font = fonts.pill;
         font.setWeight(state == VornOffloadStepState::pending ? QFont::Normal : vornSemibold);

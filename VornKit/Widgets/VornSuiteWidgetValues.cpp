@@ -21,28 +21,16 @@ std::int64_t roundedPercent(double percent)
     return static_cast<std::int64_t>(std::round(percent));
 }
 
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
-}
-
-double cappedPercent(std::int64_t part, std::int64_t total)
-{
-    if (total <= 0)
-        return 0;
-    const double value = static_cast<double>(part) / static_cast<double>(total) * 100.0;
-    if (!(value > 0))
-        return 0;
-    return value > 100 ? 100 : value;
-}
-
 int adaptiveColumns(double width, double minimum, double spacing)
 {
     const double columns = std::floor((width + spacing) / (minimum + spacing));
     return columns >= 1 && std::isfinite(columns) ? static_cast<int>(std::min(columns, 1000.0)) : 1;
+}
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(alpha * colour.alphaF());
+    return colour;
 }
 
 const QColor& violet()

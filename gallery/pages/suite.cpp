@@ -3,7 +3,9 @@
 
 #include "gallery/VornGalleryPage.h"
 
+#include "VornKit/Design/VornColor.h"
 #include "VornKit/Widgets/VornOffloadProgressBanner.h"
+#include "VornKit/Widgets/VornVirtualMemoryGaugeCard.h"
 #include "VornKit/Widgets/VornVirtualMemoryHeaderPill.h"
 
 #include <QHBoxLayout>
@@ -121,5 +123,83 @@ std::unique_ptr<QWidget> bannerPage(const VornGalleryContext& context)
 
 const VornGalleryRegistration pills{"suite.vm-pill", {420, 330}, pillPage};
 const VornGalleryRegistration banners{"suite.banner", {640, 560}, bannerPage};
+
+} // namespace
+
+namespace {
+
+VornVirtualMemorySummary gaugeSample()
+{
+    VornVirtualMemorySummary s;
+    s.physicalTotalBytes = 32'000'000'000;
+    s.physicalUsedBytes = 24'600'000'000;
+    s.swapTotalBytes = 4'000'000'000;
+    s.swapUsedBytes = 1'300'000'000;
+    s.swapFileCount = 2;
+    s.swapEncrypted = true;
+    s.isKelvaneRunning = true;
+    s.activeDiskPoolCount = 1;
+    s.diskPoolVirtualBytes = 20'000'000'000;
+    s.diskPoolActualDiskBytes = 6'400'000'000;
+    s.diskPoolNames = {"pool-main"};
+    s.mountedSparseDiskCount = 1;
+    s.sparseDiskVirtualBytes = 16'000'000'000;
+    s.sparseDiskActualBytes = 2'100'000'000;
+    s.sparseDiskNames = {"KelvaneSparse"};
+    s.frozenAppCount = 3;
+    s.reclaimedFromFrozenBytes = 1'800'000'000;
+    return s;
+}
+
+VornSuiteWidgetCommands galleryCommands()
+{
+    VornSuiteWidgetCommands commands;
+    commands.installed = [](VornSuiteApp) { return true; };
+    commands.cliAvailable = [](VornSuiteApp) { return true; };
+    return commands;
+}
+
+std::unique_ptr<QWidget> gaugePage(const VornGalleryContext& context)
+{
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(6);
+    layout->addWidget(VornGallery::heading(context.text("Virtual-memory gauge card", "Sanal bellek gösterge kartı")));
+    const QColor accent = accentColor(context.palette);
+    // A live window talks to the real siblings; the pictures keep the buttons fixed.
+    const VornSuiteWidgetCommands commands = context.live ? VornSuiteWidgetCommands{} : galleryCommands();
+    auto feedback = [](const std::string& text) { qInfo("%s", text.c_str()); };
+    addSample(layout, context.text("Wide", "Geniş"),
+              new VornVirtualMemoryGaugeCard(gaugeSample(), context.language, accent, VornSuiteApp::slatehaven,
+                                             feedback, commands), true);
+    auto* narrow = new VornVirtualMemoryGaugeCard(gaugeSample(), context.language, accent, VornSuiteApp::slatehaven,
+                                                  feedback, commands);
+    narrow->setFixedWidth(340);
+    VornVirtualMemorySummary critical = gaugeSample();
+    critical.pressureLevel = "critical";
+    critical.physicalUsedBytes = 31'500'000'000;
+    critical.frozenAppCount = 0;
+    auto* row = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(VornGallery::note(context.text("Narrow", "Dar")));
+    left->addWidget(narrow);
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(VornGallery::note(context.text("All zero", "Hepsi sıfır")));
+    right->addWidget(new VornVirtualMemoryGaugeCard({}, context.language, accent, VornSuiteApp::slatehaven, feedback,
+                                                    commands));
+    right->addWidget(VornGallery::note(context.text("Critical pressure", "Kritik basınç")));
+    right->addWidget(new VornVirtualMemoryGaugeCard(critical, context.language, accent, VornSuiteApp::slatehaven,
+                                                    feedback, commands));
+    right->addStretch(1);
+    row->addLayout(left);
+    row->addLayout(right, 1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return page;
+}
+
+const VornGalleryRegistration gauges{"suite.vm-gauge", {860, 800}, gaugePage};
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 using S = VornOffloadStepState;
 constexpr auto maxInt64 = std::numeric_limits<std::int64_t>::max();
 
-TEST(SuiteWidgetValues, PercentsAndSumsNeverOverflow)
+TEST(SuiteWidgetValues, PercentsNeverOverflowAndGridsKeepAColumn)
 {
     EXPECT_EQ(VornSuiteWidgetValues::roundedPercent(37.5), 38);
     EXPECT_EQ(VornSuiteWidgetValues::roundedPercent(-0.5), -1);
@@ -25,8 +25,6 @@ TEST(SuiteWidgetValues, PercentsAndSumsNeverOverflow)
     EXPECT_EQ(VornSuiteWidgetValues::roundedPercent(INFINITY), 0);
     EXPECT_EQ(VornSuiteWidgetValues::roundedPercent(1e300), maxInt64);
     EXPECT_EQ(VornSuiteWidgetValues::roundedPercent(-1e300), std::numeric_limits<std::int64_t>::min());
-    EXPECT_EQ(VornSuiteWidgetValues::saturatingAdd(maxInt64, 1), maxInt64);
-    EXPECT_EQ(VornSuiteWidgetValues::saturatingAdd(2, 3), 5);
     EXPECT_EQ(VornSuiteWidgetValues::adaptiveColumns(300, 135, 6), 2);
     EXPECT_EQ(VornSuiteWidgetValues::adaptiveColumns(275, 135, 6), 1);
     EXPECT_EQ(VornSuiteWidgetValues::adaptiveColumns(10, 135, 6), 1);
@@ -209,6 +207,213 @@ TEST(OffloadBanner, CompactShowsATwoLineDetailWithoutPills)
     EXPECT_GE(detailed.heightForWidth(300) - plain.heightForWidth(300), 2 * oneLine);
     EXPECT_GT(full.heightForWidth(300), detailed.heightForWidth(300)); // the pill grid
     EXPECT_GT(full.heightForWidth(300), full.heightForWidth(700));     // two pill rows, then one
+}
+
+} // namespace
+
+#include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Suite/VornSuiteCommandBus.h"
+#include "VornKit/Widgets/VornVirtualMemoryGaugeCard.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+TEST(GaugeCard, AllZeroIsStandby)
+{
+    const auto m = VornGaugeCardModel::make({}, VornLanguage::en, Qt::blue, false, false);
+    EXPECT_EQ(m.statusBadge, "STANDBY");
+    EXPECT_EQ(m.statusColor, VornGlassTokens::success());
+    EXPECT_TRUE(m.effectiveBadge.empty());
+    EXPECT_EQ(m.gauges[1].value, "0 B (Standby)");
+    EXPECT_EQ(VornGaugeCardModel::fillWidth(m.gauges[1].fraction, 300), 0);
+    EXPECT_EQ(m.stats[0].label, "Linux Swap");
+    EXPECT_EQ(m.stats[0].value, "0 B / 0 B");
+    EXPECT_EQ(m.stats[0].detail, "");
+    EXPECT_EQ(m.stats[1].value, "Off");
+    EXPECT_EQ(m.stats[2].value, "Off");
+    EXPECT_EQ(m.stats[3].value, "0 frozen");
+    EXPECT_TRUE(m.actions.empty());
+    const auto tr = VornGaugeCardModel::make({}, VornLanguage::tr, Qt::blue, false, false);
+    EXPECT_EQ(tr.stats[2].label, "Sanal Seyrek Disk");
+    EXPECT_EQ(tr.stats[3].value, "0 donuk");
+}
+
+TEST(GaugeCard, SwapPoolsFrozenAndButtons)
+{
+    VornVirtualMemorySummary s;
+    s.physicalTotalBytes = 16'000'000'000;
+    s.swapUsedBytes = 512'000'000;
+    s.swapTotalBytes = 2'000'000'000;
+    s.swapFileCount = 2;
+    s.swapEncrypted = true;
+    s.frozenAppCount = 3;
+    auto m = VornGaugeCardModel::make(s, VornLanguage::en, Qt::blue, true, false);
+    EXPECT_EQ(m.statusBadge, "ACTIVE");
+    EXPECT_EQ(m.statusColor, VornSuiteWidgetValues::cyan());
+    EXPECT_EQ(m.stats[0].label, "Linux Swap (2)");
+    EXPECT_EQ(m.stats[0].value, "512.0 MB / 2.00 GB");
+    EXPECT_EQ(m.stats[0].detail, "26% • AES-XTS");
+    EXPECT_EQ(m.effectiveBadge, "Effective: 18.00 GB");
+    EXPECT_EQ(m.stats[3].value, "3 frozen");
+    EXPECT_EQ(m.stats[3].tint, VornGlassTokens::warning());
+    ASSERT_EQ(m.actions.size(), 2u); // a tool but no desktop entry: no Disk Lab
+    EXPECT_EQ(m.actions[1].label, "Thaw (3)");
+
+    s.activeDiskPoolCount = 1;
+    s.diskPoolActualDiskBytes = 1'500'000'000;
+    s.diskPoolVirtualBytes = 8'000'000'000;
+    s.diskPoolNames = {"pool-a"};
+    m = VornGaugeCardModel::make(s, VornLanguage::tr, Qt::blue, true, true);
+    EXPECT_EQ(m.statusColor, VornSuiteWidgetValues::violet());
+    EXPECT_EQ(m.stats[1].value, "1.50 GB / 8.00 GB");
+    EXPECT_EQ(m.stats[1].detail, "pool-a");
+    EXPECT_EQ(m.actions.size(), 3u);
+    EXPECT_EQ(m.actions[1].label, "Uyandır (3)");
+    s.pressureLevel = "critical";
+    EXPECT_EQ(VornGaugeCardModel::make(s, VornLanguage::en, Qt::blue, true, true).statusColor,
+              VornGlassTokens::danger());
+    EXPECT_EQ(VornGaugeCardModel::fillWidth(0.001, 300), 4);
+}
+
+TEST(GaugeCard, CountsAtTheLimitDoNotOverflow)
+{
+    VornVirtualMemorySummary s;
+    s.physicalTotalBytes = s.physicalUsedBytes = s.swapTotalBytes = s.swapUsedBytes = maxInt64;
+    s.diskPoolVirtualBytes = s.diskPoolActualDiskBytes = s.ramDiskTotalBytes = maxInt64;
+    s.activeDiskPoolCount = s.mountedRAMDiskCount = s.frozenAppCount = s.swapFileCount = maxInt64;
+    const auto m = VornGaugeCardModel::make(s, VornLanguage::en, Qt::blue, true, true);
+    EXPECT_EQ(m.gauges[0].value, "9223372.04 TB / 9223372.04 TB (100%)");
+    EXPECT_EQ(m.stats[0].label, "Linux Swap (9223372036854775807)");
+    EXPECT_EQ(m.effectiveBadge, "Effective: 9223372.04 TB");
+    EXPECT_LE(m.gauges[1].fraction, 1.0);
+}
+
+QFuture<VornSuiteCommandResult> ready(VornSuiteCommandResult result)
+{
+    QPromise<VornSuiteCommandResult> promise;
+    promise.start();
+    promise.addResult(result);
+    promise.finish();
+    return promise.future();
+}
+
+std::string clickAndWait(VornGlassButton* button, std::vector<std::string>& reports)
+{
+    const std::size_t before = reports.size();
+    button->click();
+    for (int i = 0; i < 100 && reports.size() == before; ++i)
+        QCoreApplication::processEvents();
+    return reports.size() > before ? reports.back() : "(no report)";
+}
+
+TEST(GaugeCard, HeadlessButtonsReportSummaryOrFallback)
+{
+    vornTestApplication();
+    struct Case {
+        VornSuiteCommandResult result;
+        std::size_t button;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{true, 0, "", "", {}, "Offloaded 2.1 GB"}, 0, "Offloaded 2.1 GB"},
+        {{true, 0, "", "", {}, ""}, 0, "Completed Kelvane Smart RAM Offload"},
+        {{true, 0, "", "", {}, ""}, 1, "Thawed all frozen apps via Kelvane CLI"},
+        {{false, 127, "", "", {}, ""}, 0, "Kelvane CLI is unavailable"},
+        {{false, 1, "", "", {}, "Failed to send command to Kelvane."}, 1, "Failed to send command to Kelvane."},
+    };
+    VornVirtualMemorySummary s;
+    s.frozenAppCount = 2;
+    for (const Case& c : cases) {
+        std::vector<VornSuiteCommandKind> sent;
+        VornSuiteWidgetCommands commands;
+        commands.cliAvailable = [](VornSuiteApp) { return true; };
+        commands.installed = [](VornSuiteApp) { return false; };
+        commands.execute = [&sent, result = c.result](VornSuiteCommandKind kind, VornSuiteApp, VornSuiteApp to) {
+            EXPECT_EQ(to, VornSuiteApp::kelvane);
+            sent.push_back(kind);
+            return ready(result);
+        };
+        std::vector<std::string> reports;
+        auto card = std::make_unique<VornVirtualMemoryGaugeCard>(
+            s, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven,
+            [&reports](const std::string& text) { reports.push_back(text); }, commands);
+        ASSERT_EQ(card->actionButtons().size(), 2u);
+        EXPECT_EQ(clickAndWait(card->actionButtons()[c.button], reports), c.report);
+        EXPECT_EQ(sent, std::vector{c.button == 0 ? VornSuiteCommandKind::memorySmartOffload
+                                                  : VornSuiteCommandKind::memoryThawAll});
+    }
+}
+
+TEST(GaugeCard, ReportsAfterTheCardIsGone)
+{
+    vornTestApplication();
+    QPromise<VornSuiteCommandResult> promise;
+    promise.start();
+    VornSuiteWidgetCommands commands;
+    commands.cliAvailable = [](VornSuiteApp) { return true; };
+    commands.installed = [](VornSuiteApp) { return false; };
+    commands.execute = [&](VornSuiteCommandKind, VornSuiteApp, VornSuiteApp) { return promise.future(); };
+    std::vector<std::string> reports;
+    auto card = std::make_unique<VornVirtualMemoryGaugeCard>(
+        VornVirtualMemorySummary{}, VornLanguage::tr, Qt::blue, VornSuiteApp::slatehaven,
+        [&reports](const std::string& text) { reports.push_back(text); }, commands);
+    card->actionButtons()[0]->click();
+    card.reset();
+    promise.addResult(VornSuiteCommandResult{true, 0, "", "", {}, ""});
+    promise.finish();
+    for (int i = 0; i < 100 && reports.empty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reports, std::vector<std::string>{"Kelvane Akıllı RAM Açma tamamlandı"});
+}
+
+TEST(GaugeCard, DiskLabReportsEachFailedStep)
+{
+    vornTestApplication();
+    QTemporaryDir base;
+    // A file where the commands folder must go.
+    std::ofstream(std::filesystem::path(base.path().toStdString()) / "Commands") << "x";
+    const VornSuiteCommandBus blocked(std::filesystem::path(base.path().toStdString()));
+    VornSuiteWidgetCommands commands;
+    commands.bus = &blocked;
+    commands.cliAvailable = [](VornSuiteApp) { return false; };
+    commands.installed = [](VornSuiteApp) { return true; };
+    std::vector<std::string> reports;
+    VornVirtualMemoryGaugeCard card({}, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven,
+                                    [&reports](const std::string& text) { reports.push_back(text); }, commands);
+    ASSERT_EQ(card.actionButtons().size(), 2u);
+    EXPECT_EQ(clickAndWait(card.actionButtons()[1], reports), "Failed to send command to Kelvane.");
+
+    commands.installed = [](VornSuiteApp) { return false; };
+    EXPECT_EQ(commands.sendCommandFile(VornSuiteCommandKind::memoryOpenVirtualDiskLab, VornSuiteApp::slatehaven,
+                                       VornSuiteApp::kelvane),
+              VornCommandFileOutcome::notInstalled);
+    EXPECT_EQ(VornSuiteWidgetTexts::commandFileReport(VornCommandFileOutcome::notInstalled, VornSuiteApp::kelvane,
+                                                      VornLanguage::tr, "ok"),
+              "Kelvane kurulu değil");
+}
+
+TEST(GaugeCard, HeaderStacksWhenNarrow)
+{
+    vornTestApplication();
+    VornSuiteWidgetCommands commands;
+    commands.cliAvailable = [](VornSuiteApp) { return true; };
+    commands.installed = [](VornSuiteApp) { return true; };
+    VornVirtualMemorySummary s;
+    s.frozenAppCount = 1;
+    VornVirtualMemoryGaugeCard card(s, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven, {}, commands);
+    card.show(); // hidden widgets hear of their size only when shown
+    card.resize(1000, card.heightForWidth(1000));
+    EXPECT_TRUE(card.headerIsRow());
+    card.resize(340, card.heightForWidth(340));
+    EXPECT_FALSE(card.headerIsRow());
+    for (VornGlassButton* button : card.actionButtons())
+        EXPECT_LE(button->geometry().right(), 340 - 14) << button->text().toStdString();
+    EXPECT_GT(card.heightForWidth(340), card.heightForWidth(1000));
 }
 
 } // namespace
