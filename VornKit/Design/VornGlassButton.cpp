@@ -63,7 +63,13 @@ void VornGlassButton::paintEvent(QPaintEvent*) {
                                      : (m_active ? G::borderStrong() : G::borderSubtle());
     vornStrokeInside(painter, shape, glassRadius, border);
     VornButtonLabel::paint(painter, shape.adjusted(glassPadX, glassPadY, -glassPadX, -glassPadY), m_font, text(),
-                           m_symbol, isEnabled() ? G::textPrimary() : G::textMuted(), layoutDirection());
+                           m_symbol, !isEnabled() ? G::textMuted() : (m_tint.isValid() ? m_tint : G::textPrimary()),
+                           layoutDirection());
+}
+
+void VornGlassButton::setTint(const QColor& tint) {
+    m_tint = tint;
+    update();
 }
 
 bool VornGlassButton::hitButton(const QPoint& pos) const {

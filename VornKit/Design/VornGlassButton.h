@@ -4,6 +4,7 @@
 // hit area; the label is one line (symbol, then text), elided when squeezed.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QFont>
 
 #include <string>
@@ -20,6 +21,8 @@ public:
     void setActive(bool active);
     /// A symbol (VornSymbols name) before the text; empty for none.
     void setSymbolName(std::string name);
+    /// The colour of the label's text and symbol (textPrimary when not set), e.g. danger.
+    void setTint(const QColor& tint);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -30,6 +33,7 @@ protected:
 
 private:
     bool m_active = false;
+    QColor m_tint;
     std::string m_symbol;
     QFont m_font;
 };

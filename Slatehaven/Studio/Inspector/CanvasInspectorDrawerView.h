@@ -1,0 +1,97 @@
+#pragma once
+// The fixed-width panel at the studio's right edge: a tab strip, then either the section the
+// canvas selection picks (in a scroll area) or the Mermaid editor. It keeps no state of its own:
+// every value is read from the view model and every change goes back through it.
+//
+// A refresh after the view model's changed() runs once per event-loop turn. It rebuilds the
+// section only when the section, its node or edge, or the node inspector's groups change;
+// otherwise the section updates its values in place without sending anything back.
+
+#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+/// One of the two painted tab buttons.
+class CanvasDrawerTabButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    CanvasDrawerTabButton(std::string symbol, QColor accent, QWidget* parent = nullptr);
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
+    QColor m_accent;
+    bool m_current = false;
+};
+
+/// A section that can show new values of the same node, edge or board without being rebuilt.
+class CanvasInspectorSection : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    virtual void refresh() = 0;
+};
+
+class CanvasInspectorDrawerView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 288;
+
+    CanvasInspectorDrawerView(CanvasStudioViewModel& viewModel, QColor accent, QWidget* parent = nullptr);
+
+    /// Brings the drawer up to date now (a pending deferred refresh is dropped).
+    void refreshNow();
+    /// The section shown in the current tab.
+    CanvasInspectorSection* currentSection() const { return m_section; }
+    /// How often a section was built, for tests of the rebuild rule.
+    int rebuildCount() const { return m_rebuilds; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Identifies what the current section was built for; a different key rebuilds it.
+    struct SectionKey {
+        int section = -1;
+        std::string id;
+        int groups = 0;
+        bool operator==(const SectionKey&) const = default;
+    };
+
+    void scheduleRefresh();
+    SectionKey keyForSelection() const;
+    CanvasInspectorSection* buildSection(const SectionKey& key);
+    void retitleTabs();
+
+    CanvasStudioViewModel& m_viewModel;
+    QColor m_accent;
+    CanvasDrawerTabButton* m_styleTab;
+    CanvasDrawerTabButton* m_mermaidTab;
+    QStackedWidget* m_pages;
+    QScrollArea* m_scroll;
+    QWidget* m_styleColumn;
+    QVBoxLayout* m_styleLayout;
+    QWidget* m_mermaidPage;
+    QVBoxLayout* m_mermaidLayout;
+    CanvasInspectorSection* m_section = nullptr;
+    SectionKey m_key;
+    bool m_refreshPending = false;
+    int m_rebuilds = 0;
+};

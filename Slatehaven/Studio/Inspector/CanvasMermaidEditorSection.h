@@ -1,0 +1,32 @@
+#pragma once
+// The Mermaid tab: kind picker, sample menu, the text editor, diagnostics and the actions that
+// move text between the editor and the canvas.
+
+#include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+class CanvasMermaidEditorSection final : public CanvasInspectorSection {
+    Q_OBJECT
+
+public:
+    /// Lines of a diagnostic shown before it is cut.
+    static constexpr int diagnosticLines = 2;
+
+    CanvasMermaidEditorSection(CanvasStudioViewModel& viewModel, QColor accent, QWidget* parent = nullptr);
+    void refresh() override;
+
+    /// `text` cut to what fits in two lines of `width` in the diagnostics font.
+    static QString elidedDiagnostic(const QString& text, int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CanvasStudioViewModel& m_viewModel;
+    QComboBox* m_kind;
+    QPlainTextEdit* m_editor;
+    QLabel* m_diagnostics;
+};
