@@ -43,14 +43,6 @@ const std::string* stringAt(const json& object, const char* key) {
 
 } // namespace
 
-struct VornAIClient::Prepared {
-    VornHttpRequest request;
-    // The reply may report the balance: the gateway's own origin only.
-    bool readsBilling = false;
-    // Not http(s): never sent, ends as a reply that is not HTTP.
-    bool unsendable = false;
-};
-
 struct VornAIStream::Run {
     QPointer<VornAIStream> stream;
     VornAIProvider provider = VornAIProvider::ollamaLocal;
@@ -209,9 +201,8 @@ VornAIClient::BillingHandler VornAIClient::billingTarget() const {
     };
 }
 
-VornAIClient::Prepared VornAIClient::buildRequest(const QString& systemPrompt, const QString& userPrompt,
-                                                  const VornAIConfig& config, const std::optional<std::string>& apiKey,
-                                                  bool stream) const {
+VornAIClient::Endpoint VornAIClient::endpoint(const VornAIConfig& config, const std::optional<std::string>& apiKey,
+                                              bool stream) const {
     const QUrl url(QString::fromStdString(config.endpointURL), QUrl::StrictMode);
     if (config.endpointURL.empty() || !url.isValid()) {
         throw VornAIClientError::invalidEndpoint();
@@ -267,6 +258,20 @@ VornAIClient::Prepared VornAIClient::buildRequest(const QString& systemPrompt, c
         request.headers.emplace_back("X-Tessaro-App",
                                      QByteArray::fromStdString(VornCreditsAccountManager::currentAppHeader()));
     }
+    return prepared;
+}
+
+void VornAIClient::passBalance(const VornAIBillingBalance& balance) const {
+    if (const BillingHandler target = billingTarget(); target && !balance.isEmpty()) {
+        target(balance.availableUSD, balance.creditsAvailable);
+    }
+}
+
+VornAIClient::Prepared VornAIClient::buildRequest(const QString& systemPrompt, const QString& userPrompt,
+                                                  const VornAIConfig& config, const std::optional<std::string>& apiKey,
+                                                  bool stream) const {
+    Prepared prepared = endpoint(config, apiKey, stream);
+    VornHttpRequest& request = prepared.request;
     json body = json::object();
     body["model"] = config.model;
     body["messages"] = json::array({json{{"role", "system"}, {"content", systemPrompt.toStdString()}},

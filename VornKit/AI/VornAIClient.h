@@ -7,6 +7,8 @@
 #include "VornKit/AI/VornAIConfig.h"
 #include "VornKit/AI/VornAIClientError.h"
 
+#include "VornKit/Network/VornHttpSession.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QFuture>
@@ -20,9 +22,6 @@
 #include <string>
 
 class VornCreditsAccountManager;
-class VornHttpSession;
-struct VornHttpRequest;
-struct VornHttpResponse;
 
 /// The balance a gateway reply reports; either figure may be missing.
 struct VornAIBillingBalance {
@@ -76,6 +75,19 @@ public:
                                     const VornAIConfig& config, const std::optional<std::string>& apiKey,
                                     QObject* parent = nullptr) const;
 
+    /// Where a request goes and what it carries, after the key and origin rules; throws
+    /// VornAIClientError (invalidEndpoint, missingAPIKey) before anything is sent. The request has
+    /// the method, address, headers and time-out; the caller adds the body.
+    struct Endpoint {
+        VornHttpRequest request;
+        bool readsBilling = false; // the gateway's own origin: its replies report the balance
+        bool unsendable = false;   // not http(s): never sent, ends as a reply that is not HTTP
+    };
+    Endpoint endpoint(const VornAIConfig& config, const std::optional<std::string>& apiKey, bool stream) const;
+    VornHttpSession& session() const { return m_session; }
+    /// Hands a balance to this client's handler, or to the shared credits store.
+    void passBalance(const VornAIBillingBalance& balance) const;
+
     /// The error of a failed status and its body.
     static VornAIClientError parseHTTPError(int statusCode, QByteArrayView data);
     /// The balance of a reply: each figure from "tessarine_billing" of the object, else the headers.
@@ -85,7 +97,7 @@ public:
     static constexpr qsizetype maxStreamErrorBytes = 8192;
 
 private:
-    struct Prepared;
+    using Prepared = Endpoint;
     // The request, or throws VornAIClientError before anything is sent.
     Prepared buildRequest(const QString& systemPrompt, const QString& userPrompt, const VornAIConfig& config,
                           const std::optional<std::string>& apiKey, bool stream) const;
