@@ -45,16 +45,24 @@ VornCommandFileOutcome VornSuiteWidgetCommands::sendCommandFile(VornSuiteCommand
 }
 
 void VornSuiteWidgetCommands::runHeadless(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to,
-                                          std::function<void(const VornSuiteCommandResult&)> done) const
+                                          std::string fallback, VornLanguage language,
+                                          std::function<void(const std::string&)> feedback) const
 {
     QFuture<VornSuiteCommandResult> future =
         execute ? execute(kind, from, to)
                 : (bus ? *bus : VornSuiteCommandBus::shared())
                       .execute(kind, from, to, std::nullopt, std::nullopt, std::nullopt, false, false, {}, 45);
-    future.then(QCoreApplication::instance(), [done = std::move(done)](const VornSuiteCommandResult& result) {
-        if (done)
-            done(result);
-    });
+    // The continuation owns copies only: the widget may be gone when the command ends.
+    future.then(QCoreApplication::instance(),
+                [feedback = std::move(feedback), fallback = std::move(fallback),
+                 unavailable = VornSuiteWidgetTexts::cliUnavailable(to, language)](const VornSuiteCommandResult& result) {
+                    if (!feedback)
+                        return;
+                    if (!result.summary.empty())
+                        feedback(result.summary);
+                    else
+                        feedback(result.succeeded ? fallback : unavailable);
+                });
 }
 
 namespace VornSuiteWidgetTexts {

@@ -38,9 +38,10 @@ struct VornSuiteWidgetCommands {
     /// Writes the command file and wakes (and, for open-UI kinds, raises) a running sibling, or
     /// starts an installed one after writing. Main thread.
     VornCommandFileOutcome sendCommandFile(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to) const;
-    /// Runs a headless kind; `done` gets the result on the main thread.
-    void runHeadless(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to,
-                     std::function<void(const VornSuiteCommandResult&)> done) const;
+    /// Runs a headless kind and reports on the main thread: the result's summary, else `fallback`
+    /// on success and "<App> CLI is unavailable" on failure. An empty `feedback` still runs it.
+    void runHeadless(VornSuiteCommandKind kind, VornSuiteApp from, VornSuiteApp to, std::string fallback,
+                     VornLanguage language, std::function<void(const std::string&)> feedback) const;
 };
 
 namespace VornSuiteWidgetTexts {

@@ -187,17 +187,7 @@ void VornVirtualMemoryGaugeCard::trigger(const VornGaugeCardModel::Action& actio
             thaw ? vornText("Thawed all frozen apps via Kelvane CLI", "Kelvane CLI ile donuk uygulamalar uyandırıldı",
                             m_language)
                  : vornText("Completed Kelvane Smart RAM Offload", "Kelvane Akıllı RAM Açma tamamlandı", m_language);
-        const std::string unavailable = VornSuiteWidgetTexts::cliUnavailable(kelvane, m_language);
-        // The continuation owns copies: the card may be gone when the command ends.
-        m_commands.runHeadless(action.kind, m_sourceApp, kelvane,
-                               [feedback = m_onFeedback, fallback, unavailable](const VornSuiteCommandResult& result) {
-                                   if (!feedback)
-                                       return;
-                                   if (!result.summary.empty())
-                                       feedback(result.summary);
-                                   else
-                                       feedback(result.succeeded ? fallback : unavailable);
-                               });
+        m_commands.runHeadless(action.kind, m_sourceApp, kelvane, fallback, m_language, m_onFeedback);
         return;
     }
     const VornCommandFileOutcome outcome = m_commands.sendCommandFile(action.kind, m_sourceApp, kelvane);

@@ -5,6 +5,7 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Widgets/VornOffloadProgressBanner.h"
+#include "VornKit/Widgets/VornSuiteQuickActionsStrip.h"
 #include "VornKit/Widgets/VornVirtualMemoryGaugeCard.h"
 #include "VornKit/Widgets/VornVirtualMemoryHeaderPill.h"
 
@@ -201,5 +202,43 @@ std::unique_ptr<QWidget> gaugePage(const VornGalleryContext& context)
 }
 
 const VornGalleryRegistration gauges{"suite.vm-gauge", {860, 800}, gaugePage};
+
+} // namespace
+
+namespace {
+
+std::unique_ptr<QWidget> stripPage(const VornGalleryContext& context)
+{
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(6);
+    layout->addWidget(VornGallery::heading(context.text("Suite quick-actions strip", "Suite hızlı işlemler şeridi")));
+    VornVirtualMemorySummary frozen;
+    frozen.frozenAppCount = 3;
+    DorrowLiveStatus problems;
+    problems.problematicCount = 2;
+    // A live window talks to the real siblings; the pictures show every sibling reachable.
+    VornSuiteWidgetCommands commands = context.live ? VornSuiteWidgetCommands{} : galleryCommands();
+    auto* status = new QLabel;
+    status->setTextFormat(Qt::PlainText);
+    auto feedback = [status](const std::string& text) { status->setText(QString::fromStdString(text)); };
+    const std::tuple<QString, VornSuiteApp, bool> samples[] = {
+        {context.text("Studio bar, nine chips", "Stüdyo çubuğu, dokuz çip"), VornSuiteApp::slatehaven, false},
+        {context.text("Compact", "Kompakt"), VornSuiteApp::slatehaven, true},
+        {context.text("Host is Kelvane", "Ana uygulama Kelvane"), VornSuiteApp::kelvane, false},
+    };
+    for (const auto& [caption, host, compact] : samples) {
+        layout->addWidget(VornGallery::note(caption));
+        layout->addWidget(new VornSuiteQuickActionsStrip(host, frozen, problems, context.language, compact, feedback,
+                                                         commands));
+    }
+    layout->addWidget(VornGallery::note(context.text("Last status text", "Son durum metni")));
+    layout->addWidget(status);
+    layout->addStretch(1);
+    return page;
+}
+
+const VornGalleryRegistration strips{"suite.strip", {1040, 300}, stripPage};
 
 } // namespace

@@ -302,7 +302,7 @@ QFuture<VornSuiteCommandResult> ready(VornSuiteCommandResult result)
     return promise.future();
 }
 
-std::string clickAndWait(VornGlassButton* button, std::vector<std::string>& reports)
+std::string clickAndWait(QAbstractButton* button, std::vector<std::string>& reports)
 {
     const std::size_t before = reports.size();
     button->click();
@@ -414,6 +414,93 @@ TEST(GaugeCard, HeaderStacksWhenNarrow)
     for (VornGlassButton* button : card.actionButtons())
         EXPECT_LE(button->geometry().right(), 340 - 14) << button->text().toStdString();
     EXPECT_GT(card.heightForWidth(340), card.heightForWidth(1000));
+}
+
+} // namespace
+
+#include "VornKit/Widgets/VornSuiteQuickActionsStrip.h"
+
+namespace {
+
+std::vector<std::string> titles(const VornQuickActionsModel& model)
+{
+    std::vector<std::string> out;
+    for (const auto& chip : model.chips)
+        out.push_back(chip.title);
+    return out;
+}
+
+TEST(QuickActionsStrip, ChipsFollowHostLayoutAndStatus)
+{
+    const auto all = [](VornSuiteApp) { return true; };
+    VornVirtualMemorySummary frozen;
+    frozen.frozenAppCount = 3;
+    DorrowLiveStatus problems;
+    problems.problematicCount = 2;
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        VornSuiteApp host;
+        bool compact;
+        V expected;
+    };
+    const Case cases[] = {
+        {"studio bar", VornSuiteApp::slatehaven, false,
+         V{"Smart RAM Offload", "Thaw Apps (3)", "Virtual Disk Lab", "Kill Frozen (2)", "Target Window", "Quick Kill HUD",
+           "24h Usage", "Fintry HUD", "Thermals & Fan"}},
+        {"host kelvane", VornSuiteApp::kelvane, false,
+         V{"Kill Frozen (2)", "Target Window", "Quick Kill HUD", "24h Usage", "Fintry HUD", "Thermals & Fan"}},
+        {"compact", VornSuiteApp::slatehaven, true,
+         V{"Smart RAM Offload", "Thaw Apps (3)", "Kill Frozen (2)", "Target Window", "Quick Kill HUD", "Fintry HUD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = VornQuickActionsModel::make(c.host, frozen, problems, VornLanguage::en, c.compact, all);
+        EXPECT_EQ(titles(model), c.expected);
+        for (const auto& chip : model.chips)
+            EXPECT_EQ(chip.emphasized, chip.kind == VornSuiteCommandKind::processEndAllFrozen);
+    }
+    const auto plain = VornQuickActionsModel::make(VornSuiteApp::slatehaven, std::nullopt, DorrowLiveStatus{},
+                                                   VornLanguage::tr, true, all);
+    EXPECT_EQ(titles(plain), (V{"Akıllı RAM Aç", "Donmuşları Öldür", "Pencere Hedefle", "Hızlı Öldür HUD", "Fintry HUD"}));
+    EXPECT_FALSE(plain.chips[1].emphasized);
+    EXPECT_EQ(VornQuickActionsModel::make(VornSuiteApp::slatehaven, frozen, problems, VornLanguage::tr, true, all)
+                  .chips[2].title,
+              "Donmuşları Öldür (2)");
+    EXPECT_TRUE(VornQuickActionsModel::make(VornSuiteApp::slatehaven, frozen, problems, VornLanguage::en, false,
+                                            [](VornSuiteApp) { return false; })
+                    .chips.empty());
+}
+
+TEST(QuickActionsStrip, NothingReachableTakesNoSpace)
+{
+    vornTestApplication();
+    VornSuiteWidgetCommands none;
+    none.installed = none.cliAvailable = [](VornSuiteApp) { return false; };
+    VornSuiteQuickActionsStrip strip(VornSuiteApp::slatehaven, std::nullopt, std::nullopt, VornLanguage::en, false, {},
+                                     none);
+    EXPECT_EQ(strip.sizeHint(), QSize(0, 0));
+    EXPECT_EQ(strip.maximumHeight(), 0);
+    EXPECT_TRUE(strip.chipButtons().empty());
+}
+
+TEST(QuickActionsStrip, ChipsReportThroughTheirRoad)
+{
+    vornTestApplication();
+    VornSuiteWidgetCommands commands;
+    commands.cliAvailable = [](VornSuiteApp) { return true; }; // tools only: no desktop entries
+    commands.installed = [](VornSuiteApp) { return false; };
+    commands.execute = [](VornSuiteCommandKind, VornSuiteApp, VornSuiteApp) {
+        return ready(VornSuiteCommandResult{false, 127, "", "", {}, ""});
+    };
+    std::vector<std::string> reports;
+    VornSuiteQuickActionsStrip strip(VornSuiteApp::slatehaven, std::nullopt, std::nullopt, VornLanguage::tr, true,
+                                     [&reports](const std::string& text) { reports.push_back(text); }, commands);
+    const auto chips = strip.chipButtons();
+    ASSERT_EQ(chips.size(), 5u);
+    EXPECT_EQ(clickAndWait(static_cast<QAbstractButton*>(chips[1]), reports), "Dorrow CLI bulunamadı");
+    // Not running (no session bus owner) and not installed: the file chip says so at once.
+    EXPECT_EQ(clickAndWait(static_cast<QAbstractButton*>(chips[2]), reports), "Dorrow kurulu değil");
 }
 
 } // namespace
