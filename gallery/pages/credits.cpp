@@ -1,0 +1,90 @@
+// Pages of the credits views: the compact gauge and the header pill, on a scripted account.
+
+#include "gallery/VornGalleryPage.h"
+
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
+#include "VornKit/Settings/VornCompactProgressBar.h"
+#include "VornKit/Settings/VornCreditsHeaderPill.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+VornCreditAccountProfile sampleProfile(std::int64_t availableMicros, bool lowBalance) {
+    VornCreditAccountProfile profile;
+    profile.email = "ada@example.com";
+    profile.availableMicros = availableMicros;
+    profile.creditUnitMicros = 1'000'000;
+    profile.lowBalance = lowBalance;
+    return profile;
+}
+
+std::unique_ptr<QWidget> progressPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(6);
+    layout->addWidget(VornGallery::heading(context.text("Compact progress bar", "Küçük ilerleme çubuğu")));
+    const std::pair<double, const char*> ratios[] = {{0, "0"}, {0.001, "0.001"}, {0.5, "0.5"}, {1.7, "1.7"},
+                                                     {std::nan(""), "NaN"}};
+    const QColor tints[] = {VornGlassTokens::success(), VornGlassTokens::success(), VornGlassTokens::warning(),
+                            VornGlassTokens::danger(), VornGlassTokens::accentCyan()};
+    for (std::size_t i = 0; i < std::size(ratios); ++i) {
+        layout->addWidget(VornGallery::note(QString::fromUtf8(ratios[i].second)));
+        auto* bar = new VornCompactProgressBar(ratios[i].first, tints[i]);
+        bar->setFixedWidth(200);
+        layout->addWidget(bar);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+std::unique_ptr<QWidget> pillPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(6);
+    layout->addWidget(VornGallery::heading(context.text("Credits pill", "Kredi rozeti")));
+    using Health = VornCreditsHealthStatus;
+    struct Sample {
+        const char* en;
+        const char* tr;
+        bool signedIn;
+        std::int64_t micros;
+        bool lowBalance;
+        Health health;
+    };
+    const Sample samples[] = {
+        {"Signed out", "Oturum kapalı", false, 0, false, Health::disconnected},
+        {"Healthy", "Sağlıklı", true, 42'000'000, false, Health::healthy},
+        {"Low balance", "Düşük bakiye", true, 12'500'000, true, Health::warning},
+        {"Cap reached", "Sınır doldu", true, 1'234'700'000, false, Health::critical},
+    };
+    for (const Sample& sample : samples) {
+        auto* store = new VornFakeCreditsAccount(page.get());
+        VornFakeCreditsAccount::State state;
+        state.isSignedIn = sample.signedIn;
+        if (sample.signedIn)
+            state.profile = sampleProfile(sample.micros, sample.lowBalance);
+        state.healthStatus = sample.health;
+        store->setState(std::move(state));
+        layout->addWidget(VornGallery::note(context.text(sample.en, sample.tr)));
+        auto* row = new QHBoxLayout;
+        row->addWidget(new VornCreditsHeaderPill(store, VornGlassTokens::accentCyan(), context.language));
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+const VornGalleryRegistration progress{"credits.progress", {280, 300}, progressPage};
+const VornGalleryRegistration pill{"credits.pill", {280, 300}, pillPage};
+
+} // namespace
