@@ -1,0 +1,210 @@
+#include "InspectorTestSupport.h"
+
+#include "Slatehaven/Studio/Inspector/CanvasInspectorBlocks.h"
+#include "Slatehaven/Studio/Inspector/CanvasInspectorControls.h"
+#include "Slatehaven/Studio/Inspector/CanvasMermaidEditorSection.h"
+#include "VornKit/Design/VornTypography.h"
+#include "VornKit/Design/VornWidgetSnapshot.h"
+#include "canvas-core/Mermaid/MermaidDiagramKind.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using InspectorTest::Drawer;
+using StudioTest::board;
+
+namespace {
+
+CanvasBoard nineMatches() {
+    CanvasBoard b = board("Find", 0, 10);
+    for (int i = 0; i < 9; ++i) {
+        b.nodes[static_cast<std::size_t>(i)].title = "Service " + std::to_string(i);
+    }
+    b.nodes[9].title = "";
+    b.nodes[9].kind = CanvasNodeKind::stickyNote;
+    b.nodes[9].subtitle = "lonely";
+    return b;
+}
+
+struct Board : Drawer {
+    Board() : Drawer({nineMatches()}) { settle(); }
+    void query(const std::string& text) {
+        vm->setQuickSearchQuery(text);
+        settle();
+    }
+    QList<QAbstractButton*> rows() { return view->findChildren<QAbstractButton*>("resultRow"); }
+    bool noMatchShown() { return view->findChild<QLabel*>("noMatches") != nullptr; }
+};
+
+TEST(CanvasBoardProperties, QuickFindListsAtMostSixRowsAndNothingForABlankQuery) {
+    Board d;
+    d.query("   ");
+    EXPECT_TRUE(d.rows().isEmpty());
+    EXPECT_FALSE(d.noMatchShown());
+    d.query("Service");
+    EXPECT_EQ(d.rows().size(), 6);
+    d.query("zzz");
+    EXPECT_TRUE(d.rows().isEmpty());
+    EXPECT_TRUE(d.noMatchShown());
+    // The field writes the query as it is typed.
+    auto* field = d.find<QLineEdit>("searchField");
+    EXPECT_EQ(field->text(), "zzz");
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, "Ser");
+    EXPECT_EQ(d.vm->quickSearchQuery(), "Ser");
+}
+
+TEST(CanvasBoardProperties, AnUntitledMatchShowsItsKindsDefaultTitleAndARowClickSelectsIt) {
+    Board d;
+    const std::string fallback(defaultTitle(CanvasNodeKind::stickyNote));
+    d.query("lonely");
+    ASSERT_FALSE(d.rows().isEmpty());
+    EXPECT_EQ(d.rows().front()->text().toStdString(), fallback);
+    d.rows().front()->click();
+    d.settle();
+    EXPECT_TRUE(d.engine().selectedNodeIDs.contains(d.node(9).id));
+    EXPECT_EQ(d.sectionName(), "nodeInspector");
+    EXPECT_EQ(d.vm->quickSearchQuery(), "lonely");
+}
+
+TEST(CanvasBoardProperties, SnapWritesTheSettingsFileAndGridChangesTheActiveBoardOnly) {
+    Board d;
+    d.find<QAbstractButton>("snapSwitch")->click();
+    EXPECT_FALSE(d.vm->settings().snapEnabled);
+    std::ifstream settings(d.studio.base() / "settings.json");
+    const std::string json((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    const auto key = json.find("\"snapEnabled\"");
+    ASSERT_NE(key, std::string::npos) << json;
+    EXPECT_EQ(json.find_first_not_of(" :", key + 13), json.find("false", key)) << json;
+
+    d.vm->createBlankBoard(std::string("Other"));
+    d.settle();
+    const CanvasGridStyle otherBefore = d.engine().board.gridStyle;
+    const VornUUID other = d.engine().board.id;
+    auto* grid = d.find<CanvasSegmentedPicker>("gridPicker");
+    const int target = inspectorEnumIndex(otherBefore) == 2 ? 0 : 2;
+    grid->segment(target)->click();
+    EXPECT_EQ(d.engine().board.gridStyle, inspectorEnumCase<CanvasGridStyle>(target));
+    for (const CanvasBoard& b : d.vm->boards()) {
+        if (b.id != other) {
+            EXPECT_EQ(b.gridStyle, nineMatches().gridStyle);
+        }
+    }
+}
+
+TEST(CanvasMermaidSection, KindPickerTypingAndTheErSample) {
+    Drawer d({board("Mermaid", 0, 2, 1)});
+    d.vm->setInspectorTab(CanvasInspectorTab::mermaid);
+    d.settle();
+    EXPECT_TRUE(d.find<QLabel>("mermaidDiagnostics")->isHidden());
+    const CanvasBoard before = d.engine().board;
+    const std::string draft = d.vm->mermaidDraft();
+    auto* kinds = d.find<QComboBox>("mermaidKindPicker");
+    emit kinds->activated(inspectorEnumIndex(MermaidDiagramKind::mindmap));
+    EXPECT_EQ(d.vm->mermaidPreferredKind(), MermaidDiagramKind::mindmap);
+    EXPECT_EQ(d.vm->mermaidDraft(), draft);
+    EXPECT_EQ(d.engine().board, before);
+
+    // Typing writes the draft only: no board file, however long the wait.
+    const int writes = d.studio.store.writesOf(before.id);
+    auto* editor = d.find<QPlainTextEdit>("mermaidText");
+    editor->setFocus();
+    QTest::keyClicks(editor, "x");
+    d.studio.scheduler.advance(5.0);
+    EXPECT_EQ(d.vm->mermaidDraft().size(), draft.size() + 1);
+    EXPECT_EQ(d.studio.store.writesOf(before.id), writes);
+    editor->clearFocus();
+
+    d.vm->loadMermaidSample(MermaidDiagramKind::erDiagram);
+    d.settle();
+    EXPECT_EQ(editor->toPlainText().toStdString(), d.vm->mermaidDraft());
+    d.find<QAbstractButton>("applyMermaid")->click();
+    d.settle();
+    EXPECT_EQ(d.engine().board.nodes.size(), 3u);
+    EXPECT_EQ(d.engine().board.edges.size(), 2u);
+    EXPECT_FALSE(d.find<QLabel>("mermaidDiagnostics")->isHidden());
+}
+
+TEST(CanvasMermaidSection, ALongDiagnosticIsCutAfterTwoLines) {
+    vornTestApplication();
+    const QString longText = QString("Line 3: unexpected token near the arrow, expected a node name ").repeated(6);
+    const QString shown = CanvasMermaidEditorSection::elidedDiagnostic(longText, 240);
+    EXPECT_LT(shown.size(), longText.size());
+    QTextLayout layout(shown, vornFont(10.5));
+    layout.beginLayout();
+    int lines = 0;
+    while (layout.createLine().isValid()) {
+        layout.lineAt(lines).setLineWidth(240);
+        ++lines;
+    }
+    layout.endLayout();
+    EXPECT_LE(lines, 2);
+    EXPECT_EQ(CanvasMermaidEditorSection::elidedDiagnostic("short", 240), "short");
+}
+
+TEST(CanvasSwatchButton, RingAndColourProbes) {
+    vornTestApplication();
+    struct Case {
+        std::uint32_t hex;
+        bool selected;
+        QRgb body;
+        int solidRingWidth; // pixels from the edge that are pure white
+    };
+    const Case cases[] = {{0xFFFFFF, false, qRgb(255, 255, 255), 0},
+                          {0x1FF0000, false, qRgb(255, 0, 0), 0},
+                          {0x1FF0000, true, qRgb(255, 0, 0), 2}};
+    for (const Case& c : cases) {
+        CanvasSwatchButton swatch(c.hex, c.selected);
+        const QImage image = vornSnapshot(swatch, {40, 22});
+        EXPECT_EQ(image.pixel(20, 11) & 0xFFFFFF, c.body & 0xFFFFFF);
+        if (c.solidRingWidth > 0) {
+            EXPECT_EQ(image.pixel(20, 0) & 0xFFFFFF, 0xFFFFFFu);
+            EXPECT_EQ(image.pixel(20, 1) & 0xFFFFFF, 0xFFFFFFu);
+            EXPECT_NE(image.pixel(20, 2) & 0xFFFFFF, 0xFFFFFFu);
+        } else {
+            // A faint ring: the edge pixel is lighter than the body but not pure white.
+            const QColor edge(image.pixel(20, 0));
+            const QColor inner(image.pixel(20, 1));
+            EXPECT_EQ(inner.rgb() & 0xFFFFFF, c.body & 0xFFFFFF);
+            if (c.hex == 0xFFFFFF) {
+                EXPECT_EQ(edge.rgb() & 0xFFFFFF, 0xFFFFFFu);
+            } else {
+                EXPECT_GT(edge.green(), 0);
+                EXPECT_LT(edge.green(), 128);
+            }
+        }
+    }
+}
+
+TEST(CanvasInspectorDrawer, TurkishTexts) {
+    Drawer d({board("Türkçe", 0, 2, 1)});
+    d.vm->setLanguage(VornLanguage::tr);
+    d.settle();
+    EXPECT_EQ(d.find<QAbstractButton>("styleTab")->text(), "Denetçi");
+    EXPECT_EQ(d.header(), "Pano Özellikleri");
+    d.engine().selectEdge(d.edge(0).id, false);
+    d.vm->notifyChanged();
+    d.settle();
+    EXPECT_EQ(d.header(), "Bağlantı Stili");
+    d.engine().selectNode(d.node(0).id, false);
+    d.vm->notifyChanged();
+    d.settle();
+    QStringList captions;
+    for (QLabel* label : d.section()->findChildren<QLabel*>()) {
+        captions << label->text();
+    }
+    EXPECT_TRUE(captions.contains("METİN VE ŞEKİL")) << captions.join("|").toStdString();
+    d.vm->setInspectorTab(CanvasInspectorTab::mermaid);
+    d.settle();
+    EXPECT_EQ(d.find<QAbstractButton>("applyMermaid")->text(), "Tuvale Uygula");
+}
+
+} // namespace
