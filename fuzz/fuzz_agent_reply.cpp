@@ -2,6 +2,7 @@
 // any bytes; a value they read converts to plain JSON and back unchanged, and its own form reads
 // back equal.
 #include "VornKit/AI/VornAIReplies.h"
+#include "VornKit/AI/VornAgentChatEngine.h"
 #include "VornKit/AI/VornAgentTool.h"
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
     if (reply.is_object()) {
         (void)VornAIReplies::nonStreamingContent(reply);
+        if (const auto shaped = VornAgentChatEngine::parseReply(reply)) {
+            for (const VornAgentToolCall& call : shaped->calls) {
+                (void)VornAgentTools::summarizeCall(call);
+            }
+        }
         const auto choices = reply.find("choices");
         const nlohmann::json& message =
             choices != reply.end() && choices->is_array() && !choices->empty() && (*choices)[0].is_object() &&

@@ -25,8 +25,40 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The reply's text and calls by its shape; none when it has no shape we know.
-std::optional<VornAgentChatEngine::TurnReply> readReply(const json& body) {
+} // namespace
+
+struct VornAgentChatEngine::Run {
+    json messages = json::array();
+    json tools = json::array();
+    std::vector<std::string> offered;
+    VornAIConfig config;
+    std::optional<std::string> apiKey;
+    int stepLimit = 1;
+    int steps = 0;
+    StepObserver onToolStep;
+    ToolExecutor executeTool;
+    VornAgentCancelToken cancel;
+    QPromise<QString> promise;
+    // The reply being worked through.
+    TurnReply reply;
+    bool native = false;
+    std::optional<std::string> handOver;
+
+    void fail(std::exception_ptr error) {
+        promise.setException(std::move(error));
+        promise.finish();
+    }
+    void answer(const std::string& text) {
+        promise.addResult(QString::fromStdString(text));
+        promise.finish();
+    }
+};
+
+VornAgentChatEngine::VornAgentChatEngine(VornHttpSession& session, VornCreditsAccountManager& accountManager,
+                                         VornAIClient::BillingHandler onBillingUpdate)
+    : m_client(session, accountManager, std::move(onBillingUpdate)) {}
+
+std::optional<VornAgentChatEngine::TurnReply> VornAgentChatEngine::parseReply(const json& body) {
     VornAgentChatEngine::TurnReply reply;
     const auto choices = body.find("choices");
     if (choices != body.end() && choices->is_array() && !choices->empty() && (*choices)[0].is_object() &&
@@ -63,39 +95,6 @@ std::optional<VornAgentChatEngine::TurnReply> readReply(const json& body) {
     }
     return std::nullopt;
 }
-
-} // namespace
-
-struct VornAgentChatEngine::Run {
-    json messages = json::array();
-    json tools = json::array();
-    std::vector<std::string> offered;
-    VornAIConfig config;
-    std::optional<std::string> apiKey;
-    int stepLimit = 1;
-    int steps = 0;
-    StepObserver onToolStep;
-    ToolExecutor executeTool;
-    VornAgentCancelToken cancel;
-    QPromise<QString> promise;
-    // The reply being worked through.
-    TurnReply reply;
-    bool native = false;
-    std::optional<std::string> handOver;
-
-    void fail(std::exception_ptr error) {
-        promise.setException(std::move(error));
-        promise.finish();
-    }
-    void answer(const std::string& text) {
-        promise.addResult(QString::fromStdString(text));
-        promise.finish();
-    }
-};
-
-VornAgentChatEngine::VornAgentChatEngine(VornHttpSession& session, VornCreditsAccountManager& accountManager,
-                                         VornAIClient::BillingHandler onBillingUpdate)
-    : m_client(session, accountManager, std::move(onBillingUpdate)) {}
 
 std::string VornAgentChatEngine::shownOutput(const std::string& output) {
     const std::string cut = VornAIReplies::prefixGraphemes(output, outputCharacters);
@@ -155,7 +154,7 @@ QFuture<VornAgentChatEngine::TurnReply> VornAgentChatEngine::sendSingleTurn(cons
             if (target.readsBilling) {
                 engine.m_client.passBalance(VornAIClient::extractBillingBalance(&response, &parsed));
             }
-            std::optional<TurnReply> reply = readReply(parsed);
+            std::optional<TurnReply> reply = parseReply(parsed);
             if (!reply) {
                 throw VornAIClientError::emptyResponse();
             }

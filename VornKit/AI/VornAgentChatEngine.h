@@ -65,6 +65,10 @@ public:
                                       const VornAIConfig& config, const std::optional<std::string>& apiKey,
                                       bool allowTools) const;
 
+    /// The text and calls of a reply body: OpenAI choices, Ollama chat message or generate response;
+    /// none for any other shape.
+    static std::optional<TurnReply> parseReply(const nlohmann::json& body);
+
     /// A text for the user for any failure of a run.
     static std::string friendlyErrorMessage(const std::exception_ptr& error, VornLanguage language);
 

@@ -209,6 +209,25 @@ TEST_F(AgentEngine, ProvidersAndFailures) {
     EXPECT_TRUE(cancelled.errorAs<VornAgentCancelledError>());
 }
 
+TEST_F(AgentEngine, GatewayTurnUsesTheSavedTokenAndPassesTheBalance) {
+    manager->saveToken(secretToken);
+    std::vector<std::string> balances;
+    VornAgentChatEngine billed(session, *manager, [&](std::optional<double> usd, std::optional<double> credits) {
+        balances.push_back(std::to_string(usd.value_or(-1)) + "/" + std::to_string(credits.value_or(-1)));
+    });
+    Reply reply = textReply("hi");
+    reply.body = R"({"choices":[{"message":{"content":"hi"}}],"tessarine_billing":{"available_usd":1.5}})";
+    reply.headers.emplace_back("X-Tessaro-Credits-Available", "9");
+    gateway.enqueue(reply);
+    const VornAIConfig gatewayConfig{VornAIProvider::tessarineCredits, endpoint("/v1/ai/chat/completions"), "auto"};
+    EXPECT_EQ(vornOutcome(billed.runAgentLoop("S", {}, "U", tools, gatewayConfig, "  ", 1, {}, {})).value, "hi");
+    EXPECT_EQ(balances, std::vector<std::string>{"1.500000/9.000000"});
+    const VornFakeHttpRequest& sent = gateway.requests().back();
+    EXPECT_EQ(sent.header("Authorization"), QByteArray::fromStdString("Bearer " + secretToken));
+    EXPECT_EQ(sent.header("X-Tessaro-App"), QByteArray::fromStdString(VornCreditsAccountManager::currentAppHeader()));
+    EXPECT_EQ(body(sent)["tool_choice"], "auto");
+}
+
 TEST_F(AgentEngine, FriendlyErrorTexts) {
     const VornAIConfig refused{VornAIProvider::ollamaLocal,
                                "http://127.0.0.1:" + std::to_string(VornFakeHttpServer::closedPort()) + "/api/chat", "m"};
