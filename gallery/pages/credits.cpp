@@ -4,6 +4,7 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
+#include "VornKit/Settings/VornAppBudgetSummaryBlock.h"
 #include "VornKit/Settings/VornCompactProgressBar.h"
 #include "VornKit/Settings/VornCreditsHeaderPill.h"
 
@@ -84,6 +85,57 @@ std::unique_ptr<QWidget> pillPage(const VornGalleryContext& context) {
     return page;
 }
 
+VornAppBudgetStatus sampleBudget(std::optional<double> daily, std::optional<double> monthly, double today,
+                                 double month) {
+    VornAppBudgetStatus budget;
+    budget.app = "Slatehaven";
+    budget.dailyLimitCredits = daily;
+    budget.monthlyLimitCredits = monthly;
+    budget.spentTodayCredits = today;
+    budget.spentMonthCredits = month;
+    return budget;
+}
+
+std::unique_ptr<QWidget> budgetPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(24);
+    auto reached = sampleBudget(20, 300, 20.4, 180);
+    reached.exceeded = true;
+    const std::vector<VornBudgetWarning> warnings{
+        {"daily", "critical", std::nullopt, context.text("Daily cap reached for Slatehaven.", "Slatehaven için günlük limit doldu.").toStdString()},
+        {"balance", "warning", std::nullopt, context.text("Balance is running low.", "Bakiye azalıyor.").toStdString()},
+    };
+    struct Sample {
+        const char* en;
+        const char* tr;
+        std::optional<VornAppBudgetStatus> budget;
+        std::vector<VornBudgetWarning> warnings;
+    };
+    const Sample samples[] = {
+        {"Both caps", "İki limit", sampleBudget(20, 300, 12.5, 250), {}},
+        {"Cap reached", "Limit doldu", reached, {}},
+        {"No caps", "Limit yok", sampleBudget(std::nullopt, std::nullopt, 4.5, 61), {}},
+        {"No budget, two warnings", "Bütçe yok, iki uyarı", std::nullopt, warnings},
+    };
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    int index = 0;
+    for (const Sample& sample : samples) {
+        QVBoxLayout* column = index++ < 2 ? left : right;
+        column->addWidget(VornGallery::note(context.text(sample.en, sample.tr)));
+        column->addWidget(new VornAppBudgetSummaryBlock("Slatehaven", sample.budget, sample.warnings, context.language));
+        column->addSpacing(10);
+    }
+    left->addStretch(1);
+    right->addStretch(1);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+const VornGalleryRegistration budget{"credits.budget", {640, 320}, budgetPage};
 const VornGalleryRegistration progress{"credits.progress", {280, 300}, progressPage};
 const VornGalleryRegistration pill{"credits.pill", {280, 300}, pillPage};
 
