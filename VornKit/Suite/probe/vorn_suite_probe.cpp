@@ -6,7 +6,8 @@
 //                                         and {"ready":"caught-up"} once its first look is done)
 //   post --name NAME [--object TEXT]
 //   observe --name NAME [--count N]       prints {"name":…,"object":…} per notification
-//   own --app APP                         owns com.tessarine.<app> until it ends
+//   own --app APP                         owns com.tessarine.<app> until it ends; prints
+//                                         {"activated":APP} for each Activate call
 //   tile --app APP [--notify]             publishes the app's live tile, then stays alive
 // Common: [--base DIR] (the suite folder), [--seconds S] (how long to wait, default 10).
 
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QTimer>
 
 #include <charconv>
@@ -30,6 +33,17 @@
 #include <unistd.h>
 
 namespace {
+
+// Answers org.freedesktop.Application.Activate on the owned name, so tests can see a raise.
+class ActivationRecorder final : public QDBusVirtualObject {
+public:
+    explicit ActivationRecorder(std::string app) : m_app(std::move(app)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    std::string m_app;
+};
 
 struct Options {
     std::string command;
@@ -71,6 +85,15 @@ void printLine(const std::string& line) {
 }
 
 void printReady(const char* what) { printLine(std::string(R"({"ready":")") + what + R"("})"); }
+
+bool ActivationRecorder::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.member() != QStringLiteral("Activate")) {
+        return false;
+    }
+    printLine(R"({"activated":")" + m_app + R"("})");
+    connection.send(message.createReply());
+    return true;
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vorn-suite-probe: %s\n", message.c_str());
@@ -186,6 +209,9 @@ int main(int argc, char** argv) {
                            QString::fromStdString(VornSuiteApps::bundleIdentifier(*target)))) {
             return fail("own needs --app with a known name and a session bus");
         }
+        static ActivationRecorder recorder(std::string(rawValue(*target)));
+        QDBusConnection::sessionBus().registerVirtualObject(
+            QString::fromStdString("/com/tessarine/" + VornSuiteApps::lowerName(*target)), &recorder);
         printReady("own");
     } else if (options->command == "tile") {
         const auto target = fromRawValue<VornSuiteApp>(options->get("app").value_or(""));
