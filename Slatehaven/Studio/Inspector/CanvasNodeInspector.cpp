@@ -55,6 +55,12 @@ double sliderSource(int index, const CanvasNode& node) {
     }
 }
 
+QString headerTitle(const CanvasStudioViewModel& viewModel, CanvasNodeKind kind, int count) {
+    return QString::fromStdString(count < 2 ? localizedName(kind, viewModel.language())
+                                            : std::to_string(count) +
+                                                  viewModel.t(" Nodes Selected", " Düğüm Seçili"));
+}
+
 } // namespace
 
 CanvasNodeInspector::CanvasNodeInspector(CanvasStudioViewModel& viewModel, QColor accent, QWidget* parent)
@@ -67,9 +73,7 @@ CanvasNodeInspector::CanvasNodeInspector(CanvasStudioViewModel& viewModel, QColo
     auto* column = inspectorColumn(this, 14);
 
     // Header.
-    const std::string title = count < 2 ? localizedName(first.kind, language)
-                                        : std::to_string(count) + viewModel.t(" Nodes Selected", " Düğüm Seçili");
-    m_header = new QLabel(QString::fromStdString(title), this);
+    m_header = new QLabel(headerTitle(viewModel, first.kind, count), this);
     m_header->setObjectName(QStringLiteral("inspectorHeader"));
     column->addWidget(inspectorHeaderRow(this, std::string(symbolName(first.kind)), m_header, accent));
 
@@ -223,6 +227,8 @@ void CanvasNodeInspector::refresh() {
         return;
     }
     const CanvasNode& node = nodes.front();
+    // A marquee sweep past three nodes keeps the section: only the count changes.
+    m_header->setText(headerTitle(m_viewModel, node.kind, static_cast<int>(m_viewModel.engine().selectedNodeIDs.size())));
     // A focused field is the user's: overwriting it would move the cursor.
     if (m_title != nullptr && !m_title->hasFocus()) {
         m_title->setText(QString::fromStdString(node.title));

@@ -123,11 +123,24 @@ TEST(CanvasInspectorDrawer, ValueChangesUpdateInPlaceAndOncePerTurn) {
     EXPECT_EQ(d.view->rebuildCount(), built);
     EXPECT_EQ(d.section(), section);
     EXPECT_EQ(d.find<QLineEdit>("titleField")->text(), "A49");
+    // A sweep from four to five nodes keeps the section and recounts.
+    for (int i = 0; i < 4; ++i) {
+        d.engine().selectNode(d.node(i).id, i > 0);
+    }
+    d.vm->notifyChanged();
+    d.settle();
+    const int four = d.view->rebuildCount();
+    d.engine().board.nodes.push_back(StudioTest::node("E", {900, 0, 120, 60}));
+    d.engine().selectedNodeIDs.insert(d.engine().board.nodes.back().id);
+    d.vm->notifyChanged();
+    d.settle();
+    EXPECT_EQ(d.view->rebuildCount(), four);
+    EXPECT_EQ(d.header(), "5 Nodes Selected");
     // Another node rebuilds.
     d.engine().selectNode(d.node(1).id, false);
     d.vm->notifyChanged();
     d.settle();
-    EXPECT_EQ(d.view->rebuildCount(), built + 1);
+    EXPECT_EQ(d.view->rebuildCount(), four + 1);
 }
 
 } // namespace
