@@ -3,6 +3,7 @@
 #include "Slatehaven/Studio/CanvasFilePanels.h"
 #include "Slatehaven/Studio/CanvasStudioWindowController.h"
 #include "Slatehaven/Studio/MenuBarCanvasController.h"
+#include "Slatehaven/Studio/SlatehavenTaskbarHints.h"
 #include "Slatehaven/ViewModel/CanvasSuiteLiveTileSink.h"
 #include "VornKit/Foundation/VornAppVersion.h"
 #include "VornKit/Foundation/VornDefaults.h"
@@ -161,10 +162,19 @@ void SlatehavenAppDelegate::openStudioWindow() {
     }
     window->raise();
     window->activateWindow();
+    if (m_dockIconHidden) {
+        slatehavenSetSkipTaskbar(window, true);
+    }
 }
 
 void SlatehavenAppDelegate::commitData() { m_viewModel->persistActiveBoardImmediately(); }
 
-void SlatehavenAppDelegate::setDockIconHidden(bool) {
-    // Skip-taskbar hints are not set on this platform yet; the choice is only stored.
+void SlatehavenAppDelegate::setDockIconHidden(bool hidden) {
+    if (hidden == m_dockIconHidden) {
+        return;
+    }
+    m_dockIconHidden = hidden;
+    if (m_studioWindowController && m_studioWindowController->window()) {
+        slatehavenSetSkipTaskbar(m_studioWindowController->window(), hidden);
+    }
 }

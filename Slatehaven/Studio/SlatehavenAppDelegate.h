@@ -61,4 +61,5 @@ private:
     std::unique_ptr<MenuBarCanvasController> m_menuBarController;
     std::optional<VornObserverToken> m_suiteCommandObserver;
     bool m_terminated = false;
+    bool m_dockIconHidden = false;
 };
