@@ -142,3 +142,30 @@ TEST_F(WebPageScriptsInBrowser, FillKeepsTheValueAndRunsNothingOfIt) {
     EXPECT_EQ(results[2]["mode"], "input");
     EXPECT_EQ(results[3]["value"], "Grace");
 }
+
+TEST_F(WebPageScriptsInBrowser, TextKeysAndScrolling) {
+    const auto results = runInChromium({
+        {"document.querySelector('main').style.cssText = 'display:block;height:100px;overflow:auto';"
+         "document.querySelector('main').insertAdjacentHTML('beforeend', '<div style=\"height:2000px\">tall</div>');"
+         "window.__keys = []; document.addEventListener('keydown', (e) => __keys.push(e.type + ':' + e.key + ':' + e.code));"
+         "document.addEventListener('keyup', (e) => __keys.push(e.type + ':' + e.key));",
+         false},
+        {bridge::extractTextScript(500)},
+        {bridge::pressKeyScript("Enter")},
+        {"__results.push(window.__keys);", false},
+        {bridge::scrollScript("Bottom", 100)},
+        {bridge::scrollScript("top", 100)},
+        {bridge::scrollScript("sideways", 100)},
+        {bridge::inspectTargetScript("#nothing-here")},
+    });
+    ASSERT_EQ(results.size(), 7u);
+    EXPECT_EQ(results[0]["title"], "Agent fixture");
+    EXPECT_EQ(results[0]["text"].get<std::string>().rfind("Account\nSettings for the account.", 0), 0u);
+    EXPECT_EQ(results[1], nlohmann::json({{"ok", true}, {"key", "Enter"}}));
+    EXPECT_EQ(results[2], nlohmann::json({"keydown:Enter:Enter", "keyup:Enter"}));
+    EXPECT_EQ(results[3], nlohmann::json({{"ok", true}, {"direction", "bottom"}, {"progressPercent", 100}}));
+    EXPECT_EQ(results[4]["progressPercent"], 0);
+    EXPECT_EQ(results[5]["direction"], "sideways");
+    EXPECT_GT(results[5]["progressPercent"].get<int>(), 0);
+    EXPECT_EQ(results[6], nlohmann::json({{"ok", false}, {"found", false}, {"label", ""}}));
+}
