@@ -5,6 +5,7 @@
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Settings/VornCompactProgressBar.h"
+#include "VornKit/Settings/VornCreditsLabel_p.h"
 #include "VornKit/Settings/VornCreditsUIFormatter.h"
 
 #include <QHBoxLayout>
@@ -57,16 +58,6 @@ VornAppBudgetSummaryModel::SpendRow spendRow(std::string label, double spent, co
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(opacity);
     return color;
-}
-
-QLabel* plainLabel(const std::string& text, const QColor& color, const QFont& font) {
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // A rounded tinted frame behind a badge or a warning row.
@@ -149,13 +140,13 @@ void VornAppBudgetSummaryBlock::rebuild() {
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(6);
     headerRow->addWidget(new VornSymbolView("gauge.with.dots.needle.33percent", 11, VornGlassTokens::textSecondary()));
-    headerRow->addWidget(plainLabel(m_model.title, VornGlassTokens::textPrimary(), vornFont(11.5, vornSemibold)));
+    headerRow->addWidget(vornCreditsLabel(m_model.title, VornGlassTokens::textPrimary(), vornFont(11.5, vornSemibold)));
     headerRow->addStretch(1);
     if (m_model.badge) {
         auto* badge = new TintedFrame(withOpacity(m_model.badge->color, 0.16), Qt::transparent, -1);
         auto* badgeRow = new QHBoxLayout(badge);
         badgeRow->setContentsMargins(6, 2, 6, 2);
-        badgeRow->addWidget(plainLabel(m_model.badge->text, m_model.badge->color, vornFont(10, vornSemibold)));
+        badgeRow->addWidget(vornCreditsLabel(m_model.badge->text, m_model.badge->color, vornFont(10, vornSemibold)));
         headerRow->addWidget(badge);
     }
     column->addWidget(header);
@@ -167,9 +158,9 @@ void VornAppBudgetSummaryBlock::rebuild() {
         lines->setSpacing(4);
         auto* first = new QHBoxLayout;
         first->setSpacing(6);
-        first->addWidget(plainLabel(row.label, VornGlassTokens::textSecondary(), vornFont(11)));
+        first->addWidget(vornCreditsLabel(row.label, VornGlassTokens::textSecondary(), vornFont(11)));
         first->addStretch(1);
-        first->addWidget(plainLabel(row.amount, row.hasCap ? VornGlassTokens::textPrimary() : VornGlassTokens::textSecondary(),
+        first->addWidget(vornCreditsLabel(row.amount, row.hasCap ? VornGlassTokens::textPrimary() : VornGlassTokens::textSecondary(),
                                     vornFont(11, row.hasCap ? QFont::Medium : QFont::Normal)));
         lines->addLayout(first);
         if (row.hasCap)
@@ -177,7 +168,7 @@ void VornAppBudgetSummaryBlock::rebuild() {
         column->addWidget(block);
     }
     if (!m_model.noBudgetText.empty()) {
-        QLabel* line = plainLabel(m_model.noBudgetText, VornGlassTokens::textMuted(), vornFont(11));
+        QLabel* line = vornCreditsLabel(m_model.noBudgetText, VornGlassTokens::textMuted(), vornFont(11));
         line->setWordWrap(true);
         column->addWidget(line);
     }
@@ -193,7 +184,7 @@ void VornAppBudgetSummaryBlock::rebuild() {
             row->setSpacing(6);
             auto* symbol = new VornSymbolView(warning.symbol, 11, warning.tint);
             row->addWidget(symbol, 0, Qt::AlignTop);
-            QLabel* message = plainLabel(warning.message, VornGlassTokens::textPrimary(), vornFont(11));
+            QLabel* message = vornCreditsLabel(warning.message, VornGlassTokens::textPrimary(), vornFont(11));
             message->setWordWrap(true);
             row->addWidget(message, 1);
             stack->addWidget(frame);

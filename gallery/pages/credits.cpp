@@ -4,6 +4,7 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
+#include "VornKit/Settings/VornAppBudgetEditorBlock.h"
 #include "VornKit/Settings/VornAppBudgetSummaryBlock.h"
 #include "VornKit/Settings/VornCompactProgressBar.h"
 #include "VornKit/Settings/VornCreditsHeaderPill.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -135,6 +137,50 @@ std::unique_ptr<QWidget> budgetPage(const VornGalleryContext& context) {
     return page;
 }
 
+std::unique_ptr<QWidget> editorPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(24);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    enum class Look { closed, open, invalid, saved, saving };
+    const std::tuple<Look, const char*, const char*> looks[] = {
+        {Look::closed, "Closed", "Kapalı"}, {Look::open, "Open", "Açık"}, {Look::invalid, "Invalid", "Geçersiz"},
+        {Look::saved, "Saved", "Kaydedildi"}, {Look::saving, "Saving", "Kaydediliyor"},
+    };
+    int index = 0;
+    for (const auto& [look, en, tr] : looks) {
+        auto* store = new VornFakeCreditsAccount(page.get());
+        VornFakeCreditsAccount::State state;
+        state.isSignedIn = true;
+        state.currentAppBudget = sampleBudget(20, 300, 12.5, 250);
+        state.isSavingBudget = look == Look::saving;
+        store->setState(std::move(state));
+        auto* editor = new VornAppBudgetEditorBlock(store, context.language);
+        VornBudgetEditorUIState& ui = editor->uiState();
+        if (look != Look::closed)
+            ui.toggle(*store);
+        if (look == Look::invalid) {
+            ui.dailyLimitText = "-5";
+            ui.saveCaps(*store, context.language);
+        } else if (look == Look::saved) {
+            ui.savedNotice = context.text("App limits updated.", "Uygulama limitleri güncellendi.").toStdString();
+            emit ui.changed();
+        }
+        QVBoxLayout* column = index++ < 3 ? left : right;
+        column->addWidget(VornGallery::note(context.text(en, tr)));
+        column->addWidget(editor);
+        column->addSpacing(8);
+    }
+    left->addStretch(1);
+    right->addStretch(1);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+const VornGalleryRegistration editor{"credits.editor", {680, 520}, editorPage};
 const VornGalleryRegistration budget{"credits.budget", {640, 320}, budgetPage};
 const VornGalleryRegistration progress{"credits.progress", {280, 300}, progressPage};
 const VornGalleryRegistration pill{"credits.pill", {280, 300}, pillPage};
