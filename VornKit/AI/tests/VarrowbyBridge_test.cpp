@@ -118,6 +118,15 @@ TEST_F(VarrowbyBridgeTest, CallSendsTheTokenAndReadsAnswers) {
         }
     }
     EXPECT_EQ(bodyOf(1), nlohmann::json({{"k", "v/w"}}));
+
+    const qsizetype sent = server.requests().size();
+    for (const QString& path : {QString("/api/%zz x"), QString("/api/\x01")}) {
+        const auto error = callError(b, path);
+        ASSERT_TRUE(error) << path.toStdString();
+        EXPECT_EQ(error->code(), 400);
+        EXPECT_EQ(error->message(), "Invalid Varrowby endpoint path.");
+    }
+    EXPECT_EQ(server.requests().size(), sent);
 }
 
 TEST_F(VarrowbyBridgeTest, HealthAndStoppedService) {
