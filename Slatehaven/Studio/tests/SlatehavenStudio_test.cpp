@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
 #include "Slatehaven/Studio/CanvasStudioWindowController.h"
+#include "Slatehaven/Studio/MenuBarCanvasController.h"
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenMain.h"
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
@@ -232,4 +233,16 @@ TEST(VornSingleInstance, ArgumentsBecomeAbsoluteURIs) {
     VornSingleInstance instance("Slatehaven");
     EXPECT_EQ(instance.serviceName(), "com.tessarine.slatehaven");
     EXPECT_EQ(instance.objectPath(), "/com/tessarine/slatehaven");
+}
+
+TEST(MenuBarCanvasController, TooltipFollowsTheBoardsAndTheLanguageWithoutAClick) {
+    StudioApp app;
+    MenuBarCanvasController tray(app.vm(), [] {});
+    EXPECT_EQ(tray.statusItem()->toolTip().toStdString(), "Slatehaven · Roadmap (1 boards)");
+    app.vm().renameActiveBoard("Plan");
+    app.vm().setLanguage(VornLanguage::tr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray.statusItem()->toolTip().toStdString(), "Slatehaven · Plan (1 pano)");
+    tray.tearDown();
+    EXPECT_EQ(tray.statusItem(), nullptr);
 }
