@@ -3,6 +3,7 @@
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Network/VornHttpSession.h"
+#include "VornKit/Runtime/VornFutures.h"
 
 #include <QFile>
 #include <QPromise>
@@ -19,21 +20,11 @@ const QString tokenMissing = QStringLiteral("Varrowby API token not found (~/.va
 const QString onlyWebLinks = QStringLiteral("Only http and https links can be opened.");
 
 template <typename T> QFuture<T> failedWith(const std::exception_ptr& error) {
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return future;
+    return vornFailedFuture<T>(error);
 }
 
 template <typename T> QFuture<T> ready(T value) {
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return future;
+    return vornReadyFuture<T>(std::move(value));
 }
 
 bool isWebLink(const QString& url) {

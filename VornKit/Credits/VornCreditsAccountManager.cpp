@@ -14,6 +14,7 @@
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Network/VornHttpSession.h"
 #include "VornKit/Network/VornServiceHosts.h"
+#include "VornKit/Runtime/VornFutures.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,12 +103,7 @@ bool makeFolders(const fs::path& folder) {
 }
 
 template <typename T> QFuture<T> failed(const std::exception_ptr& error) {
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return future;
+    return vornFailedFuture<T>(error);
 }
 
 template <typename T> QFuture<T> failed(const VornCreditsError& error) {

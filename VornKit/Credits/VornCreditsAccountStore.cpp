@@ -7,6 +7,7 @@
 #include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Network/VornHttpSession.h"
+#include "VornKit/Runtime/VornFutures.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
 #include <QCoreApplication>
@@ -95,20 +96,11 @@ template <typename T, typename Handle> void whenDone(QFuture<T> future, QObject*
 }
 
 template <typename T> QFuture<T> ready(T value) {
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return future;
+    return vornReadyFuture<T>(std::move(value));
 }
 
 QFuture<void> readyVoid() {
-    QPromise<void> promise;
-    QFuture<void> future = promise.future();
-    promise.start();
-    promise.finish();
-    return future;
+    return vornReadyFuture();
 }
 
 std::optional<std::int64_t> roundedMicros(double value) {
