@@ -2,6 +2,7 @@
 
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
+#include "VornKit/Design/VornStyle.h"
 #include "VornKit/Suite/VornSingleInstance.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ int SlatehavenMain::main(int argc, char** argv) {
     if (instance.claim(uris) == VornSingleInstance::Claim::forwarded) {
         return 0;
     }
+    VornStyle::apply(app);
 
     SlatehavenQuitSignals quitSignals;
     SlatehavenAppDelegate delegate;
