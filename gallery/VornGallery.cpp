@@ -82,24 +82,20 @@ std::unique_ptr<QWidget> VornGallery::makeHost(const VornGalleryPage& page, cons
     return host;
 }
 
-namespace {
-
-QLabel* plainLabel(const QString& text, VornTextStyle style, const QColor& color) {
+QLabel* VornGallery::plainLabel(const QString& text, const QFont& font, const QColor& color) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(vornFont(style));
+    label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
 }
 
-} // namespace
-
 QLabel* VornGallery::heading(const QString& text) {
-    return plainLabel(text, VornTextStyle::headline, VornGlassTokens::textPrimary());
+    return plainLabel(text, vornFont(VornTextStyle::headline), VornGlassTokens::textPrimary());
 }
 
 QLabel* VornGallery::note(const QString& text) {
-    return plainLabel(text, VornTextStyle::caption, VornGlassTokens::textMuted());
+    return plainLabel(text, vornFont(VornTextStyle::caption), VornGlassTokens::textMuted());
 }

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+class QColor;
+class QFont;
 class QLabel;
 class QWidget;
 
@@ -63,6 +65,8 @@ const VornGalleryPage* page(std::string_view name);
 /// The page built for `context` inside its host (ground, layout direction), not yet shown.
 std::unique_ptr<QWidget> makeHost(const VornGalleryPage& page, const VornGalleryContext& context);
 
+/// A label of plain text in that font and colour.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
 /// A section heading of a page (headline, textPrimary), plain text.
 QLabel* heading(const QString& text);
 /// A small note under a sample (caption, textMuted), plain text.

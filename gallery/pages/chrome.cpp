@@ -40,13 +40,7 @@ namespace {
 namespace G = VornGlassTokens;
 
 QLabel* plain(const QString& text, VornTextStyle style, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(vornFont(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return VornGallery::plainLabel(text, vornFont(style), color);
 }
 
 // The sample app's menus: File items, Edit overrides for a canvas, a Board menu with Language.

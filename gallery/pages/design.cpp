@@ -88,13 +88,7 @@ std::unique_ptr<QWidget> tokensPage(const VornGalleryContext& context) {
 const VornGalleryRegistration tokens{"design.tokens", {640, 420}, tokensPage};
 
 QLabel* plain(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return VornGallery::plainLabel(text, font, color);
 }
 
 QString raw(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
