@@ -6,26 +6,11 @@
 set -euo pipefail
 studio="$(realpath "$1")"
 probe="$(realpath "$2")"
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
-work="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/studio_sandbox.sh"
 trap 'kill -TERM "${pid:-0}" 2>/dev/null && wait "${pid:-0}" 2>/dev/null; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME"
 boards="$XDG_DATA_HOME/Tessarine/Slatehaven/Boards"
 tile="$XDG_DATA_HOME/Tessarine/SuiteTelemetry/LiveTiles/slatehaven.json"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to 10 s for a command to succeed.
-wait_for() {
-    for _ in $(seq 100); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out: $1"
-}
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
         string:com.tessarine.slatehaven 2>/dev/null | grep -q "boolean true"

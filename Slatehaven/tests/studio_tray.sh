@@ -5,23 +5,8 @@
 set -euo pipefail
 studio="$(realpath "$1")"
 watcher="$(realpath "$2")"
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
-work="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/studio_sandbox.sh"
 trap 'kill -TERM ${pid:-} ${watcher_pid:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-    for _ in $(seq 100); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out: $1"
-}
 item() {
     timeout 5 gdbus call --session --dest "$service" --object-path /StatusNotifierItem "$@"
 }

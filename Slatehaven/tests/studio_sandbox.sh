@@ -1,0 +1,19 @@
+# Sourced by the studio scripts: re-runs the script on a virtual 1920 x 1080 display when none is
+# set, makes a temporary $work with HOME and XDG folders inside it, and gives fail and wait_for.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+work="$(mktemp -d)"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits up to 10 s for a command to succeed.
+wait_for() {
+    for _ in $(seq 100); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out: $1"
+}
