@@ -255,7 +255,7 @@ VornVirtualMemoryGaugeCard::Geometry VornVirtualMemoryGaugeCard::geometry(double
     y = headerBottom + rowSpacing;
 
     const double gaugeHeight = std::max(QFontMetricsF(gaugeTitleFont()).height(), QFontMetricsF(gaugeValueFont()).height()) + 5 + 6;
-    const int gaugeColumns = VornSuiteWidgetValues::adaptiveColumns(inner, 250, 14);
+    const int gaugeColumns = std::min(2, VornSuiteWidgetValues::adaptiveColumns(inner, 250, 14));
     const double gaugeWidth = (inner - (gaugeColumns - 1) * 14) / gaugeColumns;
     for (int i = 0; i < 2; ++i)
         g.gauges[std::size_t(i)] = QRectF(pad + (i % gaugeColumns) * (gaugeWidth + 14),
