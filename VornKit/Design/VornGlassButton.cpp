@@ -13,7 +13,6 @@ namespace {
 namespace G = VornGlassTokens;
 
 constexpr double glassRadius = 8;
-constexpr double glassPadX = 11;
 constexpr double glassPadY = 6;
 constexpr double glassPressedOpacity = 0.78;
 
@@ -48,7 +47,7 @@ void VornGlassButton::setSymbolName(std::string name) {
 }
 
 QSize VornGlassButton::sizeHint() const {
-    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, glassPadX, glassPadY);
+    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, m_padX, glassPadY);
 }
 
 void VornGlassButton::paintEvent(QPaintEvent*) {
@@ -62,9 +61,23 @@ void VornGlassButton::paintEvent(QPaintEvent*) {
     const QColor border = hasFocus() ? palette().color(QPalette::Highlight)
                                      : (m_active ? G::borderStrong() : G::borderSubtle());
     vornStrokeInside(painter, shape, glassRadius, border);
-    VornButtonLabel::paint(painter, shape.adjusted(glassPadX, glassPadY, -glassPadX, -glassPadY), m_font, text(),
+    VornButtonLabel::paint(painter, shape.adjusted(m_padX, glassPadY, -m_padX, -glassPadY), m_font, text(),
                            m_symbol, !isEnabled() ? G::textMuted() : (m_tint.isValid() ? m_tint : G::textPrimary()),
                            layoutDirection());
+}
+
+void VornGlassButton::setLabelFont(const QFont& font) {
+    if (font != m_font) {
+        m_font = font;
+        updateGeometry();
+        update();
+    }
+}
+
+void VornGlassButton::setHorizontalPadding(double padding) {
+    m_padX = padding;
+    updateGeometry();
+    update();
 }
 
 void VornGlassButton::setTint(const QColor& tint) {

@@ -23,6 +23,13 @@ public:
     void setSymbolName(std::string name);
     /// The colour of the label's text and symbol (textPrimary when not set), e.g. danger.
     void setTint(const QColor& tint);
+    /// The label's font (12.5 pt medium when not set), e.g. smaller so a long label fits a narrow segment.
+    const QFont& labelFont() const { return m_font; }
+    void setLabelFont(const QFont& font);
+    /// Side padding of the label (11 when not set); narrow segments use less.
+    void setHorizontalPadding(double padding);
+    /// Room the label may use inside this button at the given width.
+    double labelWidthFor(double buttonWidth) const { return buttonWidth - 2 * m_padX; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,6 +43,7 @@ private:
     QColor m_tint;
     std::string m_symbol;
     QFont m_font;
+    double m_padX = 11;
 };
 
 class VornPrimaryButton final : public QAbstractButton {

@@ -6,9 +6,11 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 namespace {
 constexpr double knobTrackWidth = 30;
@@ -60,6 +62,7 @@ CanvasSegmentedPicker::CanvasSegmentedPicker(const std::vector<std::string>& tit
     for (const std::string& title : titles) {
         auto* button = new VornGlassButton(QString::fromStdString(title), this);
         button->setCheckable(true);
+        button->setHorizontalPadding(6);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_group->addButton(button, index++);
         m_buttons.push_back(button);
@@ -77,6 +80,36 @@ void CanvasSegmentedPicker::setCurrent(int index) {
 
 int CanvasSegmentedPicker::current() const {
     return m_group->checkedId();
+}
+
+void CanvasSegmentedPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitLabels();
+}
+
+// Long labels (Turkish) step the shared font down until every segment's label fits, never below 10.5 pt.
+void CanvasSegmentedPicker::fitLabels() {
+    if (m_buttons.empty()) {
+        return;
+    }
+    double room = m_buttons.front()->labelWidthFor(m_buttons.front()->width());
+    for (const VornGlassButton* button : m_buttons) {
+        room = std::min(room, button->labelWidthFor(button->width()));
+    }
+    double size = 12.5;
+    for (; size > 10.5; size -= 0.5) {
+        const QFontMetricsF metrics(vornFont(size, QFont::Medium));
+        bool fits = true;
+        for (const VornGlassButton* button : m_buttons) {
+            fits = fits && metrics.horizontalAdvance(button->text()) <= room;
+        }
+        if (fits) {
+            break;
+        }
+    }
+    for (VornGlassButton* button : m_buttons) {
+        button->setLabelFont(vornFont(size, QFont::Medium));
+    }
 }
 
 QAbstractButton* CanvasSegmentedPicker::segment(int index) const {

@@ -43,7 +43,11 @@ public:
 signals:
     void chosen(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitLabels();
     QButtonGroup* m_group;
     std::vector<VornGlassButton*> m_buttons;
 };
