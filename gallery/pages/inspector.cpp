@@ -1,66 +1,22 @@
 // The inspector drawer in each of its sections and states, on a view model of its own.
 
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
-#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
-#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "VornKit/Design/VornColor.h"
-#include "VornKit/Foundation/VornDefaults.h"
-#include "VornKit/Runtime/VornScheduler.h"
-#include "canvas-core/Templates/CanvasTemplates.h"
-#include "gallery/VornGalleryPage.h"
-
-#include <QHBoxLayout>
-#include <QTemporaryDir>
+#include "gallery/pages/StudioGalleryPage.h"
 
 #include <functional>
 #include <memory>
 
 namespace {
 
-using Setup = std::function<void(CanvasStudioViewModel&)>;
-
-// Owns the view model, its ports and in-memory defaults, so the page's language stays its own.
-class InspectorPage final : public QWidget {
-public:
-    InspectorPage(const VornGalleryContext& context, const Setup& setup)
-        : m_logger("Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
-        m_store.boards.push_back(CanvasTemplates::makeBoard(CanvasTemplateKind::microservices,
-                                                            CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots,
-                                                            context.language));
-        m_viewModel = std::make_unique<CanvasStudioViewModel>(CanvasStudioPorts{
-            .store = m_store,
-            .scheduler = m_scheduler,
-            .clipboard = m_clipboard,
-            .filePanels = m_panels,
-            .liveTile = m_tile,
-            .loginItem = m_login,
-            .logger = m_logger,
-        });
-        m_viewModel->setLanguage(context.language);
-        setup(*m_viewModel);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* drawer = new CanvasInspectorDrawerView(*m_viewModel, accentColor(VornProductPalette::deepIndigo), this);
-        layout->addWidget(drawer);
-        layout->addStretch(1);
-    }
-
-private:
-    VornScopedMemoryDefaults m_defaults;
-    QTemporaryDir m_folder;
-    CanvasMemoryStudioStore m_store;
-    VornManualScheduler m_scheduler;
-    CanvasInertClipboard m_clipboard;
-    CanvasInertFilePanels m_panels;
-    CanvasInertLiveTile m_tile;
-    CanvasInertLoginItem m_login;
-    VornAppLogger m_logger;
-    std::unique_ptr<CanvasStudioViewModel> m_viewModel;
-};
+using Setup = StudioGalleryPage::Setup;
 
 VornGalleryBuilder page(Setup setup) {
     return [setup = std::move(setup)](const VornGalleryContext& context) -> std::unique_ptr<QWidget> {
-        return std::make_unique<InspectorPage>(context, setup);
+        return std::make_unique<StudioGalleryPage>(
+            context, std::vector<CanvasBoard>{}, setup, [](CanvasStudioViewModel& vm, QWidget* parent) -> QWidget* {
+                return new CanvasInspectorDrawerView(vm, accentColor(VornProductPalette::deepIndigo), parent);
+            });
     };
 }
 

@@ -4,6 +4,7 @@
 #include "Slatehaven/Studio/Inspector/CanvasEdgeInspector.h"
 #include "Slatehaven/Studio/Inspector/CanvasMermaidEditorSection.h"
 #include "Slatehaven/Studio/Inspector/CanvasNodeInspector.h"
+#include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
@@ -20,66 +21,7 @@ namespace {
 
 enum Section { boardSection, nodeSection, edgeSection, mermaidSection };
 
-QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, VornGlassTokens::borderSubtle());
-    line->setPalette(palette);
-    return line;
-}
-
 } // namespace
-
-CanvasDrawerTabButton::CanvasDrawerTabButton(std::string symbol, QColor accent, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_accent(std::move(accent)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void CanvasDrawerTabButton::setCurrent(bool current) {
-    if (m_current != current) {
-        m_current = current;
-        update();
-    }
-}
-
-QSize CanvasDrawerTabButton::sizeHint() const {
-    const QFontMetrics metrics(vornFont(11.5, vornSemibold));
-    return {metrics.horizontalAdvance(text()) + 32, metrics.height() + 14};
-}
-
-void CanvasDrawerTabButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(frame, 8, 8);
-    QColor fill = m_current ? m_accent : VornGlassTokens::surface1();
-    if (m_current) {
-        fill.setAlphaF(0.28f);
-    }
-    painter.fillPath(path, fill);
-    QColor border = m_current ? m_accent : VornGlassTokens::borderSubtle();
-    if (m_current) {
-        border.setAlphaF(0.75f);
-    }
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(path);
-
-    const QColor ink = m_current ? QColor(Qt::white) : VornGlassTokens::textSecondary();
-    const QFont font = vornFont(11.5, m_current ? vornSemibold : QFont::Medium);
-    const QFontMetrics metrics(font);
-    const double icon = 13;
-    const double gap = 5;
-    const double total = icon + gap + metrics.horizontalAdvance(text());
-    const double left = (width() - total) / 2;
-    VornSymbols::paint(painter, QRectF(left, (height() - icon) / 2, icon, icon), m_symbol, ink);
-    painter.setFont(font);
-    painter.setPen(ink);
-    painter.drawText(QRectF(left + icon + gap, 0, total, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
 
 CanvasInspectorDrawerView::CanvasInspectorDrawerView(CanvasStudioViewModel& viewModel, QColor accent,
                                                      QWidget* parent)
@@ -93,14 +35,14 @@ CanvasInspectorDrawerView::CanvasInspectorDrawerView(CanvasStudioViewModel& view
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(10, 10, 10, 10);
     strip->setSpacing(6);
-    m_styleTab = new CanvasDrawerTabButton("slider.horizontal.3", m_accent, this);
-    m_mermaidTab = new CanvasDrawerTabButton("chevron.left.forwardslash.chevron.right", m_accent, this);
+    m_styleTab = new CanvasPanelTab("slider.horizontal.3", false, this);
+    m_mermaidTab = new CanvasPanelTab("chevron.left.forwardslash.chevron.right", false, this);
     m_styleTab->setObjectName(QStringLiteral("styleTab"));
     m_mermaidTab->setObjectName(QStringLiteral("mermaidTab"));
     strip->addWidget(m_styleTab);
     strip->addWidget(m_mermaidTab);
     column->addLayout(strip);
-    column->addWidget(divider(this));
+    column->addWidget(makeStudioDivider(this));
     connect(m_styleTab, &QAbstractButton::clicked, this,
             [this] { m_viewModel.setInspectorTab(CanvasInspectorTab::style); });
     connect(m_mermaidTab, &QAbstractButton::clicked, this,

@@ -16,28 +16,10 @@
 #include <optional>
 #include <string>
 
+class CanvasPanelTab;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-
-/// One of the two painted tab buttons.
-class CanvasDrawerTabButton final : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    CanvasDrawerTabButton(std::string symbol, QColor accent, QWidget* parent = nullptr);
-    void setCurrent(bool current);
-    bool isCurrent() const { return m_current; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string m_symbol;
-    QColor m_accent;
-    bool m_current = false;
-};
 
 /// A section that can show new values of the same node, edge or board without being rebuilt.
 class CanvasInspectorSection : public QWidget {
@@ -82,8 +64,8 @@ private:
 
     CanvasStudioViewModel& m_viewModel;
     QColor m_accent;
-    CanvasDrawerTabButton* m_styleTab;
-    CanvasDrawerTabButton* m_mermaidTab;
+    CanvasPanelTab* m_styleTab;
+    CanvasPanelTab* m_mermaidTab;
     QStackedWidget* m_pages;
     QScrollArea* m_scroll;
     QWidget* m_styleColumn;
