@@ -218,6 +218,10 @@ std::string VornCreditsAccountManager::defaultPortalURL() {
     return std::string(VornServiceHosts::accountPortal().builtIn);
 }
 
+std::string VornCreditsAccountManager::defaultPortalHost() {
+    return QUrl(QString::fromStdString(defaultPortalURL())).host().toStdString();
+}
+
 std::string VornCreditsAccountManager::resolvedGatewayURL(const std::optional<std::string>& override) {
     return VornServiceHosts::resolvedBaseURL(VornServiceHosts::creditsGateway(), override,
                                              VornServiceHosts::InsecurePolicy::keep);

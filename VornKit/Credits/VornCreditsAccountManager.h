@@ -40,6 +40,10 @@ public:
 
     static std::string defaultGatewayURL();
     static std::string defaultPortalURL();
+    /// The host of the built-in portal address, as the sign-in texts name it.
+    static std::string defaultPortalHost();
+    /// What every connection code the portal hands out begins with.
+    static constexpr std::string_view connectionCodePrefix = "tsr_";
     /// The override, TESSARINE_API_URL or the defaults key (first not blank), trimmed and without
     /// "/" at either end; else the built-in base. Read afresh on every call.
     static std::string resolvedGatewayURL(const std::optional<std::string>& override = std::nullopt);

@@ -7,12 +7,12 @@
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Settings/VornCreditsLabel_p.h"
+#include "VornKit/Settings/VornCreditsRows_p.h"
 #include "VornKit/Settings/VornCreditsUIFormatter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,34 +21,6 @@ namespace {
 QLabel* styledLabel(const QColor& color, const QFont& font) {
     return vornCreditsLabel({}, color, font);
 }
-
-class Panel final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(VornGlassTokens::borderSubtle(), 1));
-        painter.setBrush(VornGlassTokens::surface1());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
-// The header row: the whole row toggles.
-class HeaderRow final : public QWidget {
-public:
-    explicit HeaderRow(std::function<void()> onClick) : m_onClick(std::move(onClick)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 } // namespace
 
@@ -114,7 +86,7 @@ VornAppBudgetEditorBlock::VornAppBudgetEditorBlock(VornCreditsAccountObservable*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* header = new HeaderRow([this] {
+    auto* header = new VornCreditsClickableRow([this] {
         if (m_store)
             m_uiState.toggle(*m_store);
     });
@@ -130,7 +102,7 @@ VornAppBudgetEditorBlock::VornAppBudgetEditorBlock(VornCreditsAccountObservable*
     headerRow->addWidget(m_action);
     column->addWidget(header);
 
-    m_panel = new Panel;
+    m_panel = new VornCreditsPanel;
     auto* panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(10, 10, 10, 10);
     panel->setSpacing(8);

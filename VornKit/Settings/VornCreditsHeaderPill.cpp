@@ -31,7 +31,7 @@ QColor withOpacity(QColor color, double opacity) {
 }
 
 std::string portalHost() {
-    return QUrl(QString::fromStdString(VornCreditsAccountManager::defaultPortalURL())).host().toStdString();
+    return VornCreditsAccountManager::defaultPortalHost();
 }
 
 } // namespace

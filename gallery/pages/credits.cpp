@@ -1,4 +1,4 @@
-// Pages of the credits views: the compact gauge and the header pill, on a scripted account.
+// Pages of the credits views on a scripted account: the gauge, the pill, the sign-in and budget blocks.
 
 #include "gallery/VornGalleryPage.h"
 
@@ -7,6 +7,7 @@
 #include "VornKit/Settings/VornAppBudgetEditorBlock.h"
 #include "VornKit/Settings/VornAppBudgetSummaryBlock.h"
 #include "VornKit/Settings/VornCompactProgressBar.h"
+#include "VornKit/Settings/VornCreditsAuthBlock.h"
 #include "VornKit/Settings/VornCreditsHeaderPill.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,34 @@ VornCreditAccountProfile sampleProfile(std::int64_t availableMicros, bool lowBal
     profile.lowBalance = lowBalance;
     return profile;
 }
+
+// Captioned samples in two columns of a page, the first `leftCount` on the left.
+class TwoColumns {
+public:
+    TwoColumns(QWidget* page, int leftCount, int gap) : m_leftCount(leftCount), m_gap(gap) {
+        auto* layout = new QHBoxLayout(page);
+        layout->setContentsMargins(20, 16, 20, 16);
+        layout->setSpacing(24);
+        for (QVBoxLayout* column : {m_left, m_right}) {
+            column->addStretch(1);
+            layout->addLayout(column, 1);
+        }
+    }
+    void add(const QString& caption, QWidget* sample) {
+        QVBoxLayout* column = m_count++ < m_leftCount ? m_left : m_right;
+        const int end = column->count() - 1; // before the stretch
+        column->insertWidget(end, VornGallery::note(caption));
+        column->insertWidget(end + 1, sample);
+        column->insertSpacing(end + 2, m_gap);
+    }
+
+private:
+    QVBoxLayout* m_left = new QVBoxLayout;
+    QVBoxLayout* m_right = new QVBoxLayout;
+    int m_leftCount;
+    int m_gap;
+    int m_count = 0;
+};
 
 std::unique_ptr<QWidget> progressPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();
@@ -100,9 +129,7 @@ VornAppBudgetStatus sampleBudget(std::optional<double> daily, std::optional<doub
 
 std::unique_ptr<QWidget> budgetPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();
-    auto* layout = new QHBoxLayout(page.get());
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(24);
+    TwoColumns columns(page.get(), 2, 10);
     auto reached = sampleBudget(20, 300, 20.4, 180);
     reached.exceeded = true;
     const std::vector<VornBudgetWarning> warnings{
@@ -121,35 +148,20 @@ std::unique_ptr<QWidget> budgetPage(const VornGalleryContext& context) {
         {"No caps", "Limit yok", sampleBudget(std::nullopt, std::nullopt, 4.5, 61), {}},
         {"No budget, two warnings", "Bütçe yok, iki uyarı", std::nullopt, warnings},
     };
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    int index = 0;
-    for (const Sample& sample : samples) {
-        QVBoxLayout* column = index++ < 2 ? left : right;
-        column->addWidget(VornGallery::note(context.text(sample.en, sample.tr)));
-        column->addWidget(new VornAppBudgetSummaryBlock("Slatehaven", sample.budget, sample.warnings, context.language));
-        column->addSpacing(10);
-    }
-    left->addStretch(1);
-    right->addStretch(1);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
+    for (const Sample& sample : samples)
+        columns.add(context.text(sample.en, sample.tr),
+                    new VornAppBudgetSummaryBlock("Slatehaven", sample.budget, sample.warnings, context.language));
     return page;
 }
 
 std::unique_ptr<QWidget> editorPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();
-    auto* layout = new QHBoxLayout(page.get());
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(24);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
+    TwoColumns columns(page.get(), 3, 8);
     enum class Look { closed, open, invalid, saved, saving };
     const std::tuple<Look, const char*, const char*> looks[] = {
         {Look::closed, "Closed", "Kapalı"}, {Look::open, "Open", "Açık"}, {Look::invalid, "Invalid", "Geçersiz"},
         {Look::saved, "Saved", "Kaydedildi"}, {Look::saving, "Saving", "Kaydediliyor"},
     };
-    int index = 0;
     for (const auto& [look, en, tr] : looks) {
         auto* store = new VornFakeCreditsAccount(page.get());
         VornFakeCreditsAccount::State state;
@@ -168,18 +180,47 @@ std::unique_ptr<QWidget> editorPage(const VornGalleryContext& context) {
             ui.savedNotice = context.text("App limits updated.", "Uygulama limitleri güncellendi.").toStdString();
             emit ui.changed();
         }
-        QVBoxLayout* column = index++ < 3 ? left : right;
-        column->addWidget(VornGallery::note(context.text(en, tr)));
-        column->addWidget(editor);
-        column->addSpacing(8);
+        columns.add(context.text(en, tr), editor);
     }
-    left->addStretch(1);
-    right->addStretch(1);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
     return page;
 }
 
+std::unique_ptr<QWidget> authPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    TwoColumns columns(page.get(), 3, 10);
+    enum class Look { signedOut, browser, device, codeField, signedIn };
+    const std::tuple<Look, const char*, const char*> looks[] = {
+        {Look::signedOut, "Signed out", "Oturum kapalı"}, {Look::browser, "Browser sign-in running", "Tarayıcıda giriş sürüyor"},
+        {Look::device, "Device code", "Cihaz kodu"}, {Look::codeField, "Connection code", "Bağlantı kodu"},
+        {Look::signedIn, "Signed in", "Oturum açık"},
+    };
+    for (const auto& [look, en, tr] : looks) {
+        auto* store = new VornFakeCreditsAccount(page.get());
+        VornFakeCreditsAccount::State state;
+        state.isSignedIn = look == Look::signedIn;
+        state.isSigningIn = look == Look::browser || look == Look::device;
+        if (look == Look::browser)
+            state.pendingConnectURL = QUrl("https://portal.example/connect");
+        if (look == Look::device) {
+            state.pendingDeviceSignIn.emplace();
+            state.pendingDeviceSignIn->userCode = "WDJB-MJHT";
+            state.pendingDeviceSignIn->verificationURI = "https://portal.example/device";
+        }
+        store->setState(std::move(state));
+        auto* block = new VornCreditsAuthBlock(store, VornGlassTokens::accentCyan(), context.language, true);
+        VornCreditsAuthUIState& ui = block->uiState();
+        if (look == Look::device || look == Look::codeField)
+            ui.toggleOtherOptions();
+        if (look == Look::codeField) {
+            ui.toggleManualToken();
+            ui.setManualTokenInput("tsr_sample");
+        }
+        columns.add(context.text(en, tr), block);
+    }
+    return page;
+}
+
+const VornGalleryRegistration auth{"credits.auth", {820, 460}, authPage};
 const VornGalleryRegistration editor{"credits.editor", {680, 520}, editorPage};
 const VornGalleryRegistration budget{"credits.budget", {640, 320}, budgetPage};
 const VornGalleryRegistration progress{"credits.progress", {280, 300}, progressPage};
