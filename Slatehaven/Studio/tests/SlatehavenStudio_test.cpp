@@ -20,13 +20,20 @@
 
 namespace {
 
-// The delegate on the test studio's ports, launched without a tray.
+// The delegate on the test studio's ports, launched without a tray, or with one and set to start
+// in the tray only.
 class StudioApp {
 public:
-    explicit StudioApp(std::vector<CanvasBoard> boards = {StudioTest::board("Roadmap", 1, 3, 2)}) {
+    explicit StudioApp(std::vector<CanvasBoard> boards = {StudioTest::board("Roadmap", 1, 3, 2)},
+                       bool startInTray = false) {
         vornTestApplication();
         for (const CanvasBoard& b : boards) {
             studio.seed(b);
+        }
+        if (startInTray) {
+            CanvasSettings settings;
+            settings.startInMenuBarOnly = true;
+            studio.store.disk().saveSettings(settings);
         }
         delegate = std::make_unique<SlatehavenAppDelegate>(
             CanvasStudioPorts{
@@ -39,7 +46,7 @@ public:
                 .logger = studio.logger,
             },
             studio.defaults.store());
-        delegate->trayAvailable = [] { return false; };
+        delegate->trayAvailable = [startInTray] { return startInTray; };
         menus = std::make_unique<VornAppMenuController>(SlatehavenMain::menuOptions(*delegate));
         delegate->mainMenu = [this] { return menus->mainMenu(); };
         delegate->applicationDidFinishLaunching();
@@ -245,4 +252,22 @@ TEST(MenuBarCanvasController, TooltipFollowsTheBoardsAndTheLanguageWithoutAClick
     EXPECT_EQ(tray.statusItem()->toolTip().toStdString(), "Slatehaven · Plan (1 pano)");
     tray.tearDown();
     EXPECT_EQ(tray.statusItem(), nullptr);
+}
+
+TEST(SlatehavenAppDelegate, StartedInTheTrayShowsNoWindowUntilTheTrayMenuOpensIt) {
+    StudioApp app({StudioTest::board("Roadmap", 1, 3, 2)}, true);
+    EXPECT_TRUE(app.window() == nullptr || !app.window()->isVisible());
+    MenuBarCanvasController* tray = app.delegate->menuBarController();
+    ASSERT_NE(tray, nullptr);
+    QAction* open = nullptr;
+    for (QAction* action : tray->contextMenu()->actions()) {
+        if (action->text() == "Open Slatehaven Studio") {
+            open = action;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(app.window()->size(), QSize(1380, 860));
 }
