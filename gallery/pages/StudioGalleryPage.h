@@ -45,8 +45,13 @@ public:
         setup(*m_viewModel);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content(*m_viewModel, this));
-        layout->addStretch(1);
+        QWidget* view = content(*m_viewModel, this);
+        // Fixed-width panels sit at the leading edge; anything else fills the page.
+        const bool fixedWidth = view->minimumWidth() == view->maximumWidth();
+        layout->addWidget(view, fixedWidth ? 0 : 1);
+        if (fixedWidth) {
+            layout->addStretch(1);
+        }
     }
 
     CanvasStudioViewModel& viewModel() { return *m_viewModel; }

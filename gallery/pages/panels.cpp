@@ -1,5 +1,6 @@
-// The studio's sidebar in each section, on a view model of its own.
+// The studio's sidebar in each section and the settings sheet on each tab, on view models of their own.
 
+#include "Slatehaven/Studio/Panels/CanvasSettingsSheetView.h"
 #include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
 #include "gallery/pages/StudioGalleryPage.h"
 
@@ -39,10 +40,28 @@ VornGalleryBuilder sidebar(Section section) {
     };
 }
 
+VornGalleryBuilder settings(CanvasSettingsSheetState::Tab tab) {
+    return [tab](const VornGalleryContext& context) -> std::unique_ptr<QWidget> {
+        return std::make_unique<StudioGalleryPage>(
+            context, std::vector<CanvasBoard>{}, [](CanvasStudioViewModel& vm) { vm.setShowSettingsSheet(true); },
+            [tab](CanvasStudioViewModel& vm, QWidget* parent) -> QWidget* {
+                auto* view = new CanvasSettingsSheetView(vm, parent);
+                view->state().setSelectedTab(tab);
+                return view;
+            });
+    };
+}
+
 const QSize sidebarSize{248, 860};
+const QSize sheetSize{760, 600};
 
 const VornGalleryRegistration boards{"panels.sidebar-boards", sidebarSize, sidebar(Section::boards)};
 const VornGalleryRegistration shapes{"panels.sidebar-shapes", sidebarSize, sidebar(Section::stencils)};
 const VornGalleryRegistration templates{"panels.sidebar-templates", sidebarSize, sidebar(Section::templates)};
+
+const VornGalleryRegistration preferences{"panels.settings-preferences", sheetSize,
+                                          settings(CanvasSettingsSheetState::Tab::preferences)};
+const VornGalleryRegistration versionLogs{"panels.settings-versionlogs", sheetSize,
+                                          settings(CanvasSettingsSheetState::Tab::versionLogs)};
 
 } // namespace
