@@ -32,6 +32,18 @@ void CanvasSwatchButton::setMarked(bool selected) {
     }
 }
 
+namespace {
+
+QColor swatchRingColor(std::uint32_t hex, bool selected) {
+    // A white ring vanishes on white and near-white chips, and a selected white chip would look
+    // like any other: light chips take a ring in the dark ink used for text on light fills.
+    const QColor fill = vornColor(hex & 0xFFFFFFu);
+    const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
+    return vornColor(luma > 0.8 ? 0x1E293B : 0xFFFFFF, selected ? 1.0 : 0.24);
+}
+
+} // namespace
+
 void CanvasSwatchButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -42,7 +54,7 @@ void CanvasSwatchButton::paintEvent(QPaintEvent*) {
     // The ring lies wholly inside the chip: inset by half its width.
     const double width = m_selected ? 2.0 : 1.0;
     const QRectF ring = body.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.setPen(QPen(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, qRound(0.24 * 255)), width));
+    painter.setPen(QPen(swatchRingColor(m_hex, m_selected), width));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(ring, 6 - width / 2, 6 - width / 2);
 }

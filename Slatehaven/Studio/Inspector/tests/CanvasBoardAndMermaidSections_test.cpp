@@ -3,11 +3,13 @@
 #include "Slatehaven/Studio/Inspector/CanvasInspectorBlocks.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorControls.h"
 #include "Slatehaven/Studio/Inspector/CanvasMermaidEditorSection.h"
+#include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
 #include "canvas-core/Mermaid/MermaidDiagramKind.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -152,35 +154,44 @@ TEST(CanvasMermaidSection, ALongDiagnosticIsCutAfterTwoLines) {
 
 TEST(CanvasSwatchButton, RingAndColourProbes) {
     vornTestApplication();
+    constexpr QRgb white = qRgb(255, 255, 255);
+    constexpr QRgb ink = qRgb(0x1E, 0x29, 0x3B);
     struct Case {
         std::uint32_t hex;
         bool selected;
         QRgb body;
-        int solidRingWidth; // pixels from the edge that are pure white
+        QRgb ring; // white, or dark ink on light chips, where white would not show
     };
-    const Case cases[] = {{0xFFFFFF, false, qRgb(255, 255, 255), 0},
-                          {0x1FF0000, false, qRgb(255, 0, 0), 0},
-                          {0x1FF0000, true, qRgb(255, 0, 0), 2}};
+    const Case cases[] = {
+        {0xFFFFFF, false, white, ink},
+        {0xFFFFFF, true, white, ink},
+        {0xFEF08A, true, qRgb(0xFE, 0xF0, 0x8A), ink},
+        {0x1FF0000, false, qRgb(255, 0, 0), white},
+        {0x1FF0000, true, qRgb(255, 0, 0), white},
+        {0x1E2D6B, true, qRgb(0x1E, 0x2D, 0x6B), white},
+    };
+    // The pixel where the ring lies over the body: solid when selected, 24 % otherwise.
+    const auto over = [](QRgb body, QRgb ring, double alpha) {
+        const auto mix = [alpha](int b, int r) { return int(std::lround(b + (r - b) * alpha)); };
+        return qRgb(mix(qRed(body), qRed(ring)), mix(qGreen(body), qGreen(ring)), mix(qBlue(body), qBlue(ring)));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
     for (const Case& c : cases) {
         CanvasSwatchButton swatch(c.hex, c.selected);
         const QImage image = vornSnapshot(swatch, {40, 22});
-        EXPECT_EQ(image.pixel(20, 11) & 0xFFFFFF, c.body & 0xFFFFFF);
-        if (c.solidRingWidth > 0) {
-            EXPECT_EQ(image.pixel(20, 0) & 0xFFFFFF, 0xFFFFFFu);
-            EXPECT_EQ(image.pixel(20, 1) & 0xFFFFFF, 0xFFFFFFu);
-            EXPECT_NE(image.pixel(20, 2) & 0xFFFFFF, 0xFFFFFFu);
-        } else {
-            // A faint ring: the edge pixel is lighter than the body but not pure white.
-            const QColor edge(image.pixel(20, 0));
-            const QColor inner(image.pixel(20, 1));
-            EXPECT_EQ(inner.rgb() & 0xFFFFFF, c.body & 0xFFFFFF);
-            if (c.hex == 0xFFFFFF) {
-                EXPECT_EQ(edge.rgb() & 0xFFFFFF, 0xFFFFFFu);
-            } else {
-                EXPECT_GT(edge.green(), 0);
-                EXPECT_LT(edge.green(), 128);
-            }
+        const QString label = QString::number(c.hex, 16) + (c.selected ? " selected" : "");
+        EXPECT_EQ(image.pixel(20, 11) & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString();
+        const int ringRows = c.selected ? 2 : 1;
+        const QRgb edge = over(c.body, c.ring, c.selected ? 1.0 : 0.24);
+        for (int row = 0; row < ringRows; ++row) {
+            EXPECT_TRUE(near(image.pixel(20, row), edge))
+                << label.toStdString() << " row " << row << ": " << std::hex << image.pixel(20, row);
         }
+        EXPECT_NE(edge & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString() << ": the ring must show";
+        EXPECT_EQ(image.pixel(20, ringRows) & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString();
     }
 }
 
@@ -205,6 +216,27 @@ TEST(CanvasInspectorDrawer, TurkishTexts) {
     d.vm->setInspectorTab(CanvasInspectorTab::mermaid);
     d.settle();
     EXPECT_EQ(d.find<QAbstractButton>("applyMermaid")->text(), "Tuvale Uygula");
+}
+
+TEST(CanvasInspectorDrawer, TurkishSegmentLabelsFitTheirSegments) {
+    Drawer d({board("Türkçe", 0, 2, 1)});
+    d.vm->setLanguage(VornLanguage::tr);
+    d.settle();
+    const auto checkFits = [&](const char* where) {
+        QApplication::processEvents();
+        const auto pickers = d.section()->findChildren<CanvasSegmentedPicker*>();
+        ASSERT_EQ(pickers.size(), 1) << where;
+        for (auto* button : pickers.front()->findChildren<VornGlassButton*>()) {
+            const double advance = QFontMetricsF(button->labelFont()).horizontalAdvance(button->text());
+            EXPECT_LE(advance, button->labelWidthFor(button->width())) << where << ": " << button->text().toStdString();
+            EXPECT_GE(button->labelFont().pointSizeF(), vornFont(10.5).pointSizeF()) << where;
+        }
+    };
+    checkFits("grid style");
+    d.engine().selectEdge(d.edge(0).id, false);
+    d.vm->notifyChanged();
+    d.settle();
+    checkFits("routing");
 }
 
 } // namespace
