@@ -54,12 +54,6 @@ QHBoxLayout* row(QWidget* owner, int spacing) {
     return layout;
 }
 
-VornGlassButton* glassButton(const char* name) {
-    auto* button = new VornGlassButton;
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 void openInBrowser(const std::optional<QUrl>& url) {
     if (url)
         VornURLOpener::shared().openPermitted(*url);
@@ -219,8 +213,8 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     auto* progress = row(m_progressRow, 8);
     m_progressLabel = vornCreditsLabel({}, VornGlassTokens::textSecondary(), vornFont(11));
     m_progressLabel->setWordWrap(true);
-    m_openBrowser = glassButton("openBrowser");
-    m_cancel = glassButton("cancel");
+    m_openBrowser = vornNamedGlassButton("openBrowser");
+    m_cancel = vornNamedGlassButton("cancel");
     connect(m_openBrowser, &QAbstractButton::clicked, this, [this] { openInBrowser(m_model.openBrowserURL); });
     callOnClick(m_cancel, &VornCreditsAccountObservable::cancelPendingSignIn);
     progress->addWidget(new VornCreditsSpinner(14, VornGlassTokens::textSecondary()));
@@ -236,8 +230,8 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     m_userCode->setObjectName("userCode");
     m_userCode->setFont(vornFont(14, QFont::Bold, true));
     vornSetLabelColor(m_userCode, m_accentColor);
-    m_copy = glassButton("copy");
-    m_openVerification = glassButton("openVerification");
+    m_copy = vornNamedGlassButton("copy");
+    m_openVerification = vornNamedGlassButton("openVerification");
     connect(m_copy, &QAbstractButton::clicked, this, [this] { m_uiState.copyCode(m_model.userCode); });
     connect(m_openVerification, &QAbstractButton::clicked, this, [this] { openInBrowser(m_model.verificationURL); });
     device->addWidget(m_userCode);
@@ -260,9 +254,9 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     // 5. Device code and connection code.
     m_optionButtons = new QWidget;
     auto* flow = new VornFlowLayout(7, 7, m_optionButtons);
-    m_deviceCode = glassButton("deviceCode");
+    m_deviceCode = vornNamedGlassButton("deviceCode");
     m_deviceCode->setSymbolName("qrcode");
-    m_connectionCode = glassButton("connectionCode");
+    m_connectionCode = vornNamedGlassButton("connectionCode");
     m_connectionCode->setSymbolName("key.fill");
     callOnClick(m_deviceCode, &VornCreditsAccountObservable::startDeviceSignIn);
     connect(m_connectionCode, &QAbstractButton::clicked, this, [this] { m_uiState.toggleManualToken(); });

@@ -5,9 +5,19 @@
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
+#include "VornKit/Settings/VornCreditsLabel_p.h"
+#include "VornKit/Settings/VornCreditsRows_p.h"
 #include "VornKit/Settings/VornCreditsUIFormatter.h"
+#include "VornKit/Settings/VornCreditsWalletPopover.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -20,6 +30,7 @@ constexpr double gap = 5;
 constexpr double dot = 7;
 constexpr double symbolSize = 10;
 constexpr const char* warningSymbol = "exclamationmark.triangle.fill";
+constexpr int walletGap = 6;
 
 QFont labelFont() {
     return vornFont(11.5, vornSemibold);
@@ -34,25 +45,57 @@ std::string portalHost() {
     return VornCreditsAccountManager::defaultPortalHost();
 }
 
+// The wallet's window: a frameless popup that sizes itself to the wallet and reports when it
+// closes, whatever closed it.
+class WalletWindow final : public QWidget {
+public:
+    WalletWindow(QWidget* anchor, std::function<void()> onHide)
+        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), m_anchor(anchor), m_onHide(std::move(onHide)) {
+        setAttribute(Qt::WA_TranslucentBackground, false);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        // A click on the pill that closes the wallet must not reach the pill and open it again.
+        if (!rect().contains(event->position().toPoint()) && m_anchor &&
+            m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
+            setAttribute(Qt::WA_NoMouseReplay);
+        QWidget::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        setAttribute(Qt::WA_NoMouseReplay, false);
+        QWidget::showEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        m_onHide();
+    }
+
+private:
+    QPointer<QWidget> m_anchor;
+    std::function<void()> m_onHide;
+};
+
 } // namespace
 
 VornCreditsHeaderPillModel VornCreditsHeaderPillModel::make(const VornCreditsAccountObservable& store,
                                                             VornLanguage language) {
     VornCreditsHeaderPillModel model;
     const VornCreditsHealthStatus health = store.healthStatus();
-    model.borderColor = VornGlassTokens::borderSubtle();
-    switch (health) {
-    case VornCreditsHealthStatus::disconnected: model.dotColor = VornGlassTokens::textMuted(); break;
-    case VornCreditsHealthStatus::healthy: model.dotColor = VornGlassTokens::success(); break;
-    case VornCreditsHealthStatus::warning:
-        model.dotColor = VornGlassTokens::warning();
-        model.borderColor = withOpacity(VornGlassTokens::warning(), 0.55);
-        break;
-    case VornCreditsHealthStatus::critical:
-        model.dotColor = VornGlassTokens::danger();
-        model.borderColor = withOpacity(VornGlassTokens::danger(), 0.65);
-        break;
-    }
+    model.dotColor = vornHealthDotColor(health);
+    model.borderColor = health == VornCreditsHealthStatus::warning    ? withOpacity(model.dotColor, 0.55)
+                        : health == VornCreditsHealthStatus::critical ? withOpacity(model.dotColor, 0.65)
+                                                                      : VornGlassTokens::borderSubtle();
 
     const auto& profile = store.profile();
     const std::vector<VornBudgetWarning> warnings = store.budgetWarnings();
@@ -93,7 +136,62 @@ VornCreditsHeaderPill::VornCreditsHeaderPill(VornCreditsAccountObservable* store
     connect(&m_uiState, &VornLanguageAwareUIState::languageRevisionChanged, this, &VornCreditsHeaderPill::resync);
     connect(this, &QAbstractButton::clicked, this,
             [this] { m_uiState.setPopoverPresented(!m_uiState.isPopoverPresented()); });
+    connect(&m_uiState, &VornCreditsHeaderPillUIState::isPopoverPresentedChanged, this,
+            [this] { presentWallet(m_uiState.isPopoverPresented()); });
     resync();
+}
+
+QRect VornCreditsHeaderPill::walletGeometry(const QRect& anchor, const QSize& size, const QRect& available) {
+    QRect frame(QPoint(anchor.center().x() - size.width() / 2, anchor.bottom() + 1 + walletGap), size);
+    if (frame.bottom() > available.bottom() && anchor.top() - walletGap - size.height() >= available.top())
+        frame.moveBottom(anchor.top() - 1 - walletGap);
+    frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    return frame;
+}
+
+void VornCreditsHeaderPill::presentWallet(bool presented) {
+    if (!presented) {
+        if (m_walletWindow)
+            m_walletWindow->hide();
+        return;
+    }
+    if (!m_store)
+        return;
+    if (!m_walletWindow) {
+        QPointer<VornCreditsHeaderPill> self(this);
+        auto* window = new WalletWindow(this, [self] {
+            if (self)
+                self->m_uiState.setPopoverPresented(false);
+        });
+        m_wallet = new VornCreditsWalletPopover(m_store, m_accentColor, m_uiState.languageOverride(), window);
+        window->layout()->addWidget(m_wallet);
+        m_walletWindow = window;
+        // The wallet grows and shrinks with its content (signing in, opening the caps): keep it placed.
+        window->installEventFilter(this);
+    }
+    m_walletWindow->adjustSize();
+    placeWallet();
+    m_walletWindow->show();
+    m_walletWindow->raise();
+    m_walletWindow->activateWindow();
+}
+
+void VornCreditsHeaderPill::placeWallet() {
+    if (!m_walletWindow)
+        return;
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(4096, 4096));
+    const QRect frame = walletGeometry(anchor, m_walletWindow->size(), available);
+    if (m_walletWindow->pos() != frame.topLeft())
+        m_walletWindow->move(frame.topLeft());
+}
+
+bool VornCreditsHeaderPill::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_walletWindow && event->type() == QEvent::Resize)
+        placeWallet();
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 void VornCreditsHeaderPill::resync() {
@@ -102,7 +200,7 @@ void VornCreditsHeaderPill::resync() {
     m_model = VornCreditsHeaderPillModel::make(*m_store, m_uiState.language());
     setText(QString::fromStdString(m_model.label));
     // Gateway texts (the e-mail, warnings) must not be read as markup: escaped, in a rich-text frame.
-    setToolTip("<qt>" + QString::fromStdString(m_model.tooltip).toHtmlEscaped() + "</qt>");
+    setToolTip(vornPlainToolTip(QString::fromStdString(m_model.tooltip)));
     setAccessibleName(text());
     updateGeometry();
     update();

@@ -11,6 +11,12 @@ inline void vornSetLabelColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
+/// A tooltip that shows `text` as written: escaped inside a rich-text frame, so Qt never reads
+/// markup from a gateway text.
+inline QString vornPlainToolTip(const QString& text) {
+    return "<qt>" + text.toHtmlEscaped() + "</qt>";
+}
+
 inline QLabel* vornCreditsLabel(const std::string& text, const QColor& color, const QFont& font) {
     auto* label = new QLabel(QString::fromStdString(text));
     label->setTextFormat(Qt::PlainText);

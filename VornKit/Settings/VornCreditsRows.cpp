@@ -1,6 +1,7 @@
 #include "VornKit/Settings/VornCreditsRows_p.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,22 @@ namespace {
 constexpr double frameSeconds = 1.0 / 30;
 
 } // namespace
+
+VornGlassButton* vornNamedGlassButton(const char* name) {
+    auto* button = new VornGlassButton;
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QColor vornHealthDotColor(VornCreditsHealthStatus health) {
+    switch (health) {
+    case VornCreditsHealthStatus::disconnected: return VornGlassTokens::textMuted();
+    case VornCreditsHealthStatus::healthy: return VornGlassTokens::success();
+    case VornCreditsHealthStatus::warning: return VornGlassTokens::warning();
+    case VornCreditsHealthStatus::critical: return VornGlassTokens::danger();
+    }
+    return VornGlassTokens::textMuted();
+}
 
 VornCreditsClickableRow::VornCreditsClickableRow(std::function<void()> onClick, QWidget* parent)
     : QWidget(parent), m_onClick(std::move(onClick)) {

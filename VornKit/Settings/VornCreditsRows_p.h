@@ -2,12 +2,21 @@
 // Small pieces the credits blocks share: a row that acts as one button (disclosure headers), a
 // card, and a spinning progress indicator on the kit's scheduler.
 
+#include "VornKit/Credits/VornCreditsWire.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
+
+class VornGlassButton;
+
+/// A glass button with an object name, so tests and hosts can find it.
+VornGlassButton* vornNamedGlassButton(const char* name);
+
+/// The health dot's colour: muted, success, warning or danger.
+QColor vornHealthDotColor(VornCreditsHealthStatus health);
 
 /// The whole row is the hit area; a left click inside it calls `onClick`.
 class VornCreditsClickableRow final : public QWidget {

@@ -146,4 +146,9 @@ std::string creditAmountText(std::int64_t micros, std::int64_t unitMicros, VornL
     return formatCredits(credits, language) + " " + vornText("cr", "kr", language);
 }
 
+std::string dollarAmountText(std::int64_t micros) {
+    const double dollars = static_cast<double>(micros) / 1'000'000.0;
+    return "$" + fixed(std::isfinite(dollars) && dollars > 0 ? dollars : 0.0, 2);
+}
+
 } // namespace VornCreditsUIFormatter

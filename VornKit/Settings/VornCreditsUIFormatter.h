@@ -30,4 +30,7 @@ std::string editableNumberText(std::optional<double> value);
 /// micros ÷ max(unitMicros, 1) as credits, a space, and the language's unit ("12.5 cr", "12,5 kr").
 std::string creditAmountText(std::int64_t micros, std::int64_t unitMicros, VornLanguage language);
 
+/// micros ÷ 1,000,000 as US dollars with two decimals ("$12.50"); negative reads $0.00.
+std::string dollarAmountText(std::int64_t micros);
+
 } // namespace VornCreditsUIFormatter

@@ -9,6 +9,7 @@
 #include "VornKit/Settings/VornCompactProgressBar.h"
 #include "VornKit/Settings/VornCreditsAuthBlock.h"
 #include "VornKit/Settings/VornCreditsHeaderPill.h"
+#include "VornKit/Settings/VornCreditsWalletPopover.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,6 +221,45 @@ std::unique_ptr<QWidget> authPage(const VornGalleryContext& context) {
     return page;
 }
 
+std::unique_ptr<QWidget> walletPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(page.get());
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(16);
+    enum class Look { connected, signedOut, lowBalance, error, refreshing };
+    const std::tuple<Look, const char*, const char*> looks[] = {
+        {Look::connected, "Connected", "Bağlı"}, {Look::signedOut, "Signed out", "Oturum kapalı"},
+        {Look::lowBalance, "Low balance", "Düşük bakiye"}, {Look::error, "Error", "Hata"},
+        {Look::refreshing, "Refreshing", "Yenileniyor"},
+    };
+    for (const auto& [look, en, tr] : looks) {
+        auto* store = new VornFakeCreditsAccount(page.get());
+        VornFakeCreditsAccount::State state;
+        state.isSignedIn = look != Look::signedOut;
+        if (state.isSignedIn) {
+            state.profile = sampleProfile(look == Look::lowBalance ? 1'800'000 : 42'500'000, look == Look::lowBalance);
+            state.profile->heldMicros = look == Look::connected ? 1'250'000 : 0;
+            state.healthStatus = look == Look::lowBalance ? VornCreditsHealthStatus::warning : VornCreditsHealthStatus::healthy;
+            state.currentAppBudget = sampleBudget(20, 300, look == Look::lowBalance ? 17 : 4.5, 61);
+        }
+        state.isRefreshing = look == Look::refreshing;
+        if (look == Look::error)
+            state.lastError = context.text("The credits gateway could not be reached.", "Kredi ağ geçidine ulaşılamadı.").toStdString();
+        if (look == Look::lowBalance)
+            state.budgetWarnings = {{"balance", "warning", std::nullopt,
+                                     context.text("Balance is running low.", "Bakiye azalıyor.").toStdString()}};
+        store->setState(std::move(state));
+        auto* column = new QVBoxLayout;
+        column->addWidget(VornGallery::note(context.text(en, tr)));
+        column->addWidget(new VornCreditsWalletPopover(store, VornGlassTokens::accentCyan(), context.language));
+        column->addStretch(1);
+        layout->addLayout(column);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+const VornGalleryRegistration wallet{"credits.wallet", {1880, 450}, walletPage};
 const VornGalleryRegistration auth{"credits.auth", {820, 460}, authPage};
 const VornGalleryRegistration editor{"credits.editor", {680, 520}, editorPage};
 const VornGalleryRegistration budget{"credits.budget", {640, 320}, budgetPage};

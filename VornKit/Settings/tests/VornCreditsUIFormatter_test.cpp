@@ -57,6 +57,12 @@ TEST_P(VornCreditsUIFormatterTest, CreditAmountTextDividesByTheUnit) {
     EXPECT_EQ(creditAmountText(12'500'000, 1'000'000, VornLanguage::tr), "12,5 kr");
     EXPECT_EQ(creditAmountText(-1, 1'000'000, VornLanguage::en), "0 cr");
     EXPECT_EQ(creditAmountText(7, 0, VornLanguage::en), "7 cr"); // a unit of 0 counts as 1
+    const std::pair<std::int64_t, const char*> dollars[] = {
+        {12'500'000, "$12.50"}, {2'500'000, "$2.50"}, {-1, "$0.00"}, {0, "$0.00"}, {5'000, "$0.01"},
+        {1'234'567'890'000, "$1234567.89"},
+    };
+    for (const auto& [micros, text] : dollars)
+        EXPECT_EQ(VornCreditsUIFormatter::dollarAmountText(micros), text) << micros << " (never the process locale)";
 }
 
 TEST_P(VornCreditsUIFormatterTest, FormatsBytesInUnitsOf1024) {
