@@ -17,7 +17,9 @@
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+// Menu texts are shown as given: an ampersand is never a mnemonic.
+QString menuText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
+QString q(const std::string& text) { return menuText(QString::fromStdString(text)); }
 
 // The widget a standard Edit action goes to: the focused text widget (a spin box's own field).
 QObject* textTarget() {
@@ -279,7 +281,7 @@ void VornAppMenuController::refreshWindowList() {
     if (windows.empty()) return;
     m_windowListActions.push_back(m_windowsMenu->addSeparator());
     for (QWidget* window : windows) {
-        QAction* entry = m_windowsMenu->addAction(window->windowTitle());
+        QAction* entry = m_windowsMenu->addAction(menuText(window->windowTitle()));
         entry->setCheckable(true);
         entry->setChecked(window == QApplication::activeWindow());
         QPointer<QWidget> target = window;

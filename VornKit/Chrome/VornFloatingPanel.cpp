@@ -1,5 +1,7 @@
 #include "VornKit/Chrome/VornFloatingPanel.h"
 
+#include "VornKit/Chrome/VornX11Window.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -89,6 +91,7 @@ void VornFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
                                                         pointerLocation(), vornScreenAreas()))
             panel->move(origin->toPoint());
     }
+    vornX11ShowOnAllDesktops(panel);
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -1,5 +1,6 @@
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 
+#include "VornKit/Chrome/VornX11Window.h"
 #include "VornKit/Design/VornDesktopSettings.h"
 
 #include <QAbstractSpinBox>
@@ -14,6 +15,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+
+#include <cmath>
 
 VornTitlebarMetricsProvider::VornTitlebarMetricsProvider(QWidget* window, double fullscreenLeading, double gap)
     : QObject(window), m_window(window), m_fullscreenLeading(fullscreenLeading), m_gap(gap) {
@@ -82,6 +85,8 @@ void VornTitlebarMetricsProvider::clearSpuriousInitialFocus() {
 // MARK: Drag area
 
 namespace {
+constexpr double windowDragThreshold = 4;
+
 VornDoubleClickActionSource& defaultSource() {
     static VornDoubleClickActionSource source = [] {
         return VornDesktopSettings::system().titlebarDoubleClickAction();
@@ -104,26 +109,37 @@ void VornWindowDragArea::performDoubleClickAction(QWidget* window, const QString
 
 void VornWindowDragArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    QWindow* handle = window()->windowHandle();
-    // Without a window manager to hand the move to, the window follows the pointer itself.
-    m_following = !(handle && handle->startSystemMove());
-    m_grabOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    m_drag = Drag::pressed;
+    m_pressPoint = event->globalPosition().toPoint();
+    m_grabOffset = m_pressPoint - window()->frameGeometry().topLeft();
     event->accept();
 }
 
 void VornWindowDragArea::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_following || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
-    window()->move(event->globalPosition().toPoint() - m_grabOffset);
+    if (m_drag == Drag::none || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (m_drag == Drag::pressed) {
+        // A click never starts a move, so the window manager only gets moves the button still holds.
+        if (std::hypot(pointer.x() - m_pressPoint.x(), pointer.y() - m_pressPoint.y()) < windowDragThreshold) return;
+        // Caught up first, so the window manager keeps the spot that was pressed under the pointer.
+        window()->move(pointer - m_grabOffset);
+        QWindow* handle = window()->windowHandle();
+        const bool handedOver = !vornX11PrimaryButtonIsUp() && handle && handle->startSystemMove();
+        // Else no window manager took the move (or the button is already up): follow the pointer.
+        m_drag = handedOver ? Drag::none : Drag::following;
+        return;
+    }
+    window()->move(pointer - m_grabOffset);
 }
 
 void VornWindowDragArea::mouseReleaseEvent(QMouseEvent* event) {
-    m_following = false;
+    m_drag = Drag::none;
     QWidget::mouseReleaseEvent(event);
 }
 
 void VornWindowDragArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
-    m_following = false;
+    m_drag = Drag::none;
     performDoubleClickAction(window(), m_doubleClickAction ? m_doubleClickAction() : QString());
 }
 

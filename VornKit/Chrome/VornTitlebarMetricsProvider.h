@@ -54,8 +54,9 @@ private:
 /// ("minimize", "none", anything else toggles maximised).
 using VornDoubleClickActionSource = std::function<QString()>;
 
-/// A region that moves its window: a press on it starts the window manager's move (or, where
-/// none answers, the window follows the pointer); a double click does the desktop's action.
+/// A region that moves its window: a press dragged past a few pixels starts the window manager's
+/// move (or, where none answers, the window follows the pointer); a double click does the
+/// desktop's action.
 class VornWindowDragArea : public QWidget {
     Q_OBJECT
 public:
@@ -76,7 +77,9 @@ protected:
 
 private:
     VornDoubleClickActionSource m_doubleClickAction;
-    bool m_following = false;
+    enum class Drag { none, pressed, following };
+    Drag m_drag = Drag::none;
+    QPoint m_pressPoint;
     QPoint m_grabOffset;
 };
 

@@ -1,6 +1,7 @@
 #include "VornKit/Chrome/VornUnifiedTitlebar.h"
 
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
+#include "VornKit/Chrome/VornX11Window.h"
 #include "VornKit/Design/VornColor.h"
 
 #include <QCursor>
@@ -211,8 +212,8 @@ protected:
             return false;
         }
         if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !edges) return false;
-        if (handle->startSystemResize(edges)) return true;
-        // No window manager took the resize: the edges follow the pointer.
+        if (!vornX11PrimaryButtonIsUp() && handle->startSystemResize(edges)) return true;
+        // No window manager took the resize (or the button is already up): the edges follow the pointer.
         m_manualEdges = edges;
         m_startGeometry = m_window->geometry();
         m_startPointer = mouse->globalPosition().toPoint();

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,15 +22,22 @@
 
 namespace {
 
+// A text as a menu shows it: "&&" is an ampersand, a lone "&" only underlines the next letter.
+QString shown(QString text) {
+    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
+    return text.replace(mnemonic, QStringLiteral("\\1"));
+}
+
 QStringList titles(const QMenu* menu) {
     QStringList result;
-    for (const QAction* action : menu->actions()) result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu->actions())
+        result << (action->isSeparator() ? QStringLiteral("-") : shown(action->text()));
     return result;
 }
 
 QStringList barTitles(const VornAppMenuController& controller) {
     QStringList result;
-    for (const QAction* action : controller.mainMenu()->actions()) result << action->menu()->title();
+    for (const QAction* action : controller.mainMenu()->actions()) result << shown(action->menu()->title());
     return result;
 }
 
@@ -39,7 +47,7 @@ QMenu* topMenu(const VornAppMenuController& controller, int index) {
 
 QAction* actionTitled(QMenu* menu, const QString& title) {
     for (QAction* action : menu->actions())
-        if (action->text() == title) return action;
+        if (shown(action->text()) == title) return action;
     return nullptr;
 }
 
