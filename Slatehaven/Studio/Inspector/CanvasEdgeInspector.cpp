@@ -62,8 +62,11 @@ CanvasEdgeInspector::CanvasEdgeInspector(CanvasStudioViewModel& viewModel, QColo
         const ArrowheadKind kind = inspectorEnumCase<ArrowheadKind>(index);
         m_viewModel.updateSelectedEdges([kind](CanvasEdge& e) { e.endArrow = kind; });
     });
-    arrows->layout()->addWidget(inspectorLabelledRow(arrows, viewModel.t("Start", "Başlangıç"), m_start));
-    arrows->layout()->addWidget(inspectorLabelledRow(arrows, viewModel.t("End", "Bitiş"), m_end));
+    QWidget* startRow = inspectorLabelledRow(arrows, viewModel.t("Start", "Başlangıç"), m_start);
+    QWidget* endRow = inspectorLabelledRow(arrows, viewModel.t("End", "Bitiş"), m_end);
+    inspectorAlignLabelledRows({startRow, endRow});
+    arrows->layout()->addWidget(startRow);
+    arrows->layout()->addWidget(endRow);
     column->addWidget(arrows);
 
     auto* colours = inspectorGroup(this, "colourGroup", "CONNECTOR COLOR", "BAĞLANTI RENGİ", language, 6);

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 void setInk(QWidget* widget, const QColor& colour) {
@@ -71,6 +73,16 @@ QWidget* inspectorLabelledRow(QWidget* parent, const std::string& name, QWidget*
     control->setParent(row);
     layout->addWidget(control, 1);
     return row;
+}
+
+void inspectorAlignLabelledRows(const std::vector<QWidget*>& rows) {
+    int width = 0;
+    for (QWidget* row : rows) {
+        width = std::max(width, row->findChild<QLabel*>()->sizeHint().width());
+    }
+    for (QWidget* row : rows) {
+        row->findChild<QLabel*>()->setFixedWidth(width);
+    }
 }
 
 QWidget* inspectorSliderRow(QWidget* parent, const std::string& name, QSlider* slider, QLabel* value) {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,8 @@ QWidget* inspectorHeaderRow(QWidget* parent, const std::string& symbol, QLabel* 
 QLineEdit* inspectorLineEdit(QWidget* parent, const std::string& placeholder, const QFont& font);
 /// A small name followed by `control`.
 QWidget* inspectorLabelledRow(QWidget* parent, const std::string& name, QWidget* control);
+/// Gives the names of labelled rows stacked together one width, so their controls line up.
+void inspectorAlignLabelledRows(const std::vector<QWidget*>& rows);
 /// Name in a 48 box, slider, value in a 38 box.
 QWidget* inspectorSliderRow(QWidget* parent, const std::string& name, QSlider* slider, QLabel* value);
 
