@@ -1,14 +1,15 @@
 #include "Slatehaven/Studio/CanvasStudioWindowController.h"
 
-#include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/Studio/MainCanvasStudioView.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "VornKit/Chrome/VornUnifiedTitlebar.h"
+#include "VornKit/Design/VornColor.h"
 #include "VornKit/Foundation/VornDefaults.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
 
 void CanvasStudioWindow::closeEvent(QCloseEvent* event) {
     if (onClose) {
@@ -18,7 +19,7 @@ void CanvasStudioWindow::closeEvent(QCloseEvent* event) {
 }
 
 CanvasStudioWindowController::CanvasStudioWindowController(CanvasStudioViewModel& viewModel,
-                                                           const VornScheduler& clock,
+                                                           VornScheduler& clock,
                                                            VornDefaultsStore& defaults,
                                                            std::function<QMenuBar*()> menuBar, QObject* parent)
     : QObject(parent), m_viewModel(viewModel), m_clock(clock), m_defaults(defaults), m_menuBar(std::move(menuBar)) {}
@@ -33,18 +34,15 @@ CanvasStudioWindow* CanvasStudioWindowController::ensureWindow() {
     window->setWindowTitle(QString::fromUtf8(windowTitle.data(), static_cast<qsizetype>(windowTitle.size())));
     window->setMinimumSize(minimumWidth, minimumHeight);
 
-    auto* content = new QWidget(window);
+    auto* content = new MainCanvasStudioView(m_viewModel, accentColor(VornProductPalette::deepIndigo), m_clock, window);
     content->setMinimumSize(minimumWidth, minimumHeight);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* canvas = new InfiniteCanvasView(m_viewModel, m_clock, content);
-    layout->addWidget(canvas);
     window->setCentralWidget(content);
     if (m_menuBar) {
         if (QMenuBar* bar = m_menuBar()) {
-            window->setMenuBar(bar);
+            content->placeMenuBar(bar);
         }
     }
+    vornConfigureUnifiedTitlebar(window, VornUnifiedTitlebarMode::unifiedHeader);
 
     bool restored = false;
     if (const auto saved = m_defaults.stringValue(frameDefaultsKey)) {
@@ -61,6 +59,10 @@ CanvasStudioWindow* CanvasStudioWindowController::ensureWindow() {
     window->onClose = [this] { windowWillClose(); };
     m_window = window;
     return window;
+}
+
+MainCanvasStudioView* CanvasStudioWindowController::studioView() const {
+    return m_window ? qobject_cast<MainCanvasStudioView*>(m_window->centralWidget()) : nullptr;
 }
 
 void CanvasStudioWindowController::saveFrame() {

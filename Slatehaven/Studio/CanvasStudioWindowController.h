@@ -1,7 +1,8 @@
 #pragma once
 // The studio's one window: built on first use, hidden (not destroyed) when closed and shown
-// again with its state intact. Closing writes the active board at once; the window's frame is
-// kept in the defaults between launches. Main thread only.
+// again with its state intact. Its content is the main studio view, whose header is the title
+// bar (a unified titlebar with drawn window buttons). Closing writes the active board at once;
+// the window's frame is kept in the defaults between launches. Main thread only.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 class CanvasStudioViewModel;
+class MainCanvasStudioView;
 class QMenuBar;
 class VornDefaultsStore;
 class VornScheduler;
@@ -35,7 +37,7 @@ public:
     static constexpr std::string_view windowTitle = "Slatehaven — by Tessarine";
 
     /// `menuBar` is asked for the main menu when the window is built (may give null).
-    CanvasStudioWindowController(CanvasStudioViewModel& viewModel, const VornScheduler& clock,
+    CanvasStudioWindowController(CanvasStudioViewModel& viewModel, VornScheduler& clock,
                                  VornDefaultsStore& defaults, std::function<QMenuBar*()> menuBar = {},
                                  QObject* parent = nullptr);
     ~CanvasStudioWindowController() override;
@@ -44,6 +46,8 @@ public:
     CanvasStudioWindow* ensureWindow();
     /// Null until ensureWindow first ran.
     CanvasStudioWindow* window() const { return m_window; }
+    /// The window's content; null until ensureWindow first ran.
+    MainCanvasStudioView* studioView() const;
     /// Stores the window's frame (nothing before it exists).
     void saveFrame();
     /// Called after a close has saved; the app quits here when nothing else can bring it back.
@@ -53,7 +57,7 @@ private:
     void windowWillClose();
 
     CanvasStudioViewModel& m_viewModel;
-    const VornScheduler& m_clock;
+    VornScheduler& m_clock;
     VornDefaultsStore& m_defaults;
     std::function<QMenuBar*()> m_menuBar;
     QPointer<CanvasStudioWindow> m_window;

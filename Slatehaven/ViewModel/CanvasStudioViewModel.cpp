@@ -254,6 +254,11 @@ void CanvasStudioViewModel::showToast(std::string message, bool isError) {
     });
 }
 
+void CanvasStudioViewModel::dismissLastAction() {
+    ChangeBatch batch(*this);
+    assign(m_lastActionMessage, std::optional<std::string>());
+}
+
 // MARK: Outside commands and settings
 
 void CanvasStudioViewModel::openStudio() {

@@ -157,6 +157,8 @@ public:
     void persistActiveBoardImmediately();
     /// Shows `message` for 3 s and records it as the last action.
     void showToast(std::string message, bool isError);
+    /// Clears the last-action message; its error flag and time stay.
+    void dismissLastAction();
 
     // MARK: Outside commands and settings
 

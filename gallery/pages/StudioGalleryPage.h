@@ -55,6 +55,8 @@ public:
     }
 
     CanvasStudioViewModel& viewModel() { return *m_viewModel; }
+    /// The page's clock, for views that animate or time taps.
+    VornManualScheduler& scheduler() { return m_scheduler; }
 
 private:
     VornScopedMemoryDefaults m_defaults;

@@ -1,10 +1,14 @@
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/Studio/CanvasStudioHeader.h"
 #include "Slatehaven/Studio/CanvasStudioWindowController.h"
+#include "Slatehaven/Studio/MainCanvasStudioView.h"
 #include "Slatehaven/Studio/MenuBarCanvasController.h"
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenMain.h"
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
+#include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Suite/VornSingleInstance.h"
 
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QUrl>
 
 #include <fstream>
@@ -92,6 +97,26 @@ TEST(CanvasStudioWindowController, OpensCentredAtItsSizeAndNeverShrinksBelowTheM
     window->resize(600, 400);
     EXPECT_GE(window->width(), 1080);
     EXPECT_GE(window->height(), 680);
+}
+
+TEST(CanvasStudioWindowController, TheHeaderIsTheTitleBarAndHoldsTheMenus) {
+    StudioApp app;
+    CanvasStudioWindow* window = app.window();
+    MainCanvasStudioView* view = app.delegate->studioWindowController()->studioView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->centralWidget(), view);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    auto* buttons = window->findChild<VornWindowButtons*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(buttons->isVisible());
+    EXPECT_TRUE(view->headerBar()->isAncestorOf(app.menus->mainMenu()));
+    // The header starts clear of the window buttons.
+    EXPECT_GT(view->header()->sidebarToggle()->mapTo(window, QPoint(0, 0)).x(),
+              buttons->buttonRect(VornWindowButtons::Role::zoom).right());
+
+    const QPoint close = buttons->mapFrom(window, buttons->buttonRect(VornWindowButtons::Role::close).center());
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, close);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST(CanvasStudioWindowController, CloseWritesOnceAndReopensTheSameWindowAndSelection) {

@@ -1,0 +1,280 @@
+#include "Slatehaven/Studio/MainCanvasStudioView.h"
+
+#include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/Studio/CanvasPanelMotion.h"
+#include "Slatehaven/Studio/CanvasStudioHeader.h"
+#include "Slatehaven/Studio/CanvasStudioOverlays.h"
+#include "Slatehaven/Studio/CanvasToolPaletteView.h"
+#include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+#include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
+#include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Design/VornDesktopSettings.h"
+#include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornToastBanner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using StudioTest::board;
+
+namespace {
+
+CanvasBoard boardWithFrames(const std::string& title, int frames, int updatedSecond = 0) {
+    CanvasBoard b = board(title, updatedSecond, 2, 1);
+    for (int i = 0; i < frames; ++i) {
+        b.nodes.push_back(StudioTest::node("Slide " + std::to_string(i + 1), {600.0 * i, 300, 500, 300},
+                                           CanvasNodeKind::frame));
+    }
+    return b;
+}
+
+struct Studio {
+    explicit Studio(std::vector<CanvasBoard> boards = {boardWithFrames("Roadmap", 2)}, bool motion = true) {
+        settings.setAnimationsEnabled(motion);
+        vm = &studio.startWith(boards);
+        view = std::make_unique<MainCanvasStudioView>(*vm, QColor(0x7C, 0xA4, 0xFF), studio.scheduler, nullptr,
+                                                      &settings);
+        view->resize(1380, 860);
+        view->show();
+        QApplication::processEvents();
+    }
+    CanvasStudioHeader& header() { return *view->header(); }
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void advance(double seconds) {
+        studio.scheduler.advance(seconds);
+        QApplication::processEvents();
+    }
+
+    bool app = (vornTestApplication(), true);
+    StudioTest::Studio studio;
+    VornFakeDesktopSettings settings;
+    CanvasStudioViewModel* vm = nullptr;
+    std::unique_ptr<MainCanvasStudioView> view;
+};
+
+TEST(MainCanvasStudioView, HeaderTogglesFlipTheirFlagsAndLightUp) {
+    Studio s;
+    EXPECT_TRUE(s.header().sidebarToggle()->isActive());
+    s.click(s.header().sidebarToggle());
+    EXPECT_FALSE(s.vm->showLeftSidebar());
+    EXPECT_FALSE(s.header().sidebarToggle()->isActive());
+
+    s.click(s.header().inspectorToggle());
+    EXPECT_FALSE(s.vm->showRightDrawer());
+    EXPECT_FALSE(s.header().mermaidButton()->isActive());
+
+    // Mermaid with the drawer closed opens it on the Mermaid tab; again, nothing changes.
+    for (int i = 0; i < 2; ++i) {
+        s.click(s.header().mermaidButton());
+        EXPECT_TRUE(s.vm->showRightDrawer());
+        EXPECT_EQ(s.vm->inspectorTab(), CanvasInspectorTab::mermaid);
+        EXPECT_TRUE(s.header().mermaidButton()->isActive());
+    }
+    EXPECT_TRUE(s.header().inspectorToggle()->isActive());
+    EXPECT_EQ(s.header().sidebarToggle()->toolTip(), QStringLiteral("Toggle Boards & Shapes Sidebar"));
+}
+
+TEST(MainCanvasStudioView, PresentStartsAndStopsTheSlidesWithTheBar) {
+    Studio s;
+    VornGlassButton* present = s.header().presentButton();
+    EXPECT_EQ(present->text(), QStringLiteral("Present"));
+    EXPECT_FALSE(s.view->slideBar()->isVisible());
+
+    s.click(present);
+    ASSERT_EQ(s.vm->activePresentationFrameIndex(), std::optional<int>(0));
+    EXPECT_EQ(present->text(), QStringLiteral("Stop Slides"));
+    EXPECT_TRUE(present->isActive());
+    EXPECT_TRUE(s.view->slideBar()->isVisible());
+    EXPECT_EQ(s.view->slideBar()->counter()->text(), QStringLiteral("Slide 1 / 2"));
+    s.click(s.view->slideBar()->nextButton());
+    EXPECT_EQ(s.view->slideBar()->counter()->text(), QStringLiteral("Slide 2 / 2"));
+    // The bar sits centred 18 above the canvas's bottom edge.
+    const QRect bar = s.view->slideBar()->geometry();
+    const QWidget* stack = s.view->canvasStack();
+    EXPECT_EQ(bar.bottom() + 1, stack->height() - 18);
+    EXPECT_LE(std::abs(bar.center().x() - stack->width() / 2), 1);
+
+    s.vm->setLanguage(VornLanguage::tr);
+    EXPECT_EQ(s.view->slideBar()->counter()->text(), QStringLiteral("Slayt 2 / 2"));
+    EXPECT_EQ(present->text(), QStringLiteral("Sunumu Bitir"));
+
+    s.click(present);
+    EXPECT_FALSE(s.vm->activePresentationFrameIndex().has_value());
+    EXPECT_FALSE(s.view->slideBar()->isVisible());
+}
+
+TEST(MainCanvasStudioView, SlideCounterShowsOneAsTotalWhenTheFramesAreGone) {
+    Studio s;
+    s.vm->startFramePresentation();
+    s.vm->presentNextFrame();
+    CanvasDocumentEngine& engine = s.vm->engine();
+    std::erase_if(engine.board.nodes, [](const CanvasNode& n) { return n.kind == CanvasNodeKind::frame; });
+    s.vm->notifyChanged();
+    EXPECT_EQ(s.view->slideBar()->counter()->text(), QStringLiteral("Slide 2 / 1"));
+}
+
+TEST(MainCanvasStudioView, PresentWithoutFramesOnlyShowsAnError) {
+    Studio s({board("Plain", 0, 2)});
+    s.click(s.header().presentButton());
+    EXPECT_FALSE(s.vm->activePresentationFrameIndex().has_value());
+    EXPECT_TRUE(s.vm->toastIsError());
+    EXPECT_TRUE(s.view->toast()->isError());
+}
+
+TEST(MainCanvasStudioView, TheTitleFieldRenamesAsYouTypeAndKeepsAClearedField) {
+    const CanvasBoard other = board("Other", 1);
+    Studio s({board("Roadmap", 2), other});
+    QLineEdit* field = s.header().titleField();
+    EXPECT_EQ(field->text(), QStringLiteral("Roadmap"));
+    field->setFocus();
+    QApplication::processEvents();
+
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QString()) << "a field cleared to retype does not snap back";
+    EXPECT_EQ(s.vm->engine().board.title, "Roadmap") << "a blank title changes nothing";
+    QTest::keyClicks(field, QStringLiteral("  Plan "));
+    EXPECT_EQ(s.vm->engine().board.title, "Plan");
+    EXPECT_EQ(field->text(), QStringLiteral("  Plan "));
+
+    s.vm->selectBoard(other.id);
+    EXPECT_EQ(field->text(), QStringLiteral("Other")) << "a new board refills the field even while focused";
+
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    s.view->canvas()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(field->text(), QStringLiteral("Other")) << "leaving the field shows the stored title";
+}
+
+TEST(MainCanvasStudioView, SingleKeysReachAFocusedTitleFieldAndWorkAgainOnTheCanvas) {
+    Studio s;
+    CanvasDocumentEngine& engine = s.vm->engine();
+    engine.selectNode(engine.board.nodes[0].id, false);
+    s.vm->notifyChanged();
+    QLineEdit* field = s.header().titleField();
+    field->setFocus();
+    field->end(false);
+    QApplication::processEvents();
+    QTest::keyClicks(field, QStringLiteral("rl"));
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyClick(field, key);
+    }
+    EXPECT_EQ(s.vm->engine().board.title, "Roadmapr");
+    EXPECT_EQ(s.vm->activeTool(), CanvasTool::select);
+    EXPECT_EQ(engine.selectedNodeIDs.size(), 1u);
+    EXPECT_EQ(engine.board.nodes.size(), 4u);
+
+    // A click on the canvas takes the focus back; single keys work again.
+    QTest::mouseClick(s.view->canvas(), Qt::LeftButton, {}, QPoint(20, 300));
+    EXPECT_TRUE(s.view->canvas()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), 'r');
+    EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+}
+
+TEST(MainCanvasStudioView, PanelsSlideOnTheClockAndTheCanvasTakesTheFreedWidth) {
+    Studio s;
+    const int canvasWidth = s.view->canvasStack()->width();
+    EXPECT_EQ(s.view->sidebarColumn()->width(), 249);
+    EXPECT_EQ(s.view->drawerColumn()->width(), CanvasInspectorDrawerView::width + 1);
+
+    s.vm->setShowLeftSidebar(false);
+    s.vm->setShowRightDrawer(false);
+    s.advance(0.09);
+    const int halfway = s.view->sidebarColumn()->width();
+    EXPECT_GT(halfway, 60);
+    EXPECT_LT(halfway, 190);
+    EXPECT_TRUE(s.view->sidebarMotion().isRunning());
+
+    s.advance(0.12);
+    EXPECT_FALSE(s.view->sidebarMotion().isRunning());
+    EXPECT_FALSE(s.view->sidebarColumn()->isVisible());
+    EXPECT_FALSE(s.view->drawerColumn()->isVisible());
+    EXPECT_EQ(s.view->canvasStack()->width(), 1380) << "no divider is left beside the canvas";
+    EXPECT_GT(s.view->canvasStack()->width(), canvasWidth);
+}
+
+TEST(MainCanvasStudioView, ReducedMotionMovesPanelsAtOnce) {
+    Studio s({boardWithFrames("Roadmap", 0)}, false);
+    s.vm->setShowRightDrawer(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.view->drawerColumn()->isVisible());
+    EXPECT_FALSE(s.view->drawerMotion().isRunning());
+    s.vm->showToast("Saved", false);
+    EXPECT_DOUBLE_EQ(s.view->toastMotion().progress(), 1.0);
+}
+
+TEST(MainCanvasStudioView, ToastRisesToTwentyTwoAboveTheBottomAndLeavesAfterThreeSeconds) {
+    Studio s;
+    s.vm->showToast("Board duplicated", false);
+    s.advance(0.05);
+    EXPECT_TRUE(s.view->toast()->isVisible());
+    EXPECT_GT(s.view->toast()->geometry().bottom() + 1, 860 - 22) << "rises from the bottom edge";
+    s.advance(0.15);
+    EXPECT_EQ(s.view->toast()->geometry().bottom() + 1, 860 - 22);
+    EXPECT_EQ(s.view->toast()->message(), QStringLiteral("Board duplicated"));
+
+    s.advance(3.0);
+    EXPECT_FALSE(s.vm->toastMessage().has_value());
+    EXPECT_FALSE(s.view->toast()->isVisible());
+    EXPECT_TRUE(s.view->banner()->isVisible()) << "the banner keeps the last action";
+}
+
+TEST(MainCanvasStudioView, ClosingTheBannerClearsOnlyItsMessage) {
+    Studio s;
+    EXPECT_FALSE(s.view->banner()->isVisible());
+    s.vm->showToast("Could not save", true);
+    ASSERT_TRUE(s.view->banner()->isVisible());
+    EXPECT_EQ(s.view->banner()->messageLabel()->text(), QStringLiteral("Could not save"));
+    EXPECT_EQ(s.view->banner()->timeLabel()->text(),
+              CanvasLastActionBanner::timeText(*s.vm->lastActionTimestamp()));
+    EXPECT_FALSE(s.view->banner()->timeLabel()->text().isEmpty());
+
+    QTest::mouseClick(s.view->banner()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(s.vm->lastActionMessage().has_value());
+    EXPECT_TRUE(s.vm->lastActionIsError());
+    EXPECT_TRUE(s.vm->lastActionTimestamp().has_value());
+    EXPECT_FALSE(s.view->banner()->isVisible());
+    s.advance(0.2);
+    EXPECT_TRUE(s.view->toast()->isVisible()) << "toast and banner are separate";
+}
+
+TEST(MainCanvasStudioView, TheBannerTimeLeavesTheZoneOut) {
+    const QString text = CanvasLastActionBanner::timeText(VornScheduler::WallClock(std::chrono::seconds(1767268800)));
+    EXPECT_FALSE(text.contains(QStringLiteral("UTC")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\d{1,2}.\\d{2}.\\d{2}")))) << text.toStdString();
+}
+
+TEST(MainCanvasStudioView, TheSettingsSheetIsOpenExactlyWhileAskedFor) {
+    Studio s;
+    s.click(s.header().settingsButton());
+    ASSERT_TRUE(s.vm->showSettingsSheet());
+    QDialog* sheet = s.view->settingsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.vm->showSettingsSheet());
+    EXPECT_EQ(s.view->settingsSheet(), nullptr);
+
+    s.vm->setShowSettingsSheet(true);
+    ASSERT_NE(s.view->settingsSheet(), nullptr);
+    s.vm->setShowSettingsSheet(false);
+    EXPECT_EQ(s.view->settingsSheet(), nullptr);
+}
+
+TEST(MainCanvasStudioView, ThePaletteFloatsTwelveBelowTheCanvasTop) {
+    Studio s;
+    const QRect palette = s.view->palette()->geometry();
+    EXPECT_EQ(palette.top(), 12);
+    EXPECT_LE(std::abs(palette.center().x() - s.view->canvasStack()->width() / 2), 1);
+}
+
+} // namespace
