@@ -7,6 +7,7 @@
 #include "Slatehaven/Studio/CanvasStudioOverlays.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+#include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornDesktopSettings.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int sidebarWidth = 248;
 constexpr int toastBottomGap = 22;
 constexpr int paletteTopGap = 12;
 constexpr int slideBarBottomGap = 18;
@@ -189,9 +189,8 @@ QWidget* MainCanvasStudioView::buildWorkArea() {
     auto* sidebarRow = new QHBoxLayout(sidebarContent);
     sidebarRow->setContentsMargins(0, 0, 0, 0);
     sidebarRow->setSpacing(0);
-    m_sidebar = new QWidget(sidebarContent);
-    m_sidebar->setObjectName(QStringLiteral("sidebar"));
-    m_sidebar->setFixedWidth(sidebarWidth);
+    m_sidebar = new CanvasSidebarView(m_viewModel, sidebarContent);
+    m_sidebar->setFixedWidth(CanvasSidebarView::width);
     sidebarRow->addWidget(m_sidebar);
     sidebarRow->addWidget(new Divider(Qt::Vertical, sidebarContent));
     m_sidebarColumn = new SlidingColumn(sidebarContent, Qt::RightEdge, area);

@@ -19,6 +19,7 @@ class CanvasInspectorDrawerView;
 class CanvasKeyboardShortcutCatcher;
 class CanvasLastActionBanner;
 class CanvasPanelMotion;
+class CanvasSidebarView;
 class CanvasSlideBar;
 class CanvasStudioHeader;
 class CanvasToolPaletteView;
@@ -55,7 +56,7 @@ public:
     CanvasSlideBar* slideBar() const { return m_slideBar; }
     /// The sidebar and its divider; zero wide while hidden.
     QWidget* sidebarColumn() const { return m_sidebarColumn; }
-    QWidget* sidebar() const { return m_sidebar; }
+    CanvasSidebarView* sidebar() const { return m_sidebar; }
     /// The divider and the drawer; zero wide while hidden.
     QWidget* drawerColumn() const { return m_drawerColumn; }
     CanvasInspectorDrawerView* drawer() const { return m_drawer; }
@@ -88,7 +89,7 @@ private:
     CanvasLastActionBanner* m_banner;
     QWidget* m_bannerDivider;
     QWidget* m_sidebarColumn = nullptr;
-    QWidget* m_sidebar = nullptr;
+    CanvasSidebarView* m_sidebar = nullptr;
     QWidget* m_canvasStack = nullptr;
     InfiniteCanvasView* m_canvas = nullptr;
     CanvasToolPaletteView* m_palette = nullptr;
