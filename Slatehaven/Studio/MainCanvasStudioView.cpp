@@ -7,6 +7,7 @@
 #include "Slatehaven/Studio/CanvasStudioOverlays.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+#include "Slatehaven/Studio/Panels/CanvasSettingsSheetView.h"
 #include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Design/VornColor.h"
@@ -274,8 +275,9 @@ void MainCanvasStudioView::syncSettingsSheet() {
         sheet->setWindowTitle(q(m_viewModel.t("Settings", "Ayarlar")));
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* content = new QWidget(sheet);
-        content->setMinimumSize(700, 540);
+        auto* content = new CanvasSettingsSheetView(m_viewModel, sheet);
+        content->setMinimumSize(CanvasSettingsSheetView::minimumContentWidth,
+                                CanvasSettingsSheetView::minimumContentHeight);
         layout->addWidget(content);
         connect(sheet, &QDialog::finished, this, [this] {
             if (m_viewModel.showSettingsSheet()) {

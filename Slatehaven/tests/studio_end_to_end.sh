@@ -40,7 +40,8 @@ titled "Microservices Architecture" || fail "no seeded board"
 
 "$studio" slatehaven://template/mindmap || fail "second launch exited $?"
 wait_for 'titled "Product Mind Map"'
-[ "$(pgrep -c -x slatehaven-stud)" = 1 ] || fail "more than one studio process"
+# Only this script's children count: other sessions may run a studio of their own.
+[ "$(pgrep -c -P $$ -x slatehaven-stud)" = 1 ] || fail "more than one studio process"
 
 original="$(grep -l '"title" : "Product Mind Map"' "$boards"/*.slatehaven.json | head -1)"
 cp "$original" "$work/shared.slatehaven.json"

@@ -6,6 +6,7 @@
 #include "Slatehaven/Studio/CanvasStudioOverlays.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+#include "Slatehaven/Studio/Panels/CanvasSettingsSheetView.h"
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Design/VornDesktopSettings.h"
@@ -258,6 +259,8 @@ TEST(MainCanvasStudioView, TheSettingsSheetIsOpenExactlyWhileAskedFor) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_NE(sheet->findChild<CanvasSettingsSheetView*>(), nullptr);
+    EXPECT_GE(sheet->width(), CanvasSettingsSheetView::minimumContentWidth);
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     QApplication::processEvents();
