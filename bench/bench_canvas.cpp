@@ -5,6 +5,7 @@
 
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/CanvasMinimapView.h"
+#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
 #include "bench/BenchCanvasBoard.h"
 
@@ -48,12 +49,14 @@ void BM_Frame(benchmark::State& state) {
     engine.selectNode(engine.board.nodes[3].id, false);
     CanvasInteractionState overlays;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CanvasTextLayoutCache textCache;
+    CanvasMinimapLayer minimap;
     for (auto _ : state) {
         QPainter painter(&image);
         CanvasDrawingPass::drawBackdrop(painter, engine.board.theme, QRectF(0, 0, 1920, 1080));
-        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays}, QSizeF(1920, 1080));
+        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays, .textCache = &textCache}, QSizeF(1920, 1080));
         painter.translate(1920 - 186, 1080 - 126);
-        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080});
+        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080}, &minimap);
     }
 }
 BENCHMARK(BM_Frame)

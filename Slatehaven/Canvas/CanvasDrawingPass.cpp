@@ -1,6 +1,7 @@
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
+#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 
@@ -69,13 +70,19 @@ double nodeReach(const CanvasNode& node, double s0) {
 bool nodeVisible(const CanvasNode& node, const QRectF& visible, double s0) {
     const double reach = nodeReach(node, s0);
     QRectF area = qt(node.frame).adjusted(-reach, -reach, reach, reach);
-    if (node.kind == CanvasNodeKind::wireframeWindow && !node.title.empty()) {
-        // The window's title runs on one line from its left and may pass the frame.
-        const auto& font = CanvasRasterText::systemFont(11.5, QFont::DemiBold);
-        area.setRight(std::max(area.right(),
-                               node.frame.x + 58 + font.metrics.horizontalAdvance(
-                                                       CanvasRasterText::toQString(node.title)) + 4));
+    if (area.intersects(visible)) {
+        return true;
     }
+    // The window's title runs on one line from its left and may pass the frame; it is measured only
+    // for a window that lies beside the visible rectangle.
+    if (node.kind != CanvasNodeKind::wireframeWindow || node.title.empty() || area.left() >= visible.right() ||
+        area.top() >= visible.bottom() || area.bottom() <= visible.top()) {
+        return false;
+    }
+    const auto& font = CanvasRasterText::systemFont(11.5, QFont::DemiBold);
+    area.setRight(std::max(area.right(), node.frame.x + 58 +
+                                             font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) +
+                                             4));
     return area.intersects(visible);
 }
 
@@ -166,16 +173,16 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     painter.translate(v.offsetX, v.offsetY);
     painter.scale(v.zoom, v.zoom);
     const double s0 = std::max(v.zoom, 0.2);
-    const QRectF visible = inputs.cull ? QRectF(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom,
-                                                size.height() / v.zoom)
-                                       : QRectF();
+    const QRectF view(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
+    const QRectF visible = inputs.cull ? view : QRectF();
     const auto shown = [&](const CanvasNode& node) { return !inputs.cull || nodeVisible(node, visible, s0); };
     const std::vector<std::size_t> order = engine.paintOrder();
     const auto drawNodes = [&](bool frames) {
         for (std::size_t index : order) {
             const CanvasNode& node = board.nodes[index];
             if ((node.kind == CanvasNodeKind::frame) == frames && shown(node)) {
-                drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id);
+                drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id,
+                         inputs.textCache);
             }
         }
     };
@@ -198,7 +205,8 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
         if (inputs.cull && !edgeVisible(edge, from, to, visible)) {
             continue;
         }
-        drawEdge(painter, edge, from, to, board.theme, engine.selectedEdgeIDs.contains(edge.id));
+        drawEdge(painter, edge, from, to, board.theme, engine.selectedEdgeIDs.contains(edge.id), inputs.textCache,
+                 view.adjusted(-1 / v.zoom, -1 / v.zoom, 1 / v.zoom, 1 / v.zoom));
     }
     drawNodes(false);
 
@@ -212,7 +220,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
             const CanvasNode node = CanvasNode::make(VornUUID::random(), preview->kind, preview->rect, std::nullopt, "",
                                                      std::nullopt, std::nullopt, std::nullopt, 0.72, std::nullopt,
                                                      2, 14, 0, {}, std::nullopt);
-            drawNode(painter, node, true, false);
+            drawNode(painter, node, true, false, inputs.textCache);
         }
         if (const std::optional<PendingEdgePreview>& preview = state->pendingEdgePreview()) {
             const CanvasPoint a = preview->startWorld;
@@ -261,6 +269,9 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
         painter.strokePath(outline, strokePen(colour(0x7CA4FF, 0.9), 1.3 / s0, Qt::FlatCap, Qt::MiterJoin, {5, 4}));
     }
     painter.restore();
+    if (inputs.textCache != nullptr) {
+        inputs.textCache->endFrame();
+    }
 }
 
 } // namespace CanvasDrawingPass

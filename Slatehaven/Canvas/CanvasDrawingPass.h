@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class CanvasTextLayoutCache;
 class QPainter;
 
 struct CanvasDrawingInputs {
@@ -27,6 +28,8 @@ struct CanvasDrawingInputs {
     const CanvasInteractionState* state = nullptr;
     /// Off draws every node and edge wherever it lies (for checking the culled picture).
     bool cull = true;
+    /// Text laid out in earlier frames; none lays every text out anew.
+    CanvasTextLayoutCache* textCache = nullptr;
 };
 
 namespace CanvasDrawingPass {

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 CanvasMinimapGeometry CanvasMinimapGeometry::make(const CanvasBoard& board, CanvasSize viewportSize,
                                                   QSizeF minimapSize) {
@@ -62,23 +63,49 @@ CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
 void CanvasMinimapView::paintEvent(QPaintEvent*) {
     static const CanvasBoard empty;
     QPainter painter(this);
-    drawMap(painter, m_board != nullptr ? *m_board : empty, m_viewportSize);
+    drawMap(painter, m_board != nullptr ? *m_board : empty, m_viewportSize, &m_layer);
 }
 
-void CanvasMinimapView::drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize) {
+void CanvasMinimapLayer::draw(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& geometry) {
+    const QRectF bounds(QPointF(0, 0), QSizeF(CanvasMinimapView::minimapSize));
+    std::vector<Mark> marks;
+    marks.reserve(board.nodes.size());
+    if (board.viewport.zoom > 0) {
+        for (const CanvasNode& node : board.nodes) {
+            const QPointF at = geometry.mapPoint({node.frame.x, node.frame.y});
+            marks.push_back({QRectF(at.x(), at.y(), std::max(geometry.scale * node.frame.width, 3.0),
+                                    std::max(geometry.scale * node.frame.height, 2.5)),
+                             vornColor(node.strokeHex, node.kind == CanvasNodeKind::frame ? 0.25 : 0.82).rgba()});
+        }
+    }
+    // One map pixel per device pixel, whatever the screen's scale.
+    const double ratio = std::max(std::abs(painter.deviceTransform().m11()), 0.01);
+    if (m_image.isNull() || ratio != m_ratio || marks != m_marks) {
+        m_ratio = ratio;
+        m_marks = std::move(marks);
+        m_image = QImage((bounds.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        QPainter layer(&m_image);
+        layer.setRenderHint(QPainter::Antialiasing);
+        vornFillRounded(layer, bounds, 10, vornColor(0x0B122E, 0.86));
+        for (const Mark& mark : m_marks) {
+            vornFillRounded(layer, mark.rect, 1.5, QColor::fromRgba(mark.colour));
+        }
+        ++m_redraws;
+    }
+    painter.drawImage(QPointF(0, 0), m_image);
+}
+
+void CanvasMinimapView::drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize,
+                                CanvasMinimapLayer* layer) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), QSizeF(minimapSize));
-    vornFillRounded(painter, bounds, 10, vornColor(0x0B122E, 0.86));
+    const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(board, viewportSize, QSizeF(minimapSize));
+    CanvasMinimapLayer fresh;
+    (layer != nullptr ? *layer : fresh).draw(painter, board, g);
     if (board.viewport.zoom > 0) {
-        const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(board, viewportSize, QSizeF(minimapSize));
-        for (const CanvasNode& node : board.nodes) {
-            const QPointF at = g.mapPoint({node.frame.x, node.frame.y});
-            const QRectF mark(at.x(), at.y(), std::max(g.scale * node.frame.width, 3.0),
-                              std::max(g.scale * node.frame.height, 2.5));
-            vornFillRounded(painter, mark, 1.5,
-                            vornColor(node.strokeHex, node.kind == CanvasNodeKind::frame ? 0.25 : 0.82));
-        }
         painter.fillRect(g.visibleArea, vornColor(0x7CA4FF, 0.14));
         painter.setPen(QPen(vornColor(0x7CA4FF, 0.9), 1.2));
         painter.setBrush(Qt::NoBrush);

@@ -6,7 +6,10 @@
 
 #include "canvas-core/Model/CanvasBoard.h"
 
+#include <QImage>
+
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -24,6 +27,28 @@ struct CanvasMinimapGeometry {
     CanvasPoint worldPoint(QPointF map) const;
 };
 
+/// The map's backdrop and node marks as a picture of their own, composited under the visible area and
+/// the rim. The picture is kept while every mark (place, size, colour) and the device scale stay the
+/// same, so a kept map and a fresh one are the same pixels; a moved or recoloured node redraws it.
+class CanvasMinimapLayer {
+public:
+    void draw(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& geometry);
+    /// Times the picture was drawn anew.
+    int redraws() const { return m_redraws; }
+
+private:
+    struct Mark {
+        QRectF rect;
+        QRgb colour;
+        bool operator==(const Mark&) const = default;
+    };
+
+    std::vector<Mark> m_marks;
+    QImage m_image;
+    double m_ratio = 0;
+    int m_redraws = 0;
+};
+
 class CanvasMinimapView final : public QWidget {
     Q_OBJECT
 
@@ -36,8 +61,10 @@ public:
     void setBoard(const CanvasBoard* board, CanvasSize viewportSize);
     void setOnJumpToWorldPoint(std::function<void(CanvasPoint)> jump) { m_onJump = std::move(jump); }
     CanvasMinimapGeometry geometryNow() const;
-    /// The map of `board` seen in a canvas of `viewportSize`, at the painter's origin.
-    static void drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize);
+    /// The map of `board` seen in a canvas of `viewportSize`, at the painter's origin; with a layer,
+    /// its kept picture of the marks when they did not change.
+    static void drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize,
+                        CanvasMinimapLayer* layer = nullptr);
 
     QSize sizeHint() const override { return minimapSize; }
 
@@ -53,4 +80,5 @@ private:
     const CanvasBoard* m_board = nullptr;
     CanvasSize m_viewportSize;
     std::function<void(CanvasPoint)> m_onJump;
+    CanvasMinimapLayer m_layer;
 };

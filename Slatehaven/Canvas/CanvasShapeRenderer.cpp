@@ -1,11 +1,13 @@
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 
+#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasRasterPaths.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 #include "canvas-core/Export/CanvasShapePaths.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -73,20 +75,53 @@ void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fi
     painter.strokePath(path, pen);
 }
 
+// Text drawn through the cache when there is one; `key` names everything `make` reads.
+template <typename Make>
+const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const std::string& key,
+                                            CanvasTextLayoutCache::Entry& scratch, Make make) {
+    if (cache == nullptr) {
+        scratch = make();
+        return scratch;
+    }
+    if (CanvasTextLayoutCache::Entry* entry = cache->find(key)) {
+        return *entry;
+    }
+    return cache->keep(key, make());
+}
+
+void appendKey(std::string& key, double value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 // Draws one line of text with its vertical middle at `anchor.y()`, starting at `anchor.x()` or
 // centred on it.
 void drawLine(QPainter& painter, QPointF anchor, const QString& text, double size, QFont::Weight weight,
-              const QColor& color, bool centred) {
-    const CanvasRasterText::FontEntry& font = systemFont(size, weight);
-    QTextLayout layout(text, font.font, CanvasRasterText::layoutDevice());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+              const QColor& color, bool centred, CanvasTextLayoutCache* cache) {
+    std::string key;
+    if (cache != nullptr) {
+        key = "L";
+        appendKey(key, size);
+        appendKey(key, static_cast<double>(weight));
+        key += text.toStdString();
+    }
+    CanvasTextLayoutCache::Entry scratch;
+    const CanvasTextLayoutCache::Entry& entry = laidOut(cache, key, scratch, [&] {
+        CanvasTextLayoutCache::Entry made;
+        const CanvasRasterText::FontEntry& font = systemFont(size, weight);
+        made.layout = std::make_unique<QTextLayout>(text, font.font, CanvasRasterText::layoutDevice());
+        made.layout->beginLayout();
+        QTextLine line = made.layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            made.shownLines = 1;
+        }
+        made.layout->endLayout();
+        return made;
+    });
+    if (entry.shownLines == 0) {
         return;
     }
-    line.setLineWidth(1e6);
-    layout.endLayout();
+    const QTextLine line = entry.layout->lineAt(0);
     const double width = line.naturalTextWidth();
     const double x = centred ? anchor.x() - width / 2 : anchor.x();
     painter.setPen(color);
@@ -118,7 +153,7 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
 }
 
 void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor& fill, const QColor& stroke,
-                         const QColor& text, bool isEditingInline) {
+                         const QColor& text, bool isEditingInline, CanvasTextLayoutCache* cache) {
     const QRectF r = qt(node.frame);
     const double bar = std::min(r.height() * 0.28, 32.0);
     fillAndStroke(painter, roundedPath(r, 10), fill, barePen(stroke, node.strokeWidth));
@@ -137,31 +172,27 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
     }
     if (!node.title.empty()) {
         drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, CanvasRasterText::toQString(node.title), 11.5,
-                 QFont::DemiBold, text, false);
+                 QFont::DemiBold, text, false, cache);
     }
     if (!node.subtitle.empty()) {
         QColor sub = text;
         sub.setAlphaF(0.75);
         drawLine(painter, {r.center().x(), r.y() + bar + (r.height() - bar) * 0.5},
-                 CanvasRasterText::toQString(node.subtitle), 12, QFont::Normal, sub, true);
+                 CanvasRasterText::toQString(node.subtitle), 12, QFont::Normal, sub, true, cache);
     }
 }
 
-void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& text) {
+void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& text, CanvasTextLayoutCache* cache) {
     const QRectF r = qt(node.frame);
     const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
     painter.fillPath(roundedPath(pill, 7), colour(node.strokeHex, 0.24));
     drawLine(painter, {pill.x() + 10, pill.center().y()}, CanvasRasterText::toQString(node.title), 12, QFont::Bold,
-             text, false);
+             text, false, cache);
 }
 
 // Title and subtitle as two formats of one layout, wrapped to the box, only the lines the box can
-// show; the block is centred vertically.
-void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColor& text) {
-    const std::optional<QRectF> box = textBox(node);
-    if (!box || (node.title.empty() && node.subtitle.empty())) {
-        return;
-    }
+// show.
+CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF& box, const QColor& text) {
     const CanvasRasterText::FontEntry& titleFont = systemFont(node.fontSize, QFont::DemiBold);
     QString content = CanvasRasterText::toQString(node.title);
     QList<QTextLayout::FormatRange> formats;
@@ -170,8 +201,7 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
     titleRange.length = static_cast<int>(content.size());
     titleRange.format.setForeground(text);
     formats.push_back(titleRange);
-    const bool hasSubtitle = !node.subtitle.empty();
-    if (hasSubtitle) {
+    if (!node.subtitle.empty()) {
         content.append(QChar::LineSeparator);
         QTextLayout::FormatRange subtitle;
         subtitle.start = static_cast<int>(content.size());
@@ -183,34 +213,58 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
         subtitle.format.setForeground(faded);
         formats.push_back(subtitle);
     }
-    QTextLayout layout(content, titleFont.font, CanvasRasterText::layoutDevice());
+    CanvasTextLayoutCache::Entry made;
+    made.layout = std::make_unique<QTextLayout>(content, titleFont.font, CanvasRasterText::layoutDevice());
+    QTextLayout& layout = *made.layout;
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setFormats(formats);
     layout.beginLayout();
-    double height = 0;
-    int shown = 0;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
             break;
         }
-        line.setLineWidth(box->width());
-        line.setPosition({0, height});
-        if (shown > 0 && height + line.height() > box->height() + 0.5) {
+        line.setLineWidth(box.width());
+        line.setPosition({0, made.height});
+        if (made.shownLines > 0 && made.height + line.height() > box.height() + 0.5) {
             break;
         }
-        height += line.height();
-        ++shown;
+        made.height += line.height();
+        ++made.shownLines;
     }
     layout.endLayout();
+    return made;
+}
+
+// The block is centred vertically in the text box.
+void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColor& text, CanvasTextLayoutCache* cache) {
+    const std::optional<QRectF> box = textBox(node);
+    if (!box || (node.title.empty() && node.subtitle.empty())) {
+        return;
+    }
+    std::string key;
+    if (cache != nullptr) {
+        key = "B";
+        appendKey(key, node.fontSize);
+        appendKey(key, box->width());
+        appendKey(key, box->height());
+        appendKey(key, text.rgba());
+        key += node.title;
+        key += '\0';
+        key += node.subtitle;
+    }
+    CanvasTextLayoutCache::Entry scratch;
+    const CanvasTextLayoutCache::Entry& entry =
+        laidOut(cache, key, scratch, [&] { return layOutNodeText(node, *box, text); });
     const double shift = textShift(node);
-    const double top = hasSubtitle ? std::max(box->center().y() + shift - height * 0.5, box->top())
-                                   : box->center().y() + shift - std::min(node.fontSize * 1.4, box->height() * 0.45);
+    const double top = !node.subtitle.empty()
+                           ? std::max(box->center().y() + shift - entry.height * 0.5, box->top())
+                           : box->center().y() + shift - std::min(node.fontSize * 1.4, box->height() * 0.45);
     painter.setPen(text);
-    for (int i = 0; i < shown; ++i) {
-        layout.lineAt(i).draw(&painter, QPointF(box->x(), top));
+    for (int i = 0; i < entry.shownLines; ++i) {
+        entry.layout->lineAt(i).draw(&painter, QPointF(box->x(), top));
     }
 }
 
@@ -240,6 +294,66 @@ void fillMarker(QPainter& painter, ArrowheadKind kind, CanvasPoint at, double ra
     transform.translate(at.x, at.y);
     transform.rotateRadians(radians);
     painter.fillPath(transform.map(markerShape(kind)), color);
+}
+
+// The part of the segment a→b inside `rect` as parameters along it, or none.
+std::optional<std::pair<double, double>> clipSegment(QPointF a, QPointF b, const QRectF& rect) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const std::array<double, 4> p{-dx, dx, -dy, dy};
+    const std::array<double, 4> q{a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                                  rect.bottom() - a.y()};
+    double t0 = 0;
+    double t1 = 1;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        p[i] < 0 ? t0 = std::max(t0, t) : t1 = std::min(t1, t);
+    }
+    if (t0 > t1) {
+        return std::nullopt;
+    }
+    return std::pair{t0, t1};
+}
+
+struct ClippedLine {
+    QPainterPath path;
+    int runs = 0;
+    /// Length along the whole line before the first run, where its dashes resume.
+    double dashStart = 0;
+};
+
+// The runs of a polyline inside `rect`, one subpath each; points inside keep their exact values.
+ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect) {
+    ClippedLine out;
+    double along = 0;
+    bool open = false;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1];
+        const QPointF b = points[i];
+        const double length = QLineF(a, b).length();
+        const std::optional<std::pair<double, double>> t = clipSegment(a, b, rect);
+        if (!t) {
+            open = false;
+        } else {
+            if (!open || t->first > 0) {
+                if (out.runs == 0) {
+                    out.dashStart = along + length * t->first;
+                }
+                out.path.moveTo(t->first == 0 ? a : a + (b - a) * t->first);
+                ++out.runs;
+            }
+            out.path.lineTo(t->second == 1 ? b : a + (b - a) * t->second);
+            open = t->second == 1;
+        }
+        along += length;
+    }
+    return out;
 }
 
 } // namespace
@@ -305,7 +419,8 @@ QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points) {
     return CanvasRasterPaths::painterPath(CanvasShapePaths::smoothedFreehand(points));
 }
 
-void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline) {
+void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline,
+              CanvasTextLayoutCache* cache) {
     const bool isFrame = node.kind == CanvasNodeKind::frame;
     const QColor fill = colour(node.fillHex, isFrame ? 0.36 : 1);
     const QColor stroke = colour(node.strokeHex);
@@ -359,7 +474,7 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         fillAndStroke(painter, roundedPath(r, std::min(node.cornerRadius, 18.0)), fill,
                       strokePen(stroke, sw, Qt::FlatCap, Qt::MiterJoin, {8, 5}));
         if (!node.title.empty() && !isEditingInline) {
-            drawFrameLabel(painter, node, text);
+            drawFrameLabel(painter, node, text, cache);
         }
         break;
     case CanvasNodeKind::freehandPath: {
@@ -370,18 +485,18 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         break;
     }
     case CanvasNodeKind::wireframeWindow:
-        drawWireframeWindow(painter, node, fill, stroke, text, isEditingInline);
+        drawWireframeWindow(painter, node, fill, stroke, text, isEditingInline, cache);
         break;
     }
     if (!isEditingInline && !isFrame && node.kind != CanvasNodeKind::freehandPath &&
         node.kind != CanvasNodeKind::wireframeWindow) {
-        drawCenteredNodeText(painter, node, text);
+        drawCenteredNodeText(painter, node, text, cache);
     }
     painter.restore();
 }
 
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-              CanvasBoardTheme theme, bool isSelected) {
+              CanvasBoardTheme theme, bool isSelected, CanvasTextLayoutCache* cache, std::optional<QRectF> view) {
     const ResolvedEdgeGeometry geo = resolveEdgeGeometry(edge, source, target);
     const QColor c = isSelected ? QColor(Qt::white) : colour(edge.strokeHex);
     QPainterPath path;
@@ -412,11 +527,39 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
         break;
     }
     }
+    // A line reaching far out of view is stroked only over the part in view (grown past the halo,
+    // caps and smoothing), which spares the rasteriser its whole length.
+    double dashStart = 0;
+    if (view && edge.routing != EdgeRouting::curved) {
+        const double margin = (edge.strokeWidth + 6) / 2 + 4;
+        const QRectF area = view->adjusted(-margin, -margin, margin, margin);
+        std::vector<QPointF> points;
+        if (edge.routing == EdgeRouting::straight) {
+            points = {qt(geo.start), qt(geo.end)};
+        } else {
+            for (CanvasPoint p : geo.orthogonalWaypoints) {
+                points.push_back(qt(p));
+            }
+        }
+        const bool inside = std::ranges::all_of(points, [&](QPointF p) { return area.contains(p); });
+        if (!inside) {
+            ClippedLine clipped = clipPolyline(points, area);
+            // Dashes run on across the corners of one subpath only, so a dashed line in pieces stays whole.
+            if (!edge.isDashed || clipped.runs <= 1) {
+                path = std::move(clipped.path);
+                dashStart = clipped.dashStart;
+            }
+        }
+    }
     if (isSelected) {
         painter.strokePath(path, strokePen(colour(0x7CA4FF, 0.35), edge.strokeWidth + 6, Qt::RoundCap, Qt::RoundJoin));
     }
     if (edge.isDashed) {
-        painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin, {7, 5}));
+        QPen pen = strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin, {7, 5});
+        if (dashStart > 0 && edge.strokeWidth > 0) {
+            pen.setDashOffset(dashStart / edge.strokeWidth);
+        }
+        painter.strokePath(path, pen);
     } else {
         painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin));
     }
@@ -434,7 +577,7 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     rim.setAlphaF(0.85);
     painter.strokePath(pillPath, barePen(rim, 1));
     drawLine(painter, qt(geo.midPoint), CanvasRasterText::toQString(CanvasExportText::trimmed(edge.label)), 11,
-             QFont::DemiBold, colour(defaultEdgeLabelTextHex(theme)), true);
+             QFont::DemiBold, colour(defaultEdgeLabelTextHex(theme)), true, cache);
 }
 
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,

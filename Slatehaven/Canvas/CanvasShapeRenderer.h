@@ -1,7 +1,8 @@
 #pragma once
 // Draws the things of a board with a QPainter whose transform already maps board units to the
 // screen: a node of any kind with its text, an edge with its markers and label, a node's
-// connection ports and the snap guides. It reads the model and keeps nothing.
+// connection ports and the snap guides. It reads the model and keeps nothing but the laid-out
+// text of a cache the caller hands in.
 //
 // The outlines come from the export's shared paths (cloud, freehand) and its edge geometry and
 // text measures, so the canvas and the files cannot drift apart; text is laid out unhinted on
@@ -22,13 +23,18 @@
 #include <string_view>
 #include <vector>
 
+class CanvasTextLayoutCache;
 class QPainter;
 
 namespace CanvasShapeRenderer {
 
-void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline);
+/// With a cache, text laid out in an earlier frame is drawn again instead of laid out anew. With
+/// `view` (the part of the board in view), a line reaching out of it is stroked only where it shows.
+void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline,
+              CanvasTextLayoutCache* cache = nullptr);
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-              CanvasBoardTheme theme, bool isSelected);
+              CanvasBoardTheme theme, bool isSelected, CanvasTextLayoutCache* cache = nullptr,
+              std::optional<QRectF> view = std::nullopt);
 /// The four side ports; the highlighted one larger and green. Sizes stay the same on screen down to
 /// zoom 0.2.
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,

@@ -106,7 +106,8 @@ void InfiniteCanvasView::paintEvent(QPaintEvent*) {
                             {.engine = m_viewModel.engine(),
                              .editingNodeID = m_viewModel.editingNodeID(),
                              .activeTool = m_viewModel.activeTool(),
-                             .state = &m_state},
+                             .state = &m_state,
+                             .textCache = &m_textCache},
                             size());
 }
 

@@ -8,6 +8,7 @@
 
 #include "Slatehaven/Canvas/CanvasInteractionController.h"
 #include "Slatehaven/Canvas/CanvasInteractionState.h"
+#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
@@ -52,6 +53,7 @@ private:
 
     CanvasStudioViewModel& m_viewModel;
     CanvasInteractionState m_state;
+    CanvasTextLayoutCache m_textCache;
     CanvasInteractionController m_controller;
     CanvasScrollZoomCatcher* m_catcher = nullptr;
     CanvasInlineEditorCard* m_card = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
+#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
 #include "bench/BenchCanvasBoard.h"
@@ -25,11 +26,13 @@ QImage blank(int w = 400, int h = 300) {
 
 // The pass over `engine` into a transparent image (no backdrop).
 QImage pass(const CanvasDocumentEngine& engine, CanvasTool tool = CanvasTool::select,
-            const CanvasInteractionState* state = nullptr, QSize size = {400, 300}, bool cull = true) {
+            const CanvasInteractionState* state = nullptr, QSize size = {400, 300}, bool cull = true,
+            CanvasTextLayoutCache* textCache = nullptr) {
     QImage image = blank(size.width(), size.height());
     QPainter painter(&image);
-    CanvasDrawingPass::draw(painter, {.engine = engine, .activeTool = tool, .state = state, .cull = cull},
-                            QSizeF(size));
+    CanvasDrawingPass::draw(
+        painter, {.engine = engine, .activeTool = tool, .state = state, .cull = cull, .textCache = textCache},
+        QSizeF(size));
     return image;
 }
 
@@ -201,5 +204,85 @@ TEST(CanvasDrawingPass, CulledPassMatchesTheFullPass) {
         const QImage full = pass(engine, CanvasTool::select, nullptr, {640, 400}, false);
         EXPECT_TRUE(culled == full) << viewport.offsetX << " " << viewport.zoom;
         EXPECT_FALSE(vornIsBlank(culled));
+    }
+}
+
+TEST(CanvasDrawingPass, KeptTextLayoutsDrawTheSamePixelsAsFreshOnes) {
+    CanvasDocumentEngine engine(benchCanvasBoard(2000), 10);
+    CanvasTextLayoutCache cache;
+    const CanvasViewport viewports[] = {CanvasViewport(0, 0, 1), CanvasViewport(-900, -500, 2.5),
+                                        CanvasViewport(300, 200, 0.15)};
+    for (const CanvasViewport& viewport : viewports) {
+        engine.board.viewport = viewport;
+        const QImage fresh = pass(engine, CanvasTool::select, nullptr, {640, 400});
+        EXPECT_TRUE(pass(engine, CanvasTool::select, nullptr, {640, 400}, true, &cache) == fresh) << viewport.zoom;
+        EXPECT_TRUE(pass(engine, CanvasTool::select, nullptr, {640, 400}, true, &cache) == fresh) << viewport.zoom;
+    }
+    EXPECT_GT(cache.size(), 0U);
+
+    // An edited title, subtitle, label or text colour is laid out anew.
+    engine.board.viewport = CanvasViewport(0, 0, 1);
+    pass(engine, CanvasTool::select, nullptr, {640, 400}, true, &cache);
+    // Nodes 1, 2, 46 and 47 lie in view.
+    engine.board.nodes[1].title = "Renamed node with a much longer title";
+    engine.board.nodes[2].subtitle = "A new subtitle";
+    engine.board.nodes[46].textHex = 0xFF0000;
+    engine.board.nodes[47].textHex = 0xFF0000;
+    engine.board.edges[0].label = "new label";
+    const QImage fresh = pass(engine, CanvasTool::select, nullptr, {640, 400});
+    EXPECT_TRUE(pass(engine, CanvasTool::select, nullptr, {640, 400}, true, &cache) == fresh);
+}
+
+TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView) {
+    const CanvasNode far = solid("", {-40000, -9000, 100, 60}, 0x000000);
+    const CanvasNode near = solid("", {250, 180, 100, 60}, 0x000000);
+    struct Case {
+        const char* name;
+        EdgeRouting routing;
+        bool dashed;
+        bool selected;
+    };
+    const Case cases[] = {{"straight", EdgeRouting::straight, false, false},
+                          {"dashed", EdgeRouting::straight, true, false},
+                          {"selected", EdgeRouting::straight, false, true},
+                          {"orthogonal", EdgeRouting::orthogonal, false, false},
+                          {"dashed orthogonal", EdgeRouting::orthogonal, true, true}};
+    const QRectF view(0, 0, 400, 300);
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            CanvasEdge edge;
+            edge.id = VornUUID::random();
+            edge.routing = c.routing;
+            edge.isDashed = c.dashed;
+            edge.strokeHex = 0x7CA4FF;
+            edge.strokeWidth = 2.5;
+            const CanvasNode& from = reversed ? near : far;
+            const CanvasNode& to = reversed ? far : near;
+            QImage whole = blank();
+            QImage clipped = blank();
+            {
+                QPainter painter(&whole);
+                painter.setRenderHint(QPainter::Antialiasing);
+                CanvasShapeRenderer::drawEdge(painter, edge, from, to, CanvasBoardTheme::deepSeaGlass, c.selected);
+            }
+            {
+                QPainter painter(&clipped);
+                painter.setRenderHint(QPainter::Antialiasing);
+                CanvasShapeRenderer::drawEdge(painter, edge, from, to, CanvasBoardTheme::deepSeaGlass, c.selected,
+                                              nullptr, view);
+            }
+            ASSERT_FALSE(vornIsBlank(whole)) << c.name;
+            // Only the rasteriser's rounding along the edges of the line may differ.
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb a = whole.pixel(x, y);
+                    const QRgb b = clipped.pixel(x, y);
+                    worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                      std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(worst, 2) << c.name << (reversed ? " reversed" : "");
+        }
     }
 }

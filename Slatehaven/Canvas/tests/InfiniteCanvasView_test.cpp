@@ -6,9 +6,12 @@
 #include "Slatehaven/Canvas/CanvasStatusPill.h"
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+#include "bench/BenchCanvasBoard.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,6 +135,29 @@ TEST(CanvasMinimap, EmptyBoardGeometry) {
     EXPECT_EQ(z.bounds, (CanvasRect{-120, -120, 340, 340}));
     EXPECT_NEAR(z.visibleArea.width(), std::max(z.scale * 80, 10.0), 1e-9);
     EXPECT_NEAR(z.visibleArea.height(), std::max(z.scale * 60, 8.0), 1e-9);
+}
+
+TEST(CanvasMinimap, AKeptMapIsTheFreshMapAndRedrawsWhenANodeMoves) {
+    CanvasBoard board = benchCanvasBoard(2000);
+    board.viewport = CanvasViewport(-300, -200, 1);
+    const auto draw = [&](CanvasMinimapLayer* layer) {
+        QImage image(172, 112, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x1B, 0x28, 0x5F));
+        QPainter painter(&image);
+        CanvasMinimapView::drawMap(painter, board, {1000, 600}, layer);
+        return image;
+    };
+    CanvasMinimapLayer layer;
+    EXPECT_TRUE(draw(&layer) == draw(nullptr));
+    // A pan inside the board keeps the marks: only the visible area moves.
+    board.viewport = CanvasViewport(-900, -700, 1);
+    EXPECT_TRUE(draw(&layer) == draw(nullptr));
+    EXPECT_EQ(layer.redraws(), 1);
+    board.nodes[5].frame.x += 900;
+    EXPECT_TRUE(draw(&layer) == draw(nullptr));
+    board.nodes[6].strokeHex = 0xFF0000;
+    EXPECT_TRUE(draw(&layer) == draw(nullptr));
+    EXPECT_EQ(layer.redraws(), 3);
 }
 
 TEST(CanvasStatusPill, ZoomCountsAndSnapIndicator) {
