@@ -1,6 +1,18 @@
 // Runs beside a fresh gnome-keyring-daemon on a private session bus (run-with-keyring.sh).
 
 #include "VornKit/Settings/VornAIOwnKeyVault.h"
+#include "VornKit/Settings/VornAIUnifiedSettingsCard.h"
+#include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
+#include "VornKit/Settings/Testing/VornFakeModelCatalog.h"
+
+#include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +129,68 @@ TEST(VornAIOwnKeyVault, RefusesToSaveWhereTheKeyWouldTravelInTheClear) {
     EXPECT_EQ(commandOutput("secret-tool search --all service com.tessarine.ai.own-api-key 2>/dev/null")
                   .find("example.org"),
               std::string::npos);
+}
+
+TEST(VornAIOwnKeyVault, TheCardOverTheVaultShowsFailuresAndKeepsNoCopy) {
+    vornTestApplication();
+    const std::string secret = "sk-CARD-VAULT-SECRET-42";
+    const VornAIOwnKeyVault vault;
+    VornFakeCreditsAccount credits;
+    VornFakeModelCatalog catalog;
+    VornAIConfig config{VornAIProvider::openAI, "http://example.org/v1/chat/completions", "gpt-4o-mini"};
+    VornAIUnifiedSettingsCard* cardPointer = nullptr;
+    VornAIUnifiedSettingsCard card(
+        {[&] { return config; }, [&](const VornAIConfig& value) { config = value; }}, false,
+        [&](const std::string& key) {
+            auto failure = vault.save(key, config.endpointURL, VornLanguage::en);
+            cardPointer->setHasSavedAPIKey(vault.hasKey(config.endpointURL));
+            return failure;
+        },
+        [&] {
+            auto failure = vault.clear(config.endpointURL, VornLanguage::en);
+            cardPointer->setHasSavedAPIKey(vault.hasKey(config.endpointURL));
+            return failure;
+        },
+        nullptr, VornGlassTokens::accentViolet(), VornLanguage::en, &credits, &catalog);
+    cardPointer = &card;
+    card.uiState().showOwnKeySection = true;
+    card.configurationChanged();
+    card.show();
+    QLineEdit* field = card.apiKeyField();
+    auto* save = card.findChild<VornPrimaryButton*>("saveKey");
+    auto* feedback = card.findChild<QLabel*>("apiKeyFeedback");
+
+    field->setText(QString::fromStdString(" " + secret + "\n"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(feedback->text().toStdString(),
+              "Could not save the API key: http://example.org would receive the key unencrypted; use an https endpoint");
+    EXPECT_EQ(feedback->palette().color(QPalette::WindowText), VornGlassTokens::danger());
+    EXPECT_FALSE(vault.hasKey(config.endpointURL));
+
+    config.endpointURL = "https://api.example.com/v1/chat/completions";
+    card.configurationChanged();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(feedback->text(), "API key saved.");
+    EXPECT_EQ(vault.keyFor("https://api.example.com/v1/models"), secret);
+    EXPECT_EQ(vault.keyFor("https://elsewhere.example.com/v1/chat/completions"), std::nullopt);
+    EXPECT_TRUE(field->text().isEmpty());
+    for (const QWidget* widget : card.findChildren<QWidget*>()) {
+        QStringList texts = {widget->toolTip(), widget->accessibleName()};
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            texts << edit->text() << edit->placeholderText();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains("CARD-VAULT-SECRET")) << text.toStdString();
+    }
+    EXPECT_EQ(filesHolding(secret), std::vector<std::string>{}) << "no log or file of ours holds the key";
+
+    auto* clear = card.findChild<VornGlassButton*>("clearKey");
+    ASSERT_TRUE(clear->isVisibleTo(&card));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(feedback->text(), "API key removed.");
+    EXPECT_FALSE(vault.hasKey(config.endpointURL));
+    EXPECT_FALSE(clear->isVisibleTo(&card));
 }

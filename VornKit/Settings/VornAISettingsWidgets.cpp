@@ -1,0 +1,475 @@
+#include "VornKit/Settings/VornAISettingsWidgets_p.h"
+
+#include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornFlowLayout.h"
+#include "VornKit/Design/VornShapes.h"
+#include "VornKit/Design/VornSymbols.h"
+#include "VornKit/Design/VornTypography.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace G = VornGlassTokens;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
+    return color;
+}
+
+const QFont& chipFont() {
+    static const QFont font = vornFont(10, QFont::Medium);
+    return font;
+}
+
+constexpr double kChipPadX = 6, kChipPadY = 2;
+
+QSizeF chipSize(const VornAIChip& chip) {
+    const QFontMetricsF metrics(chipFont());
+    return {std::ceil(metrics.horizontalAdvance(q(chip.text))) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY};
+}
+
+void paintChip(QPainter& painter, const QRectF& rect, const VornAIChip& chip) {
+    painter.fillPath(vornCapsule(rect), withAlpha(chip.tint, 0.14));
+    painter.setFont(chipFont());
+    painter.setPen(chip.tint);
+    painter.drawText(rect, Qt::AlignCenter, q(chip.text));
+}
+
+// Lines of `text` wrapped to `width`, at most `maxLines`; the last kept line is elided.
+std::vector<QString> wrapped(const QString& text, const QFont& font, double width, int maxLines) {
+    std::vector<QString> lines;
+    if (text.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (static_cast<int>(lines.size()) == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            lines.push_back(QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+double lineHeight(const QFont& font) {
+    return QFontMetricsF(font).height();
+}
+
+void drawLine(QPainter& painter, const QPointF& topLeft, double width, const QString& text, const QFont& font,
+              const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    painter.drawText(QRectF(topLeft, QSizeF(width, lineHeight(font))), align | Qt::AlignVCenter, elided);
+}
+
+// The fill and border of a selectable rounded tile.
+void paintTile(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& border) {
+    vornFillRounded(painter, rect, radius, fill);
+    vornStrokeInside(painter, rect, radius, border);
+}
+
+bool insideRounded(const QWidget& widget, const QPoint& pos, double radius) {
+    return vornContinuousRoundedRect(QRectF(widget.rect()), radius).contains(pos);
+}
+
+// Rows of the model list.
+const QFont& rowNameFont() {
+    static const QFont font = vornFont(12, vornSemibold);
+    return font;
+}
+const QFont& rowVendorFont() {
+    static const QFont font = vornFont(10.5, QFont::Medium);
+    return font;
+}
+const QFont& rowSummaryFont() {
+    static const QFont font = vornFont(11);
+    return font;
+}
+constexpr double kRowPadX = 10, kRowPadY = 8, kRowSpacing = 5, kRowRadius = 9;
+
+std::vector<QSizeF> chipSizes(const std::vector<VornAIChip>& chips) {
+    std::vector<QSizeF> sizes;
+    for (const VornAIChip& chip : chips)
+        sizes.push_back(chipSize(chip));
+    return sizes;
+}
+
+} // namespace
+
+// --- Capsule label
+
+VornAICapsuleLabel::VornAICapsuleLabel(QFont font, double padX, double padY, QWidget* parent)
+    : QWidget(parent), m_font(std::move(font)), m_padX(padX), m_padY(padY) {}
+
+void VornAICapsuleLabel::setLook(const std::string& text, QColor textColor, QColor fill, QColor border) {
+    m_text = q(text);
+    m_textColor = textColor;
+    m_fill = fill;
+    m_border = border;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+}
+
+QSize VornAICapsuleLabel::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text) + 2 * m_padX)),
+            static_cast<int>(std::ceil(metrics.height() + 2 * m_padY))};
+}
+
+void VornAICapsuleLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    painter.fillPath(vornCapsule(r), m_fill);
+    if (m_border.isValid() && m_border.alpha() > 0) {
+        vornStrokeInside(painter, r, r.height() / 2, m_border);
+    }
+    painter.setFont(m_font);
+    painter.setPen(m_textColor);
+    painter.drawText(r.adjusted(m_padX, 0, -m_padX, 0), Qt::AlignCenter,
+                     QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, r.width() - 2 * m_padX));
+}
+
+// --- Filter chip
+
+VornAIFilterChip::VornAIFilterChip(const std::string& title, bool selected, QColor accent, QWidget* parent)
+    : QAbstractButton(parent), m_selected(selected), m_accent(accent),
+      m_font(vornFont(11, selected ? vornSemibold : QFont::Medium)) {
+    setText(q(title));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize VornAIFilterChip::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 20)),
+            static_cast<int>(std::ceil(metrics.height() + 9))};
+}
+
+void VornAIFilterChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    painter.fillPath(vornCapsule(r), m_selected ? m_accent : G::surface2());
+    if (!m_selected)
+        vornStrokeInside(painter, r, r.height() / 2, G::borderSubtle());
+    painter.setFont(m_font);
+    painter.setPen(m_selected ? QColor(0, 0, 0, 230) : G::textPrimary());
+    painter.drawText(r, Qt::AlignCenter, text());
+}
+
+// --- Model row
+
+VornAIModelRowButton::VornAIModelRowButton(VornAIModelRowLook look, QColor accent, QWidget* parent)
+    : QAbstractButton(parent), m_look(std::move(look)), m_accent(accent) {
+    setText(q(m_look.name));
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int VornAIModelRowButton::heightForWidth(int width) const {
+    const double inner = width - 2 * kRowPadX;
+    double height = 2 * kRowPadY + std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
+    const auto summary = wrapped(q(m_look.summary), rowSummaryFont(), inner, 2);
+    if (!summary.empty())
+        height += kRowSpacing + static_cast<double>(summary.size()) * lineHeight(rowSummaryFont());
+    if (!m_look.chips.empty())
+        height += kRowSpacing + VornFlowLayout::measure(chipSizes(m_look.chips), 5, 4, inner).height();
+    return static_cast<int>(std::ceil(height));
+}
+
+QSize VornAIModelRowButton::sizeHint() const {
+    return {360, heightForWidth(360)};
+}
+
+bool VornAIModelRowButton::hitButton(const QPoint& pos) const {
+    return insideRounded(*this, pos, kRowRadius);
+}
+
+void VornAIModelRowButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    paintTile(painter, r, kRowRadius, m_look.selected ? G::surface3() : G::surface1(),
+              m_look.selected ? withAlpha(m_accent, 0.8) : G::borderSubtle());
+    if (isDown())
+        vornFillRounded(painter, r, kRowRadius, QColor(255, 255, 255, 12));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF inner = r.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
+    const double titleHeight = std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
+
+    // Title line: name and badges lead, vendor and the check mark trail.
+    double trailing = 0;
+    if (m_look.selected) {
+        const QRectF check(rtl ? inner.left() : inner.right() - 13, inner.top() + (titleHeight - 13) / 2, 13, 13);
+        VornSymbols::paint(painter, check, "checkmark.circle.fill", m_accent);
+        trailing += 13 + 6;
+    }
+    const QString vendor = q(m_look.vendor);
+    const double vendorWidth = std::min(QFontMetricsF(rowVendorFont()).horizontalAdvance(vendor), inner.width() / 3);
+    if (!vendor.isEmpty()) {
+        const double x = rtl ? inner.left() + trailing : inner.right() - trailing - vendorWidth;
+        drawLine(painter, {x, inner.top() + (titleHeight - lineHeight(rowVendorFont())) / 2}, vendorWidth, vendor,
+                 rowVendorFont(), G::textMuted(), rtl ? Qt::AlignLeft : Qt::AlignRight);
+        trailing += vendorWidth + 4;
+    }
+    double badgesWidth = 0;
+    for (const VornAIChip& badge : m_look.badges)
+        badgesWidth += chipSize(badge).width() + 6;
+    const double nameRoom = std::max(0.0, inner.width() - trailing - badgesWidth);
+    const QString name = q(m_look.name);
+    const double nameWidth = std::min(QFontMetricsF(rowNameFont()).horizontalAdvance(name) + 1, nameRoom);
+    const double nameX = rtl ? inner.right() - nameWidth : inner.left();
+    drawLine(painter, {nameX, inner.top() + (titleHeight - lineHeight(rowNameFont())) / 2}, nameWidth, name,
+             rowNameFont(), G::textPrimary(), rtl ? Qt::AlignRight : Qt::AlignLeft);
+    double x = nameWidth + 6;
+    for (const VornAIChip& badge : m_look.badges) {
+        const QSizeF size = chipSize(badge);
+        const double left = rtl ? inner.right() - x - size.width() : inner.left() + x;
+        paintChip(painter, QRectF(QPointF(left, inner.top() + (titleHeight - size.height()) / 2), size), badge);
+        x += size.width() + 6;
+    }
+
+    double y = inner.top() + titleHeight;
+    const auto summary = wrapped(q(m_look.summary), rowSummaryFont(), inner.width(), 2);
+    if (!summary.empty()) {
+        y += kRowSpacing;
+        for (const QString& line : summary) {
+            drawLine(painter, {inner.left(), y}, inner.width(), line, rowSummaryFont(), G::textSecondary(),
+                     rtl ? Qt::AlignRight : Qt::AlignLeft);
+            y += lineHeight(rowSummaryFont());
+        }
+    }
+    if (!m_look.chips.empty()) {
+        y += kRowSpacing;
+        const auto sizes = chipSizes(m_look.chips);
+        QRectF bounds(inner.left(), y, inner.width(), inner.bottom() - y);
+        const auto corners = VornFlowLayout::place(sizes, 5, 4, bounds);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            QPointF corner = corners[i];
+            if (rtl)
+                corner.setX(inner.left() + inner.right() - corner.x() - sizes[i].width());
+            paintChip(painter, QRectF(corner, sizes[i]), m_look.chips[i]);
+        }
+    }
+}
+
+// --- Quick-pick tile
+
+namespace {
+const QFont& tileTitleFont() {
+    static const QFont font = vornFont(12.5, vornSemibold);
+    return font;
+}
+const QFont& tileBadgeFont() {
+    static const QFont font = vornFont(10, vornSemibold);
+    return font;
+}
+const QFont& tileDescriptionFont() {
+    static const QFont font = vornFont(11);
+    return font;
+}
+const QFont& tileModelFont() {
+    static const QFont font = vornFont(10.5, QFont::Medium);
+    return font;
+}
+constexpr double kTilePad = 11, kTileRadius = 11, kTileSpacing = 5, kTileMinHeight = 84;
+} // namespace
+
+VornAIQuickPickTile::VornAIQuickPickTile(VornAIQuickPickLook look, QColor accent, QWidget* parent)
+    : QAbstractButton(parent), m_look(std::move(look)), m_accent(accent) {
+    setText(q(m_look.title));
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int VornAIQuickPickTile::heightForWidth(int width) const {
+    const double inner = width - 2 * kTilePad;
+    const double description =
+        static_cast<double>(std::max<std::size_t>(1, wrapped(q(m_look.description), tileDescriptionFont(), inner, 2).size())) *
+        lineHeight(tileDescriptionFont());
+    const double height = 2 * kTilePad + std::max(lineHeight(tileTitleFont()), lineHeight(tileBadgeFont()) + 4) +
+                          kTileSpacing + description + kTileSpacing + lineHeight(tileModelFont());
+    return static_cast<int>(std::ceil(std::max(height, kTileMinHeight)));
+}
+
+QSize VornAIQuickPickTile::sizeHint() const {
+    return {240, heightForWidth(240)};
+}
+
+QSize VornAIQuickPickTile::minimumSizeHint() const {
+    return {120, static_cast<int>(kTileMinHeight)};
+}
+
+bool VornAIQuickPickTile::hitButton(const QPoint& pos) const {
+    return insideRounded(*this, pos, kTileRadius);
+}
+
+void VornAIQuickPickTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    paintTile(painter, r, kTileRadius, m_look.selected ? withAlpha(m_accent, 0.16) : G::surface1(),
+              m_look.selected ? withAlpha(m_accent, 0.8) : G::borderSubtle());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment lead = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const QRectF inner = r.adjusted(kTilePad, kTilePad, -kTilePad, -kTilePad);
+    const QFontMetricsF badgeMetrics(tileBadgeFont());
+    // The title keeps its full width; a long badge gives way first.
+    const double titleNatural = QFontMetricsF(tileTitleFont()).horizontalAdvance(q(m_look.title)) + 1;
+    const double badgeRoom = std::max(40.0, inner.width() - titleNatural - 4);
+    const double badgeNatural = std::ceil(badgeMetrics.horizontalAdvance(q(m_look.badge.text))) + 13;
+    const QSizeF badgeSize(std::min(badgeNatural, badgeRoom), badgeMetrics.height() + 4);
+    const QString badge = badgeMetrics.elidedText(q(m_look.badge.text), Qt::ElideRight, badgeSize.width() - 13);
+    const double titleHeight = std::max(lineHeight(tileTitleFont()), badgeSize.height());
+    const QRectF badgeRect(QPointF(rtl ? inner.left() : inner.right() - badgeSize.width(),
+                                   inner.top() + (titleHeight - badgeSize.height()) / 2),
+                           badgeSize);
+    painter.fillPath(vornCapsule(badgeRect), withAlpha(m_look.badge.tint, 0.15));
+    painter.setFont(tileBadgeFont());
+    painter.setPen(m_look.badge.tint);
+    painter.drawText(badgeRect, Qt::AlignCenter, badge);
+    const double titleWidth = std::max(0.0, inner.width() - badgeSize.width() - 4);
+    drawLine(painter, {rtl ? inner.right() - titleWidth : inner.left(), inner.top() + (titleHeight - lineHeight(tileTitleFont())) / 2},
+             titleWidth, q(m_look.title), tileTitleFont(), G::textPrimary(), lead);
+    double y = inner.top() + titleHeight + kTileSpacing;
+    for (const QString& line : wrapped(q(m_look.description), tileDescriptionFont(), inner.width(), 2)) {
+        drawLine(painter, {inner.left(), y}, inner.width(), line, tileDescriptionFont(), G::textSecondary(), lead);
+        y += lineHeight(tileDescriptionFont());
+    }
+    drawLine(painter, {inner.left(), inner.bottom() - lineHeight(tileModelFont())}, inner.width(), q(m_look.modelName),
+             tileModelFont(), G::textMuted(), lead);
+}
+
+// --- Provider tile
+
+namespace {
+constexpr double kProviderPad = 10, kProviderRadius = 10;
+const QFont& providerTitleFont() {
+    static const QFont font = vornFont(12, vornSemibold);
+    return font;
+}
+const QFont& providerSubtitleFont() {
+    static const QFont font = vornFont(10.5);
+    return font;
+}
+} // namespace
+
+VornAIProviderTile::VornAIProviderTile(std::string symbol, QColor accent, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_accent(accent) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void VornAIProviderTile::setLook(const std::string& title, const std::string& subtitle, bool selected) {
+    m_title = title;
+    m_subtitle = subtitle;
+    m_selected = selected;
+    setText(q(title));
+    update();
+}
+
+QSize VornAIProviderTile::sizeHint() const {
+    const double height = 2 * kProviderPad + 12 + 4 + lineHeight(providerTitleFont()) + 4 + lineHeight(providerSubtitleFont());
+    const double width = std::max(QFontMetricsF(providerTitleFont()).horizontalAdvance(q(m_title)),
+                                  QFontMetricsF(providerSubtitleFont()).horizontalAdvance(q(m_subtitle)));
+    return {static_cast<int>(std::ceil(width + 2 * kProviderPad)), static_cast<int>(std::ceil(height))};
+}
+
+QSize VornAIProviderTile::minimumSizeHint() const {
+    return {80, sizeHint().height()};
+}
+
+bool VornAIProviderTile::hitButton(const QPoint& pos) const {
+    return insideRounded(*this, pos, kProviderRadius);
+}
+
+void VornAIProviderTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    paintTile(painter, r, kProviderRadius, m_selected ? G::surface3() : G::surface1(),
+              m_selected ? withAlpha(m_accent, 0.85) : G::borderSubtle());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment lead = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const QRectF inner = r.adjusted(kProviderPad, kProviderPad, -kProviderPad, -kProviderPad);
+    VornSymbols::paint(painter, QRectF(rtl ? inner.right() - 12 : inner.left(), inner.top(), 12, 12), m_symbol,
+                       m_selected ? m_accent : G::textSecondary());
+    if (m_selected) {
+        VornSymbols::paint(painter, QRectF(rtl ? inner.left() : inner.right() - 12, inner.top(), 12, 12),
+                           "checkmark.circle.fill", m_accent);
+    }
+    double y = inner.top() + 12 + 4;
+    drawLine(painter, {inner.left(), y}, inner.width(), q(m_title), providerTitleFont(), G::textPrimary(), lead);
+    y += lineHeight(providerTitleFont()) + 4;
+    drawLine(painter, {inner.left(), y}, inner.width(), q(m_subtitle), providerSubtitleFont(), G::textSecondary(), lead);
+}
+
+// --- Small pieces
+
+VornAIStatusDot::VornAIStatusDot(QWidget* parent) : QWidget(parent) {
+    setFixedSize(9, 9);
+}
+
+void VornAIStatusDot::setColor(QColor color) {
+    m_color = color;
+    update();
+}
+
+void VornAIStatusDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(QRectF(rect()));
+}
+
+VornAIClickRow::VornAIClickRow(std::function<void()> onClick, QWidget* parent)
+    : QWidget(parent), m_onClick(std::move(onClick)) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void VornAIClickRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_onClick();
+}
+
+VornAIPanel::VornAIPanel(QColor fill, double radius, QColor border, QWidget* parent)
+    : QWidget(parent), m_fill(fill), m_radius(radius), m_border(border) {}
+
+void VornAIPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    vornFillRounded(painter, rect(), m_radius, m_fill);
+    if (m_border.isValid())
+        vornStrokeInside(painter, rect(), m_radius, m_border);
+}
+
+QWidget* vornAIDivider() {
+    auto* line = new VornAIPanel(G::borderSubtle(), 0);
+    line->setFixedHeight(1);
+    return line;
+}
