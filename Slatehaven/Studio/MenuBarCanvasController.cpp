@@ -1,22 +1,21 @@
 #include "Slatehaven/Studio/MenuBarCanvasController.h"
 
+#include "Slatehaven/Studio/Panels/MenuBarCanvasPopoverView.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "VornKit/Chrome/VornFloatingPanel.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr QSize popoverSize{318, 160};
+// The first opening replaces the height with the content's own.
+constexpr QSize popoverSize{MenuBarCanvasPopoverView::width, 160};
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -97,26 +96,11 @@ void MenuBarCanvasController::handleStatusButtonClick() {
     } else {
         anchor = QRectF(QCursor::pos(), QSizeF(1, 1));
     }
-    QPointer<MenuBarCanvasController> self(this);
-    m_popover->show(false, anchor, [self]() -> std::unique_ptr<QWidget> {
-        auto content = std::make_unique<QWidget>();
-        if (!self) {
-            return content;
-        }
-        CanvasStudioViewModel& vm = self->m_viewModel;
-        auto* layout = new QVBoxLayout(content.get());
-        layout->addWidget(new QLabel(qs(self->tooltip())));
-        auto* newBoard = new QPushButton(qs(vm.t("New Blank Board", "Yeni Boş Pano")));
-        QObject::connect(newBoard, &QPushButton::clicked, self, [self] {
-            self->m_viewModel.createBlankBoard(std::nullopt);
-            self->openStudio();
-        });
-        layout->addWidget(newBoard);
-        auto* open = new QPushButton(qs(vm.t("Open Slatehaven Studio", "Slatehaven Stüdyoyu Aç")));
-        QObject::connect(open, &QPushButton::clicked, self, [self] { self->openStudio(); });
-        layout->addWidget(open);
-        return content;
-    });
+    auto content = std::make_unique<MenuBarCanvasPopoverView>(m_viewModel);
+    content->onOpenStudio = [this] { openStudio(); };
+    // The popover takes the content's own height at its fixed width.
+    m_popover->setSize(QSize(MenuBarCanvasPopoverView::width, content->sizeHint().height()));
+    m_popover->show(false, anchor, [&content]() -> std::unique_ptr<QWidget> { return std::move(content); });
 }
 
 void MenuBarCanvasController::openStudio() {

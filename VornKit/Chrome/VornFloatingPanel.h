@@ -45,6 +45,9 @@ public:
     ~VornFloatingPanelController() override;
 
     bool isVisible() const;
+    /// The size of the panel at the next show (content that sizes itself sets it first).
+    void setSize(QSize size) { m_size = size; }
+    QSize size() const { return m_size; }
     /// Shows freshly built content: the previous content is dropped.
     void show(bool centeredOnActiveScreen, std::optional<QRectF> anchorFrame, const ContentBuilder& content);
     /// Hides the panel (when there is one) and always calls onDismiss.

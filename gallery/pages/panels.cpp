@@ -1,7 +1,9 @@
-// The studio's sidebar in each section and the settings sheet on each tab, on view models of their own.
+// The studio's sidebar in each section, the settings sheet on each tab and the tray popover, on view
+// models of their own.
 
 #include "Slatehaven/Studio/Panels/CanvasSettingsSheetView.h"
 #include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
+#include "Slatehaven/Studio/Panels/MenuBarCanvasPopoverView.h"
 #include "gallery/pages/StudioGalleryPage.h"
 
 namespace {
@@ -52,6 +54,16 @@ VornGalleryBuilder settings(CanvasSettingsSheetState::Tab tab) {
     };
 }
 
+VornGalleryBuilder popover() {
+    return [](const VornGalleryContext& context) -> std::unique_ptr<QWidget> {
+        return std::make_unique<StudioGalleryPage>(
+            context, sampleBoards(context.language), [](CanvasStudioViewModel&) {},
+            [](CanvasStudioViewModel& vm, QWidget* parent) -> QWidget* {
+                return new MenuBarCanvasPopoverView(vm, parent);
+            });
+    };
+}
+
 const QSize sidebarSize{248, 860};
 const QSize sheetSize{760, 600};
 
@@ -63,5 +75,7 @@ const VornGalleryRegistration preferences{"panels.settings-preferences", sheetSi
                                           settings(CanvasSettingsSheetState::Tab::preferences)};
 const VornGalleryRegistration versionLogs{"panels.settings-versionlogs", sheetSize,
                                           settings(CanvasSettingsSheetState::Tab::versionLogs)};
+
+const VornGalleryRegistration tray{"panels.popover", {318, 512}, popover()};
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 
 namespace {
 
@@ -70,20 +69,8 @@ CanvasInspectorDrawerView::CanvasInspectorDrawerView(CanvasStudioViewModel& view
     m_pages->addWidget(m_mermaidPage);
     column->addWidget(m_pages, 1);
 
-    connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &CanvasInspectorDrawerView::scheduleRefresh);
+    connect(&m_viewModel, &CanvasStudioViewModel::changed, this, [this] { m_refresh.schedule(); });
     refreshNow();
-}
-
-void CanvasInspectorDrawerView::scheduleRefresh() {
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending) {
-            refreshNow();
-        }
-    });
 }
 
 CanvasInspectorDrawerView::SectionKey CanvasInspectorDrawerView::keyForSelection() const {
@@ -128,7 +115,7 @@ void CanvasInspectorDrawerView::retitleTabs() {
 }
 
 void CanvasInspectorDrawerView::refreshNow() {
-    m_refreshPending = false;
+    m_refresh.clear();
     retitleTabs();
     SectionKey key = keyForSelection();
     // A language change rebuilds too: every caption is fixed at build time.

@@ -7,6 +7,7 @@
 // section only when the section, its node or edge, or the node inspector's groups change;
 // otherwise the section updates its values in place without sending anything back.
 
+#include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,6 @@ private:
         bool operator==(const SectionKey&) const = default;
     };
 
-    void scheduleRefresh();
     SectionKey keyForSelection() const;
     CanvasInspectorSection* buildSection(const SectionKey& key);
     void retitleTabs();
@@ -74,6 +74,6 @@ private:
     QVBoxLayout* m_mermaidLayout;
     CanvasInspectorSection* m_section = nullptr;
     SectionKey m_key;
-    bool m_refreshPending = false;
+    CanvasCoalescedRefresh m_refresh{this, [this] { refreshNow(); }};
     int m_rebuilds = 0;
 };

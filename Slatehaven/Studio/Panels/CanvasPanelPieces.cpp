@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 
 QColor studioAccent() { return accentColor(VornProductPalette::deepIndigo); }
 
@@ -108,4 +109,16 @@ void CanvasPanelTab::paintEvent(QPaintEvent*) {
     VornSymbols::paint(painter, QRectF(left, (height() - icon) / 2, icon, icon), m_symbol, ink);
     paintStudioLine(painter, QRectF(left + icon + gap, 0, width() - left - icon - gap - 4, height()), font, ink,
                     text());
+}
+
+void CanvasCoalescedRefresh::schedule() {
+    if (m_pending) {
+        return;
+    }
+    m_pending = true;
+    QTimer::singleShot(0, m_owner, [this] {
+        if (m_pending) {
+            m_refresh();
+        }
+    });
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,4 +56,19 @@ private:
     std::string m_symbol;
     bool m_stacked;
     bool m_current = false;
+};
+
+/// Runs `refresh` once at the next event-loop turn however often it is asked for in between; the
+/// refresh calls clear() first, so a refresh run directly drops the pending one.
+class CanvasCoalescedRefresh {
+public:
+    CanvasCoalescedRefresh(QObject* owner, std::function<void()> refresh)
+        : m_owner(owner), m_refresh(std::move(refresh)) {}
+    void schedule();
+    void clear() { m_pending = false; }
+
+private:
+    QObject* m_owner;
+    std::function<void()> m_refresh;
+    bool m_pending = false;
 };

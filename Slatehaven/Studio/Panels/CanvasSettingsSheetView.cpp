@@ -24,7 +24,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTimer>
 
 #include <cmath>
 
@@ -114,7 +113,7 @@ CanvasSettingsSheetView::CanvasSettingsSheetView(CanvasStudioViewModel& viewMode
             startFresh();
         }
         m_sheetFlag = shown;
-        scheduleRefresh();
+        m_refresh.schedule();
     });
     rebuild();
 }
@@ -184,20 +183,8 @@ void CanvasSettingsSheetView::showEvent(QShowEvent*) {
     }
 }
 
-void CanvasSettingsSheetView::scheduleRefresh() {
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending) {
-            refreshNow();
-        }
-    });
-}
-
 void CanvasSettingsSheetView::refreshNow() {
-    m_refreshPending = false;
+    m_refresh.clear();
     if (m_builtLanguage != m_viewModel.language()) {
         rebuild();
         return;

@@ -6,6 +6,7 @@
 // showSettingsSheet, and the sheet opens on the preferences again the next time it is shown.
 
 #include "Slatehaven/Studio/Panels/CanvasSettingsSheetState.h"
+#include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "VornKit/Foundation/VornReleaseLog.h"
 
@@ -54,7 +55,6 @@ protected:
 private:
     void closeSheet();
     void startFresh();
-    void scheduleRefresh();
     void rebuild();
     QWidget* buildHeader();
     QWidget* buildPreferences();
@@ -70,7 +70,7 @@ private:
     VornVersionAndLogsView* m_versionLogs = nullptr;
     VornLanguage m_builtLanguage = VornLanguage::en;
     bool m_sheetFlag = false;
-    bool m_refreshPending = false;
+    CanvasCoalescedRefresh m_refresh{this, [this] { refreshNow(); }};
 
     CanvasSegmentedPicker* m_tabs = nullptr;
     QComboBox* m_theme = nullptr;

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -292,7 +291,7 @@ CanvasSidebarView::CanvasSidebarView(CanvasStudioViewModel& viewModel, QWidget* 
     m_shownFlag = m_viewModel.showLeftSidebar();
     adoptState(std::make_unique<CanvasSidebarState>());
     connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &CanvasSidebarView::watchSidebarFlag);
-    connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &CanvasSidebarView::scheduleRefresh);
+    connect(&m_viewModel, &CanvasStudioViewModel::changed, this, [this] { m_refresh.schedule(); });
     refreshNow();
 }
 
@@ -342,21 +341,9 @@ void CanvasSidebarView::watchSidebarFlag() {
     const bool shown = m_viewModel.showLeftSidebar();
     if (m_shownFlag && !shown) {
         adoptState(std::make_unique<CanvasSidebarState>());
-        scheduleRefresh();
+        m_refresh.schedule();
     }
     m_shownFlag = shown;
-}
-
-void CanvasSidebarView::scheduleRefresh() {
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending) {
-            refreshNow();
-        }
-    });
 }
 
 void CanvasSidebarView::retitleTabs() {
@@ -368,7 +355,7 @@ void CanvasSidebarView::retitleTabs() {
 }
 
 void CanvasSidebarView::refreshNow() {
-    m_refreshPending = false;
+    m_refresh.clear();
     retitleTabs();
     if (m_section == nullptr || m_builtSection != m_state->selectedSection() ||
         m_builtLanguage != m_viewModel.language()) {

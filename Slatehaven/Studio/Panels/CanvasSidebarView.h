@@ -8,6 +8,7 @@
 // reused and repainted, so a long board list costs no widget churn per keystroke.
 
 #include "Slatehaven/Studio/Panels/CanvasSidebarState.h"
+#include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include <QAbstractButton>
@@ -124,7 +125,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void watchSidebarFlag();
     void adoptState(std::unique_ptr<CanvasSidebarState> state);
     void buildSection();
@@ -149,5 +149,5 @@ private:
     QVBoxLayout* m_rowLayout = nullptr;
     std::vector<CanvasBoardRow*> m_rows;
     bool m_shownFlag = true;
-    bool m_refreshPending = false;
+    CanvasCoalescedRefresh m_refresh{this, [this] { refreshNow(); }};
 };
