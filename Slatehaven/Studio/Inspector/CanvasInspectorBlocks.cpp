@@ -34,12 +34,19 @@ void CanvasSwatchButton::setMarked(bool selected) {
 
 namespace {
 
-QColor swatchRingColor(std::uint32_t hex, bool selected) {
-    // A white ring vanishes on white and near-white chips, and a selected white chip would look
-    // like any other: light chips take a ring in the dark ink used for text on light fills.
-    const QColor fill = vornColor(hex & 0xFFFFFFu);
-    const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
-    return vornColor(luma > 0.8 ? 0x1E293B : 0xFFFFFF, selected ? 1.0 : 0.24);
+constexpr std::uint32_t lightChipInk = 0x1E293B;
+
+// White and near-white chips: a white ring would vanish into them.
+bool isLightChip(std::uint32_t hex) {
+    const QColor fill = vornColor(hex);
+    return 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF() > 0.8;
+}
+
+// A ring of `width` lying wholly inside `body` after `inset`.
+void strokeRing(QPainter& painter, const QRectF& body, double inset, double width, const QColor& colour) {
+    const double edge = inset + width / 2;
+    painter.setPen(QPen(colour, width));
+    painter.drawRoundedRect(body.adjusted(edge, edge, -edge, -edge), 6 - edge, 6 - edge);
 }
 
 } // namespace
@@ -51,12 +58,18 @@ void CanvasSwatchButton::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(body, 6, 6);
     painter.fillPath(path, vornColor(m_hex));
-    // The ring lies wholly inside the chip: inset by half its width.
-    const double width = m_selected ? 2.0 : 1.0;
-    const QRectF ring = body.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.setPen(QPen(swatchRingColor(m_hex, m_selected), width));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, 6 - width / 2, 6 - width / 2);
+    const bool light = isLightChip(m_hex);
+    if (!m_selected) {
+        // The faint ring is dark ink on light chips, where white would not show.
+        strokeRing(painter, body, 0, 1, vornColor(light ? lightChipInk : 0xFFFFFF, 0.24));
+        return;
+    }
+    strokeRing(painter, body, 0, 2, Qt::white);
+    if (light) {
+        // An ink line parts the white ring from a light fill, so a selected white chip shows too.
+        strokeRing(painter, body, 2, 1, vornColor(lightChipInk));
+    }
 }
 
 CanvasIconActionButton::CanvasIconActionButton(std::string symbol, const std::string& help, QWidget* parent)

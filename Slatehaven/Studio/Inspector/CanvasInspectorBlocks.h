@@ -15,9 +15,9 @@
 QLabel* makeInspectorCaption(std::string_view en, std::string_view tr, VornLanguage language,
                              QWidget* parent = nullptr);
 
-/// One colour chip: 22 high, as wide as its cell, a ring drawn inside its edge (2 px solid when
-/// selected, 1 px at 24 % otherwise; white, or dark ink on light chips). Only the low 24 bits of
-/// the colour count.
+/// One colour chip: 22 high, as wide as its cell, a ring drawn inside its edge: 2 px solid white
+/// when selected (with a dark ink line inside it on light chips), else 1 px at 24 % (white, or
+/// dark ink on light chips). Only the low 24 bits of the colour count.
 class CanvasSwatchButton final : public QAbstractButton {
     Q_OBJECT
 

@@ -156,24 +156,25 @@ TEST(CanvasSwatchButton, RingAndColourProbes) {
     vornTestApplication();
     constexpr QRgb white = qRgb(255, 255, 255);
     constexpr QRgb ink = qRgb(0x1E, 0x29, 0x3B);
+    constexpr QRgb red = qRgb(255, 0, 0);
+    constexpr QRgb yellow = qRgb(0xFE, 0xF0, 0x8A);
+    // A 1-pixel ring at 24 % over the body.
+    const auto faint = [](QRgb body, QRgb ring) {
+        const auto mix = [](int b, int r) { return int(std::lround(b + (r - b) * 0.24)); };
+        return qRgb(mix(qRed(body), qRed(ring)), mix(qGreen(body), qGreen(ring)), mix(qBlue(body), qBlue(ring)));
+    };
     struct Case {
         std::uint32_t hex;
         bool selected;
         QRgb body;
-        QRgb ring; // white, or dark ink on light chips, where white would not show
+        std::vector<QRgb> edgeRows; // from the top edge down; the next row is the body again
     };
     const Case cases[] = {
-        {0xFFFFFF, false, white, ink},
-        {0xFFFFFF, true, white, ink},
-        {0xFEF08A, true, qRgb(0xFE, 0xF0, 0x8A), ink},
-        {0x1FF0000, false, qRgb(255, 0, 0), white},
-        {0x1FF0000, true, qRgb(255, 0, 0), white},
-        {0x1E2D6B, true, qRgb(0x1E, 0x2D, 0x6B), white},
-    };
-    // The pixel where the ring lies over the body: solid when selected, 24 % otherwise.
-    const auto over = [](QRgb body, QRgb ring, double alpha) {
-        const auto mix = [alpha](int b, int r) { return int(std::lround(b + (r - b) * alpha)); };
-        return qRgb(mix(qRed(body), qRed(ring)), mix(qGreen(body), qGreen(ring)), mix(qBlue(body), qBlue(ring)));
+        {0xFFFFFF, false, white, {faint(white, ink)}},
+        {0xFFFFFF, true, white, {white, white, ink}},
+        {0xFEF08A, true, yellow, {white, white, ink}},
+        {0x1FF0000, false, red, {faint(red, white)}},
+        {0x1FF0000, true, red, {white, white}},
     };
     const auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
@@ -182,16 +183,16 @@ TEST(CanvasSwatchButton, RingAndColourProbes) {
     for (const Case& c : cases) {
         CanvasSwatchButton swatch(c.hex, c.selected);
         const QImage image = vornSnapshot(swatch, {40, 22});
-        const QString label = QString::number(c.hex, 16) + (c.selected ? " selected" : "");
-        EXPECT_EQ(image.pixel(20, 11) & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString();
-        const int ringRows = c.selected ? 2 : 1;
-        const QRgb edge = over(c.body, c.ring, c.selected ? 1.0 : 0.24);
-        for (int row = 0; row < ringRows; ++row) {
-            EXPECT_TRUE(near(image.pixel(20, row), edge))
-                << label.toStdString() << " row " << row << ": " << std::hex << image.pixel(20, row);
+        const std::string label = QString::number(c.hex, 16).toStdString() + (c.selected ? " selected" : "");
+        EXPECT_EQ(image.pixel(20, 11) & 0xFFFFFF, c.body & 0xFFFFFF) << label;
+        bool shows = false;
+        for (std::size_t row = 0; row < c.edgeRows.size(); ++row) {
+            const QRgb seen = image.pixel(20, int(row));
+            EXPECT_TRUE(near(seen, c.edgeRows[row])) << label << " row " << row << ": " << std::hex << seen;
+            shows = shows || !near(seen, c.body);
         }
-        EXPECT_NE(edge & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString() << ": the ring must show";
-        EXPECT_EQ(image.pixel(20, ringRows) & 0xFFFFFF, c.body & 0xFFFFFF) << label.toStdString();
+        EXPECT_TRUE(shows) << label << ": the ring does not show on its chip";
+        EXPECT_EQ(image.pixel(20, int(c.edgeRows.size())) & 0xFFFFFF, c.body & 0xFFFFFF) << label;
     }
 }
 
