@@ -42,32 +42,35 @@ void BM_DragUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DragUpdate)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// Arguments: node count, zoom in hundredths.
+// Arguments: node count, zoom in hundredths, whether the text layouts and the minimap's marks are
+// kept from the frame before (a redraw while the board is looked at or dragged over) or made anew
+// (the first frame of a board).
 void BM_Frame(benchmark::State& state) {
     CanvasDocumentEngine engine(benchCanvasBoard(static_cast<int>(state.range(0))), 10);
     engine.board.viewport = CanvasViewport(20, 20, static_cast<double>(state.range(1)) / 100);
     engine.selectNode(engine.board.nodes[3].id, false);
+    const bool kept = state.range(2) != 0;
     CanvasInteractionState overlays;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     CanvasTextLayoutCache textCache;
     CanvasMinimapLayer minimap;
-    for (auto _ : state) {
+    const auto frame = [&] {
         QPainter painter(&image);
         CanvasDrawingPass::drawBackdrop(painter, engine.board.theme, QRectF(0, 0, 1920, 1080));
-        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays, .textCache = &textCache}, QSizeF(1920, 1080));
+        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays, .textCache = kept ? &textCache : nullptr},
+                                QSizeF(1920, 1080));
         painter.translate(1920 - 186, 1080 - 126);
-        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080}, &minimap);
+        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080}, kept ? &minimap : nullptr);
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
     }
 }
 BENCHMARK(BM_Frame)
-    ->Args({500, 15})
-    ->Args({2000, 15})
-    ->Args({5000, 15})
-    ->Args({20000, 15})
-    ->Args({500, 100})
-    ->Args({2000, 100})
-    ->Args({5000, 100})
-    ->Args({20000, 100})
+    ->ArgsProduct({{500, 2000, 5000, 20000}, {15, 100}, {1}})
+    ->Args({5000, 15, 0})
+    ->Args({20000, 100, 0})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

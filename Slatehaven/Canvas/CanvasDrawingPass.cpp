@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace CanvasDrawingPass {
@@ -60,6 +61,21 @@ void drawGrid(QPainter& painter, const CanvasBoard& board, QSizeF size) {
     }
     painter.setBrush(Qt::NoBrush);
 }
+
+// Ids are random: two of their words mixed spread them well enough for one frame's lookup table.
+struct QuickUUIDHash {
+    std::size_t operator()(const VornUUID& id) const noexcept {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::memcpy(&high, id.bytes.data(), sizeof high);
+        std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
+        std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ULL;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+};
 
 // What a node's drawing and its overlays can cover beyond its frame, in world units.
 double nodeReach(const CanvasNode& node, double s0) {
@@ -175,12 +191,19 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     const double s0 = std::max(v.zoom, 0.2);
     const QRectF view(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
     const QRectF visible = inputs.cull ? view : QRectF();
-    const auto shown = [&](const CanvasNode& node) { return !inputs.cull || nodeVisible(node, visible, s0); };
+    // Which nodes reach the view, worked out once: the steps below test only those.
+    std::vector<char> shownFlags(board.nodes.size(), 1);
+    if (inputs.cull) {
+        for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+            shownFlags[i] = nodeVisible(board.nodes[i], visible, s0) ? 1 : 0;
+        }
+    }
+    const auto shown = [&](std::size_t index) { return shownFlags[index] != 0; };
     const std::vector<std::size_t> order = engine.paintOrder();
     const auto drawNodes = [&](bool frames) {
         for (std::size_t index : order) {
             const CanvasNode& node = board.nodes[index];
-            if ((node.kind == CanvasNodeKind::frame) == frames && shown(node)) {
+            if ((node.kind == CanvasNodeKind::frame) == frames && shown(index)) {
                 drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id,
                          inputs.textCache);
             }
@@ -189,7 +212,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
 
     drawNodes(true);
     // Edges attach to the first node of an id in board order, like the engine's lookups.
-    std::unordered_map<VornUUID, std::size_t> byID;
+    std::unordered_map<VornUUID, std::size_t, QuickUUIDHash> byID;
     byID.reserve(board.nodes.size());
     for (std::size_t i = 0; i < board.nodes.size(); ++i) {
         byID.try_emplace(board.nodes[i].id, i);
@@ -239,7 +262,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     const bool oneSelected = engine.selectedNodeIDs.size() == 1;
     for (std::size_t index : order) {
         const CanvasNode& node = board.nodes[index];
-        if (engine.selectedNodeIDs.contains(node.id) && shown(node)) {
+        if (shown(index) && engine.selectedNodeIDs.contains(node.id)) {
             drawSelection(painter, node, oneSelected, s0);
         }
     }
@@ -249,7 +272,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
         const std::optional<HoveredPort> port = state != nullptr ? state->hoveredPort() : std::nullopt;
         for (std::size_t index : order) {
             const CanvasNode& node = board.nodes[index];
-            if ((engine.selectedNodeIDs.contains(node.id) || hovered == node.id) && shown(node)) {
+            if (shown(index) && (hovered == node.id || engine.selectedNodeIDs.contains(node.id))) {
                 std::optional<AnchorSide> side;
                 if (port && port->nodeID == node.id) {
                     side = port->side;
