@@ -248,6 +248,19 @@ TEST(SlatehavenAppDelegate, TerminationSavesClearsTheTileAndStopsListening) {
     EXPECT_EQ(app.studio.tile.clears, 1) << "the order runs once";
 }
 
+TEST(SlatehavenAppDelegate, SessionCommitWritesThePendingEditOnceAndKeepsRunning) {
+    StudioApp app;
+    const VornUUID id = app.vm().activeBoard().id;
+    app.vm().zoomIn(); // schedules the debounced save
+    const int before = app.studio.store.writesOf(id);
+    app.delegate->commitData();
+    EXPECT_EQ(app.studio.store.writesOf(id), before + 1);
+    app.studio.scheduler.advance(1.0);
+    EXPECT_EQ(app.studio.store.writesOf(id), before + 1) << "the pending save was cancelled";
+    EXPECT_TRUE(app.window()->isVisible()) << "a session commit is not a quit";
+    EXPECT_EQ(app.studio.tile.clears, 0);
+}
+
 TEST(VornSingleInstance, ArgumentsBecomeAbsoluteURIs) {
     const struct {
         const char* argument;
