@@ -22,7 +22,32 @@ QLabel* styledLabel(const QColor& color, const QFont& font) {
     return vornCreditsLabel({}, color, font);
 }
 
+struct Pair {
+    std::string_view en, tr;
+};
+constexpr Pair invalidText{"Enter valid non-negative numbers (or leave blank for unlimited).",
+                           "Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın)."};
+constexpr Pair savedText{"App limits updated.", "Uygulama limitleri güncellendi."};
+constexpr Pair removedText{"Caps removed.", "Limitler kaldırıldı."};
+
+// A message shown before a language change, in the new language.
+void relocalize(std::optional<std::string>& message, VornLanguage language) {
+    if (!message)
+        return;
+    for (const Pair& pair : {invalidText, savedText, removedText})
+        for (VornLanguage from : {VornLanguage::en, VornLanguage::tr, language})
+            if (*message == vornText(pair.en, pair.tr, from)) {
+                message = vornText(pair.en, pair.tr, language);
+                return;
+            }
+}
+
 } // namespace
+
+void VornBudgetEditorUIState::relocalize(VornLanguage language) {
+    ::relocalize(validationError, language);
+    ::relocalize(savedNotice, language);
+}
 
 void VornBudgetEditorUIState::hydrate(const std::optional<VornAppBudgetStatus>& budget) {
     dailyLimitText = VornCreditsUIFormatter::editableNumberText(budget ? budget->dailyLimitCredits : std::nullopt);
@@ -46,8 +71,7 @@ void VornBudgetEditorUIState::saveCaps(VornCreditsAccountObservable& store, Vorn
     const VornLimitInput daily = VornCreditsUIFormatter::parseLimitInput(dailyLimitText, language);
     const VornLimitInput monthly = VornCreditsUIFormatter::parseLimitInput(monthlyLimitText, language);
     if (!daily.valid || !monthly.valid) {
-        validationError = vornText("Enter valid non-negative numbers (or leave blank for unlimited).",
-                                   "Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın).", language);
+        validationError = vornText(invalidText.en, invalidText.tr, language);
         emit changed();
         return;
     }
@@ -56,7 +80,7 @@ void VornBudgetEditorUIState::saveCaps(VornCreditsAccountObservable& store, Vorn
     store.saveAppBudget(std::nullopt, daily.value, monthly.value, std::nullopt).then(this, [self, language](bool saved) {
         if (!self || !saved)
             return;
-        self->savedNotice = vornText("App limits updated.", "Uygulama limitleri güncellendi.", language);
+        self->savedNotice = vornText(savedText.en, savedText.tr, language);
         emit self->changed();
     });
 }
@@ -69,7 +93,7 @@ void VornBudgetEditorUIState::clearCaps(VornCreditsAccountObservable& store, Vor
         self->dailyLimitText.clear();
         self->monthlyLimitText.clear();
         self->validationError.reset();
-        self->savedNotice = vornText("Caps removed.", "Limitler kaldırıldı.", language);
+        self->savedNotice = vornText(removedText.en, removedText.tr, language);
         emit self->changed();
     });
 }
@@ -153,6 +177,8 @@ VornAppBudgetEditorBlock::VornAppBudgetEditorBlock(VornCreditsAccountObservable*
 }
 
 void VornAppBudgetEditorBlock::setLanguage(VornLanguage language) {
+    if (language != m_language)
+        m_uiState.relocalize(language);
     m_language = language;
     resync();
 }

@@ -35,6 +35,8 @@ public:
     void toggle(const VornCreditsAccountObservable& store);
     /// Validates both fields in `language` and, when both read, asks the account to store them.
     void saveCaps(VornCreditsAccountObservable& store, VornLanguage language);
+    /// Puts a message shown in another language into `language`.
+    void relocalize(VornLanguage language);
     /// Asks the account to remove the caps; empties the fields when it did.
     void clearCaps(VornCreditsAccountObservable& store, VornLanguage language);
 

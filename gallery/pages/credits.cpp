@@ -2,7 +2,13 @@
 
 #include "gallery/VornGalleryPage.h"
 
+#include "VornKit/Credits/VornCreditsAccountManager.h"
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Foundation/VornDefaults.h"
+#include "VornKit/Foundation/VornUTF8.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
+#include "VornKit/Runtime/VornScheduler.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
 #include "VornKit/Settings/VornAppBudgetEditorBlock.h"
 #include "VornKit/Settings/VornAppBudgetSummaryBlock.h"
@@ -78,7 +84,195 @@ std::unique_ptr<QWidget> progressPage(const VornGalleryContext& context) {
     return page;
 }
 
+VornAppBudgetStatus sampleBudget(std::optional<double> daily, std::optional<double> monthly, double today,
+                                 double month) {
+    VornAppBudgetStatus budget;
+    budget.app = "Slatehaven";
+    budget.dailyLimitCredits = daily;
+    budget.monthlyLimitCredits = monthly;
+    budget.spentTodayCredits = today;
+    budget.spentMonthCredits = month;
+    return budget;
+}
+
+// Plays the gateway for the live pill (--show): every operation answers after a short pause,
+// browser and device sign-ins are approved a few seconds after they start, and connection codes
+// with the portal's prefix are accepted. Nothing leaves the process.
+class LiveGateway final : public QObject {
+public:
+    explicit LiveGateway(VornFakeCreditsAccount& account) : QObject(&account), m_account(account) {
+        connect(&account, &VornFakeCreditsAccount::called, this, &LiveGateway::handle);
+    }
+    ~LiveGateway() override {
+        m_approval.cancel();
+        for (VornScheduledTask& task : m_tasks)
+            task.cancel();
+    }
+
+private:
+    static constexpr double answerDelay = 0.5;
+    static constexpr double approvalDelay = 6;
+
+    VornFakeCreditsAccount::State& state() { return m_account.state(); }
+    void later(double delay, std::function<void()> step) {
+        std::erase_if(m_tasks, [](const VornScheduledTask& task) { return !task.isPending(); });
+        m_tasks.push_back(VornScheduler::system().after(delay, std::move(step)));
+    }
+    void answer(bool result, std::function<void()> effect = {}) {
+        later(answerDelay, [this, result, effect] {
+            if (effect)
+                effect();
+            m_account.publish();
+            m_account.completeNext(result);
+        });
+    }
+
+    void signIn() {
+        m_approval.cancel();
+        auto& s = state();
+        s.isSignedIn = true;
+        s.isSigningIn = false;
+        s.pendingConnectURL.reset();
+        s.pendingDeviceSignIn.reset();
+        s.lastError.reset();
+        s.profile = sampleProfile(42'500'000, false);
+        s.profile->email = "new.user@example.com";
+        if (!s.currentAppBudget)
+            s.currentAppBudget = sampleBudget(std::nullopt, std::nullopt, 17, 61);
+        updateHealth();
+        m_account.publish();
+    }
+    void updateHealth() {
+        auto& s = state();
+        if (!s.isSignedIn || !s.profile) {
+            s.healthStatus = VornCreditsHealthStatus::disconnected;
+            return;
+        }
+        double worst = 0;
+        if (const auto& b = s.currentAppBudget) {
+            if (b->dailyLimitCredits && *b->dailyLimitCredits > 0)
+                worst = std::max(worst, b->spentTodayCredits / *b->dailyLimitCredits);
+            if (b->monthlyLimitCredits && *b->monthlyLimitCredits > 0)
+                worst = std::max(worst, b->spentMonthCredits / *b->monthlyLimitCredits);
+            s.currentAppBudget->dailyRatio.reset();
+            s.currentAppBudget->exceeded = worst >= 1;
+            s.currentAppBudget->nearLimit = worst >= 0.8 && worst < 1;
+        }
+        s.healthStatus = worst >= 1 ? VornCreditsHealthStatus::critical
+                         : worst >= 0.8 ? VornCreditsHealthStatus::warning
+                                        : VornCreditsHealthStatus::healthy;
+    }
+    void setCaps(std::optional<double> daily, std::optional<double> monthly) {
+        auto& s = state();
+        if (!s.currentAppBudget)
+            s.currentAppBudget = sampleBudget(std::nullopt, std::nullopt, 0, 0);
+        s.currentAppBudget->dailyLimitCredits = daily;
+        s.currentAppBudget->monthlyLimitCredits = monthly;
+        s.isSavingBudget = false;
+        s.lastError.reset();
+        updateHealth();
+    }
+
+    void handle(const QString& operation) {
+        auto& s = state();
+        const std::string portal = VornCreditsAccountManager::defaultPortalURL();
+        if (operation == "refresh" || operation == "refreshIfStale") {
+            s.isRefreshing = true;
+            m_account.publish();
+            answer(true, [this] {
+                state().isRefreshing = false;
+                state().lastSyncedAt = std::chrono::system_clock::now();
+            });
+        } else if (operation == "startOneClickSignIn" || operation == "startDeviceSignIn") {
+            const bool device = operation == "startDeviceSignIn";
+            m_approval.cancel();
+            s.isSigningIn = true;
+            s.lastError.reset();
+            if (device) {
+                s.pendingConnectURL.reset();
+                s.pendingDeviceSignIn = VornDeviceSignInStart{"", "KQ7M-4XTR", portal + "/device",
+                                                              portal + "/device?user_code=KQ7M-4XTR", 600, 5};
+            } else {
+                s.pendingConnectURL = QUrl(QString::fromStdString(portal + "/connect?session=gallery"));
+            }
+            m_account.publish();
+            m_approval = VornScheduler::system().after(approvalDelay, [this] { signIn(); });
+        } else if (operation == "cancelPendingSignIn") {
+            m_approval.cancel();
+            s.isSigningIn = false;
+            s.pendingConnectURL.reset();
+            s.pendingDeviceSignIn.reset();
+            m_account.publish();
+        } else if (operation == "saveManualToken") {
+            m_approval.cancel();
+            const std::string code(VornUTF8::trimmed(m_account.lastManualToken()));
+            const bool accepted = code.starts_with(VornCreditsAccountManager::connectionCodePrefix) &&
+                                  code.size() > VornCreditsAccountManager::connectionCodePrefix.size();
+            if (code.empty())
+                s.lastError = vornText("Please paste a valid Tessarine token.", "Lütfen geçerli bir Tessarine jetonu yapıştırın.");
+            answer(accepted, [this, accepted, blank = code.empty()] {
+                if (accepted)
+                    signIn();
+                else if (!blank)
+                    state().lastError = vornText("The gateway did not accept this connection code.",
+                                                 "Ağ geçidi bu bağlantı kodunu kabul etmedi.");
+            });
+            m_account.publish();
+        } else if (operation == "saveAppBudget" || operation == "deleteAppBudget") {
+            const bool save = operation == "saveAppBudget";
+            const auto request = m_account.lastBudgetRequest();
+            s.isSavingBudget = true;
+            m_account.publish();
+            answer(true, [this, save, request] {
+                if (save && request)
+                    setCaps(request->dailyLimitCredits, request->monthlyLimitCredits);
+                else
+                    setCaps(std::nullopt, std::nullopt);
+            });
+        } else if (operation == "signOut") {
+            answer(true, [this] {
+                m_approval.cancel();
+                VornFakeCreditsAccount::State signedOut;
+                signedOut.lastSyncedAt = std::chrono::system_clock::now();
+                state() = signedOut;
+            });
+        }
+    }
+
+    VornScopedMemoryDefaults m_defaults; // the language switch writes here, not to the user's settings
+    VornFakeCreditsAccount& m_account;
+    VornScheduledTask m_approval;
+    std::vector<VornScheduledTask> m_tasks;
+};
+
+// The live pill: a toolbar with the pill on a played gateway and a language switch. The language
+// preference lives in memory, so trying Turkish leaves the user's own setting alone.
+std::unique_ptr<QWidget> livePillPage(const VornGalleryContext& context) {
+    auto page = std::make_unique<QWidget>();
+    auto* store = new VornFakeCreditsAccount(page.get());
+    new LiveGateway(*store);
+    VornLanguages::setCurrent(context.language);
+    page->setMinimumSize(460, 120);
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(16, 12, 16, 12);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(8);
+    for (const auto& [language, name] : {std::pair{VornLanguage::en, "English"}, std::pair{VornLanguage::tr, "Türkçe"}}) {
+        auto* button = new VornGlassButton(QString::fromUtf8(name));
+        button->setObjectName(QString::fromStdString(std::string(rawValue(language))));
+        QObject::connect(button, &QAbstractButton::clicked, [lang = language] { VornLanguages::setCurrent(lang); });
+        toolbar->addWidget(button);
+    }
+    toolbar->addStretch(1);
+    toolbar->addWidget(new VornCreditsHeaderPill(store, VornGlassTokens::accentCyan()));
+    layout->addLayout(toolbar);
+    layout->addStretch(1);
+    return page;
+}
+
 std::unique_ptr<QWidget> pillPage(const VornGalleryContext& context) {
+    if (context.live)
+        return livePillPage(context);
     auto page = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(20, 16, 20, 16);
@@ -117,16 +311,6 @@ std::unique_ptr<QWidget> pillPage(const VornGalleryContext& context) {
     return page;
 }
 
-VornAppBudgetStatus sampleBudget(std::optional<double> daily, std::optional<double> monthly, double today,
-                                 double month) {
-    VornAppBudgetStatus budget;
-    budget.app = "Slatehaven";
-    budget.dailyLimitCredits = daily;
-    budget.monthlyLimitCredits = monthly;
-    budget.spentTodayCredits = today;
-    budget.spentMonthCredits = month;
-    return budget;
-}
 
 std::unique_ptr<QWidget> budgetPage(const VornGalleryContext& context) {
     auto page = std::make_unique<QWidget>();

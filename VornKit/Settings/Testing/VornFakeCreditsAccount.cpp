@@ -51,22 +51,29 @@ bool VornFakeCreditsAccount::completeNext(bool answer) {
     return true;
 }
 
-QFuture<void> VornFakeCreditsAccount::pendingVoid(std::string call) {
+void VornFakeCreditsAccount::record(std::string call) {
+    const QString name = QString::fromStdString(call.substr(0, call.find('(')));
     m_calls.push_back(std::move(call));
+    emit called(name);
+}
+
+QFuture<void> VornFakeCreditsAccount::pendingVoid(std::string call) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     m_pendingVoids.push_back(promise);
     m_pendingOrderIsBool.push_back(false);
+    record(std::move(call)); // last: a listener may complete it at once
     return promise->future();
 }
 
 QFuture<bool> VornFakeCreditsAccount::pendingBool(std::string call) {
-    m_calls.push_back(std::move(call));
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     m_pendingBools.push_back(promise);
     m_pendingOrderIsBool.push_back(true);
-    return promise->future();
+    QFuture<bool> future = promise->future();
+    record(std::move(call));
+    return future;
 }
 
 QFuture<void> VornFakeCreditsAccount::refresh() { return pendingVoid("refresh()"); }
@@ -79,6 +86,7 @@ QFuture<bool> VornFakeCreditsAccount::saveAppBudget(const std::optional<std::str
                                                     std::optional<double> dailyLimitCredits,
                                                     std::optional<double> monthlyLimitCredits,
                                                     std::optional<double> lowBalanceThresholdCredits) {
+    m_lastBudgetRequest = BudgetRequest{app, dailyLimitCredits, monthlyLimitCredits, lowBalanceThresholdCredits};
     return pendingBool("saveAppBudget(" + app.value_or("none") + ", " + number(dailyLimitCredits) + ", " +
                        number(monthlyLimitCredits) + ", " + number(lowBalanceThresholdCredits) + ")");
 }
@@ -87,21 +95,22 @@ QFuture<bool> VornFakeCreditsAccount::deleteAppBudget(const std::optional<std::s
     return pendingBool("deleteAppBudget(" + app.value_or("none") + ")");
 }
 
-void VornFakeCreditsAccount::startOneClickSignIn() { m_calls.emplace_back("startOneClickSignIn()"); }
-void VornFakeCreditsAccount::cancelPendingSignIn() { m_calls.emplace_back("cancelPendingSignIn()"); }
-void VornFakeCreditsAccount::startDeviceSignIn() { m_calls.emplace_back("startDeviceSignIn()"); }
+void VornFakeCreditsAccount::startOneClickSignIn() { record("startOneClickSignIn()"); }
+void VornFakeCreditsAccount::cancelPendingSignIn() { record("cancelPendingSignIn()"); }
+void VornFakeCreditsAccount::startDeviceSignIn() { record("startDeviceSignIn()"); }
 
 QFuture<bool> VornFakeCreditsAccount::saveManualToken(const std::string& text) {
+    m_lastManualToken = text;
     return pendingBool("saveManualToken(" + text + ")");
 }
 
 void VornFakeCreditsAccount::openBudgetsPage(VornLanguage language) {
-    m_calls.push_back("openBudgetsPage(" + std::string(rawValue(language)) + ")");
+    record("openBudgetsPage(" + std::string(rawValue(language)) + ")");
 }
 
 QFuture<void> VornFakeCreditsAccount::signOut() { return pendingVoid("signOut()"); }
 
 void VornFakeCreditsAccount::applyLiveBillingBalance(std::optional<double> availableUSD,
                                                      std::optional<double> creditsAvailable) {
-    m_calls.push_back("applyLiveBillingBalance(" + number(availableUSD) + ", " + number(creditsAvailable) + ")");
+    record("applyLiveBillingBalance(" + number(availableUSD) + ", " + number(creditsAvailable) + ")");
 }

@@ -41,6 +41,14 @@ public:
     /// Every operation called, in order: "refreshIfStale(300)", "saveManualToken(abc)" and so on.
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    /// The arguments of the last saveAppBudget call.
+    struct BudgetRequest {
+        std::optional<std::string> app;
+        std::optional<double> dailyLimitCredits, monthlyLimitCredits, lowBalanceThresholdCredits;
+    };
+    const std::optional<BudgetRequest>& lastBudgetRequest() const { return m_lastBudgetRequest; }
+    /// The text of the last saveManualToken call.
+    const std::string& lastManualToken() const { return m_lastManualToken; }
     /// Completes the oldest pending operation that answers a Boolean (or nothing, with `answer` ignored).
     bool completeNext(bool answer = true);
     std::size_t pendingCount() const { return m_pendingBools.size() + m_pendingVoids.size(); }
@@ -74,12 +82,19 @@ public:
     QFuture<void> signOut() override;
     void applyLiveBillingBalance(std::optional<double> availableUSD, std::optional<double> creditsAvailable) override;
 
+signals:
+    /// After an operation was recorded: its name ("saveAppBudget"), for a script that plays the gateway.
+    void called(const QString& operation);
+
 private:
+    void record(std::string call);
     QFuture<void> pendingVoid(std::string call);
     QFuture<bool> pendingBool(std::string call);
 
     State m_state;
     std::vector<std::string> m_calls;
+    std::optional<BudgetRequest> m_lastBudgetRequest;
+    std::string m_lastManualToken;
     std::vector<std::shared_ptr<QPromise<bool>>> m_pendingBools;
     std::vector<std::shared_ptr<QPromise<void>>> m_pendingVoids;
     std::vector<bool> m_pendingOrderIsBool;

@@ -93,6 +93,11 @@ TEST_F(VornBudgetEditorTest, OutcomeOfSaveAndClear) {
     settle();
     EXPECT_EQ(state.savedNotice, "Caps removed.");
     EXPECT_EQ(state.dailyLimitText, "");
+    state.relocalize(VornLanguage::tr);
+    EXPECT_EQ(state.savedNotice, "Limitler kaldırıldı.") << "a shown message follows a language change";
+    state.savedNotice = "<b>not ours</b>";
+    state.relocalize(VornLanguage::en);
+    EXPECT_EQ(state.savedNotice, "<b>not ours</b>");
 }
 
 TEST_F(VornBudgetEditorTest, WidgetKeepsTypingAndOffersClearOnlyWithACap) {

@@ -1,7 +1,7 @@
 // Runs under xvfb-run: real grabs on the root window, keys sent with XTEST from a second connection.
 #include "VornKit/Widgets/VornGlobalHotkeyManager.h"
 
-#include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Design/TestSupport/VornXTestFixture.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
 #include <QAbstractNativeEventFilter>
@@ -36,29 +36,13 @@ public:
     std::uint16_t lastState = 0;
 };
 
-class VornGlobalHotkeyX11Test : public ::testing::Test {
+class VornGlobalHotkeyX11Test : public VornXTestFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("XDG_SESSION_TYPE");
-        vornTestApplication();
-    }
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (xvfb-run)";
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    }
-    void TearDown() override {
-        if (other) xcb_disconnect(other);
-    }
     // `delay` (ms, waited by the server) keeps a new chord from sharing the moment of the last
     // release, which would read as a key repeat.
     void key(std::uint8_t code, bool press, std::uint32_t delay = 0) {
         xcb_test_fake_input(other, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0, 0, 0);
     }
-    void sync() { std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); }
     // Super+Shift+space, the space pressed `presses` times before its release.
     void sendChord(ReleaseCounter& counter, int presses = 1) {
         const int before = counter.releases;
@@ -73,8 +57,6 @@ protected:
         QCoreApplication::processEvents(); // the queued actions
     }
 
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = 0;
 };
 
 TEST_F(VornGlobalHotkeyX11Test, NumbersGrowAcrossRefusalsAndUnregisterAll) {
