@@ -5,6 +5,7 @@
 #include "gallery/VornGalleryPage.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornProductPalette.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
 #include "VornKit/Settings/Testing/VornFakeModelCatalog.h"
@@ -96,8 +97,10 @@ std::unique_ptr<QWidget> cardWidget(const VornGalleryContext& context, CardSetup
             return failure;
         };
     }
+    // The live card follows the kit's language, so the switch above it can change it.
+    const std::optional<VornLanguage> language = live ? std::nullopt : std::optional(context.language);
     auto* made = new VornAIUnifiedSettingsCard(binding, setup.hasSavedKey, save, clear, [] {},
-                                               accentColor(context.palette), context.language, credits, catalog);
+                                               accentColor(context.palette), language, credits, catalog);
     *card = made;
     if (live) {
         made->setHasSavedAPIKey(vault->hasKey(config->endpointURL));
@@ -139,6 +142,17 @@ std::unique_ptr<QWidget> foldedPage(const VornGalleryContext& context) {
         auto* inner = new QWidget;
         auto* layout = new QVBoxLayout(inner);
         layout->setContentsMargins(16, 14, 16, 14);
+        VornLanguages::setCurrent(context.language);
+        auto* languages = new QHBoxLayout;
+        languages->setSpacing(6);
+        for (const auto& [title, language] : {std::pair{"English", VornLanguage::en}, std::pair{"Türkçe", VornLanguage::tr}}) {
+            auto* button = new VornGlassButton(QString::fromUtf8(title));
+            QObject::connect(button, &QAbstractButton::clicked, button,
+                             [language = language] { VornLanguages::setCurrent(language); });
+            languages->addWidget(button);
+        }
+        languages->addStretch(1);
+        layout->addLayout(languages);
         CardSetup setup;
         setup.config = VornAIConfig::make(VornAIProvider::tessarineCredits);
         layout->addWidget(cardWidget(context, setup, true).release());
