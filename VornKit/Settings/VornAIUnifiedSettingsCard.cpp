@@ -13,6 +13,8 @@
 #include "VornKit/Settings/VornAIModelSelection.h"
 #include "VornKit/Settings/VornAppBudgetEditorBlock.h"
 #include "VornKit/Settings/VornAppBudgetSummaryBlock.h"
+#include "VornKit/Settings/VornCreditsAuthBlock.h"
+#include "VornKit/Settings/VornCreditsRows_p.h"
 #include "VornKit/Settings/VornCreditsLabel_p.h"
 #include "VornKit/Settings/VornCreditsUIFormatter.h"
 
@@ -202,9 +204,11 @@ public:
             if (m_card.m_credits)
                 m_card.m_credits->refresh();
         });
+        m_refreshing = new VornCreditsSpinner(12, G::textSecondary());
         m_notConnected = new VornAICapsuleLabel(vornFont(11, QFont::Medium), 9, 3);
         header->addWidget(m_dot);
         header->addWidget(m_title, 1);
+        header->addWidget(m_refreshing);
         header->addWidget(m_refresh);
         header->addWidget(m_notConnected);
         m_stack->addLayout(header);
@@ -230,10 +234,11 @@ public:
         const bool refreshing = store && store->isRefreshing();
         m_dot->setColor(healthColor(store ? store->healthStatus() : VornCreditsHealthStatus::disconnected));
         setText(m_title, m_card.t("1. Tessarine Account (Easiest Way)", "1. Tessarine Hesabı (En Kolay Yol)"));
-        m_refresh->setVisible(signedIn);
-        m_refresh->setEnabled(!refreshing);
-        m_refresh->setSymbolName(refreshing ? "" : "arrow.clockwise");
-        m_refresh->setText(refreshing ? QStringLiteral("…") : q(m_card.t("Refresh", "Yenile")));
+        // While a refresh runs only the spinner shows, so there is nothing to click.
+        m_refresh->setVisible(signedIn && !refreshing);
+        m_refreshing->setVisible(signedIn && refreshing);
+        m_refresh->setSymbolName("arrow.clockwise");
+        m_refresh->setText(q(m_card.t("Refresh", "Yenile")));
         m_notConnected->setVisible(!signedIn);
         m_notConnected->setLook(m_card.t("Not connected", "Bağlı değil"), G::textSecondary(), G::surface2());
 
@@ -371,21 +376,15 @@ private:
             auto* body = column(m_signIn, 10);
             m_intro = textLabel(G::textSecondary(), vornFont(12), true);
             body->addWidget(m_intro);
-            // The browser sign-in until the shared sign-in block takes this place.
-            m_signInButton = new VornPrimaryButton;
-            connect(m_signInButton, &QAbstractButton::clicked, this, [this] {
-                if (m_card.m_credits)
-                    m_card.m_credits->startOneClickSignIn();
-            });
-            body->addWidget(m_signInButton, 0, Qt::AlignLeft);
+            m_auth = new VornCreditsAuthBlock(m_card.m_credits, m_card.m_accent, m_card.language(), false);
+            body->addWidget(m_auth);
             m_bodySlot->addWidget(m_signIn);
         }
         setText(m_intro, m_card.t("Use all AI models right away with one account — no API keys or technical setup needed.",
                                   "API anahtarı veya teknik kurulum gerekmeden tek hesapla tüm AI modellerini hemen "
                                   "kullanın."));
-        const bool signingIn = m_card.m_credits && m_card.m_credits->isSigningIn();
-        m_signInButton->setText(q((signingIn ? "… " : "") + m_card.t("Sign in with Browser", "Tarayıcıyla Giriş Yap")));
-        m_signInButton->setEnabled(!signingIn);
+        if (m_auth->language() != m_card.language())
+            m_auth->setLanguage(m_card.language());
     }
 
     VornAIUnifiedSettingsCard& m_card;
@@ -393,12 +392,13 @@ private:
     VornAIStatusDot* m_dot;
     QLabel* m_title;
     VornGlassButton* m_refresh;
+    VornCreditsSpinner* m_refreshing;
     VornAICapsuleLabel* m_notConnected;
     QVBoxLayout* m_bodySlot;
     std::unique_ptr<Connected> m_connected;
     QWidget* m_signIn = nullptr;
     QLabel* m_intro = nullptr;
-    VornPrimaryButton* m_signInButton = nullptr;
+    VornCreditsAuthBlock* m_auth = nullptr;
     VornAIPanel* m_banner;
     QLabel* m_bannerText;
 };
@@ -817,6 +817,8 @@ public:
         auto* status = row(8);
         m_status = textLabel(G::textSecondary(), vornFont(11));
         status->addWidget(m_status, 1);
+        m_syncing = new VornCreditsSpinner(12, G::textSecondary());
+        status->addWidget(m_syncing);
         m_update = new VornGlassButton;
         m_update->setObjectName("updateModelList");
         connect(m_update, &QAbstractButton::clicked, this, [this] {
@@ -860,8 +862,9 @@ public:
                               catalog ? catalog->discoveredLocalModels().size() : 0, m_card.language()));
         const bool syncing = catalog && catalog->isSyncing();
         m_update->setEnabled(!syncing && catalog);
+        m_syncing->setVisible(syncing);
         m_update->setSymbolName(syncing ? "" : "arrow.triangle.2.circlepath");
-        m_update->setText(q((syncing ? "… " : "") + m_card.t("Update Model List", "Model Listesini Güncelle")));
+        m_update->setText(q(m_card.t("Update Model List", "Model Listesini Güncelle")));
         setText(m_heading, m_card.t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı"));
         setText(m_endpointCaption, m_card.t("Endpoint", "Uç Nokta"));
         setText(m_modelCaption, m_card.t("Model ID", "Model Kimliği"));
@@ -874,6 +877,7 @@ public:
 private:
     VornAIUnifiedSettingsCard& m_card;
     QLabel* m_status;
+    VornCreditsSpinner* m_syncing;
     VornGlassButton* m_update;
     QLabel* m_heading;
     QLabel* m_endpointCaption;

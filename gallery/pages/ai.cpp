@@ -233,10 +233,10 @@ std::unique_ptr<QWidget> advancedPage(const VornGalleryContext& context) {
                              {context.text("Syncing", "Eşitleniyor"), syncing}});
 }
 
-const VornGalleryRegistration folded{"ai.card", {620, 640}, foldedPage};
+const VornGalleryRegistration folded{"ai.card", {620, 660}, foldedPage};
 const VornGalleryRegistration connected{"ai.card.connected", {620, 820}, connectedPage};
-const VornGalleryRegistration models{"ai.card.models", {1500, 1000}, modelsPage};
-const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 820}, ownKeyPage};
+const VornGalleryRegistration models{"ai.card.models", {1500, 1030}, modelsPage};
+const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 850}, ownKeyPage};
 const VornGalleryRegistration advanced{"ai.card.advanced", {1100, 820}, advancedPage};
 
 } // namespace
