@@ -67,6 +67,8 @@ QString CanvasStatusPill::zoomText(double zoom) {
 void CanvasStatusPill::setContent(double zoom, std::size_t nodes, std::size_t edges, bool snapEnabled,
                                   VornLanguage language) {
     m_zoom->setText(zoomText(zoom));
+    // A count label, not a sentence: the word stays the same for every count ("1 nodes"), as in the
+    // Turkish, which has no plural after a number.
     const QString nodesWord = QString::fromStdString(vornText("nodes", "düğüm", language));
     const QString edgesWord = QString::fromStdString(vornText("edges", "bağlantı", language));
     m_counts->setText(QStringLiteral("%1 %2 \u00B7 %3 %4").arg(nodes).arg(nodesWord).arg(edges).arg(edgesWord));

@@ -64,6 +64,19 @@ public:
     CanvasDocumentEngine& engine() { return m_engine; }
     CanvasInteractionState& state() { return m_state; }
     void fit(double padding) { m_engine.fitViewport({double(width()), double(height())}, padding); }
+    /// The whole board in view at any zoom: a thumbnail may need less than the canvas's least zoom.
+    void fitWhole(double padding) {
+        const std::optional<CanvasRect> content = m_engine.board.contentBoundingRect();
+        if (!content) {
+            return;
+        }
+        const double zoom = std::min({(width() - 2 * padding) / std::max(content->width, 1.0),
+                                      (height() - 2 * padding) / std::max(content->height, 1.0), 1.35});
+        CanvasViewport& v = m_engine.board.viewport;
+        v.zoom = zoom;
+        v.offsetX = width() / 2.0 - content->midX() * zoom;
+        v.offsetY = height() / 2.0 - content->midY() * zoom;
+    }
     void setEditing(std::optional<VornUUID> id) { m_editing = id; }
 
 protected:
@@ -106,7 +119,7 @@ std::unique_ptr<QWidget> templatesPage(const VornGalleryContext& context) {
         for (const auto& [kind, name] : VornEnumTraits<CanvasTemplateKind>::cases) {
             CanvasBoard board = CanvasTemplates::makeBoard(kind, theme, grid_, context.language);
             auto* picture = new BoardPicture(std::move(board), {220, 150});
-            picture->fit(12);
+            picture->fitWhole(12);
             grid->addWidget(picture, row * 2, column);
             grid->addWidget(VornGallery::note(raw(name) + QStringLiteral(" · ") + raw(rawValue(theme)) +
                                               QStringLiteral(" · ") + raw(rawValue(grid_))),
@@ -215,7 +228,7 @@ std::unique_ptr<QWidget> overlaysPage(const VornGalleryContext& context) {
                    1, 2);
 
     auto* previews = new BoardPicture(guides, size, CanvasTool::rectangle);
-    previews->state().setPendingShapePreview(PendingShapePreview{CanvasNodeKind::cloud, {190, 20, 130, 80}});
+    previews->state().setPendingShapePreview(PendingShapePreview{CanvasNodeKind::cloud, {166, 6, 170, 104}});
     previews->state().setPendingEdgePreview(
         PendingEdgePreview{guides.nodes[0].id, AnchorSide::right, {160, 75}, {260, 200}});
     previews->state().setLiveFreehandPoints({{30, 200}, {60, 160}, {90, 210}, {120, 170}, {150, 215}});
