@@ -1,6 +1,7 @@
 #include "gallery/VornGalleryPage.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -83,13 +84,7 @@ std::unique_ptr<QWidget> VornGallery::makeHost(const VornGalleryPage& page, cons
 }
 
 QLabel* VornGallery::plainLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return vornPlainLabel(text, font, color);
 }
 
 QLabel* VornGallery::heading(const QString& text) {

@@ -6,6 +6,7 @@
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGlassInputField.h"
 #include "VornKit/Design/VornGroundBackground.h"
+#include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Design/VornSymbolView.h"
@@ -37,17 +38,6 @@ namespace {
 namespace G = VornGlassTokens;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, bool wrap = false) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget* transparentWidget() {
     auto* widget = new QWidget;
@@ -355,7 +345,7 @@ QWidget* VornFeedbackSheet::buildHeader() {
     row->addWidget(mark, 0, Qt::AlignTop);
     auto* titles = transparentWidget();
     auto* titleColumn = column(titles, 4);
-    titleColumn->addWidget(makeLabel(text("We continuously improve our programs by listening to you",
+    titleColumn->addWidget(vornPlainLabel(text("We continuously improve our programs by listening to you",
                                           "Sizi dinleyerek programlarımızı sürekli geliştiriyoruz"),
                                      vornFont(16, QFont::Bold), Qt::white, true));
     const QString subtitle =
@@ -364,7 +354,7 @@ QWidget* VornFeedbackSheet::buildHeader() {
                                      "var? E-postanız ve ekran görüntüsüyle bize yazın.")
             : text("Spotted a bug in ", "") + qs(appName) +
                   text(", have a feature wish, or a new app idea? Share your email and an optional screenshot.", "");
-    titleColumn->addWidget(makeLabel(subtitle, vornFont(VornTextStyle::caption), G::textSecondary(), true));
+    titleColumn->addWidget(vornPlainLabel(subtitle, vornFont(VornTextStyle::caption), G::textSecondary(), true));
     row->addWidget(titles, 1);
     if (m_onClose) {
         auto* close = new SymbolButton("xmark.circle.fill", 18, G::textSecondary(), text("Close", "Kapat"));
@@ -388,7 +378,7 @@ QWidget* VornFeedbackSheet::buildComposer() {
     bannerRow->setContentsMargins(10, 10, 10, 10);
     bannerRow->setSpacing(8);
     bannerRow->addWidget(new VornSymbolView("exclamationmark.triangle.fill", 13, G::warning()), 0, Qt::AlignVCenter);
-    m_bannerText = makeLabel({}, vornFont(VornTextStyle::caption), Qt::white, true);
+    m_bannerText = vornPlainLabel({}, vornFont(VornTextStyle::caption), Qt::white, true);
     bannerRow->addWidget(m_bannerText, 1);
     layout->addWidget(m_banner);
 
@@ -400,7 +390,7 @@ QWidget* VornFeedbackSheet::buildKindCard() {
     auto* card = new VornGlassCard(14, 14);
     QVBoxLayout* layout = card->contentLayout();
     layout->setSpacing(10);
-    layout->addWidget(makeLabel(text("What is this about?", "Konu türü"), captionSemibold(), G::textSecondary()));
+    layout->addWidget(vornPlainLabel(text("What is this about?", "Konu türü"), captionSemibold(), G::textSecondary()));
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(8);
     grid->setHorizontalSpacing(8);
@@ -427,7 +417,7 @@ QWidget* VornFeedbackSheet::buildFieldsCard() {
     const auto field = [&](const QString& label, QWidget* control) {
         auto* holder = transparentWidget();
         auto* col = column(holder, 4);
-        col->addWidget(makeLabel(label, captionSemibold(), G::textSecondary()));
+        col->addWidget(vornPlainLabel(label, captionSemibold(), G::textSecondary()));
         col->addWidget(control);
         return holder;
     };
@@ -475,7 +465,7 @@ QWidget* VornFeedbackSheet::buildScreenshotsCard() {
     layout->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->addWidget(new VornSymbolView("photo.on.rectangle.angled", 12, Qt::white), 0, Qt::AlignVCenter);
-    header->addWidget(makeLabel(text("Screenshots (optional, up to 5)", "Ekran Görüntüleri (opsiyonel, en fazla 5)"),
+    header->addWidget(vornPlainLabel(text("Screenshots (optional, up to 5)", "Ekran Görüntüleri (opsiyonel, en fazla 5)"),
                                 captionSemibold(), Qt::white));
     header->addStretch(1);
     auto* paste = new VornGlassButton(text("Paste Clipboard", "Panodan Yapıştır"));
@@ -490,7 +480,7 @@ QWidget* VornFeedbackSheet::buildScreenshotsCard() {
     connect(choose, &QAbstractButton::clicked, m_state, &VornFeedbackSheetState::pickScreenshotsFromDisk);
     layout->addLayout(header);
 
-    m_hint = makeLabel({}, vornFont(VornTextStyle::caption2), G::textSecondary(), true);
+    m_hint = vornPlainLabel({}, vornFont(VornTextStyle::caption2), G::textSecondary(), true);
     m_hint->setObjectName(QStringLiteral("hint"));
     layout->addWidget(m_hint);
 
@@ -523,7 +513,7 @@ QWidget* VornFeedbackSheet::buildFooter() {
     row->addWidget(browser);
     row->addStretch(1);
     const VornFeedbackSheetState::Inputs& inputs = m_state->inputs();
-    auto* version = makeLabel(qs(inputs.appName) + QStringLiteral(" v") + qs(inputs.version.shortVersion),
+    auto* version = vornPlainLabel(qs(inputs.appName) + QStringLiteral(" v") + qs(inputs.version.shortVersion),
                               vornFont(VornTextStyle::caption2, QFont::Normal, true), G::textMuted());
     version->setObjectName(QStringLiteral("version"));
     row->addWidget(version);
@@ -595,7 +585,7 @@ void VornFeedbackSheet::rebuildThumbnails() {
         }
         auto* sizeRow = new QHBoxLayout;
         sizeRow->setSpacing(4);
-        auto* size = makeLabel(qs(shot.formattedSize()), vornFont(VornTextStyle::caption2, QFont::Normal, true),
+        auto* size = vornPlainLabel(qs(shot.formattedSize()), vornFont(VornTextStyle::caption2, QFont::Normal, true),
                                G::textMuted());
         sizeRow->addWidget(size);
         sizeRow->addStretch(1);
@@ -630,11 +620,11 @@ void VornFeedbackSheet::rebuildReceipt() {
     auto* thanks = new QHBoxLayout;
     thanks->setSpacing(8);
     thanks->addWidget(new VornSymbolView("checkmark.seal.fill", 22, G::success()), 0, Qt::AlignVCenter);
-    thanks->addWidget(makeLabel(text("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"),
+    thanks->addWidget(vornPlainLabel(text("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"),
                                 vornFont(VornTextStyle::headline), Qt::white, true),
                       1);
     layout->addLayout(thanks);
-    auto* message = makeLabel(qs(receipt->message), vornFont(VornTextStyle::callout), G::textSecondary(), true);
+    auto* message = vornPlainLabel(qs(receipt->message), vornFont(VornTextStyle::callout), G::textSecondary(), true);
     message->setObjectName(QStringLiteral("receiptMessage"));
     layout->addWidget(message);
     auto* reference = new QHBoxLayout;
@@ -642,14 +632,14 @@ void VornFeedbackSheet::rebuildReceipt() {
     auto* badge = new RoundedPanel(8, G::surface2());
     auto* badgeLayout = column(badge, 0);
     badgeLayout->setContentsMargins(10, 5, 10, 5);
-    auto* code = makeLabel(text("Reference", "Takip Kodu") + QStringLiteral(": ") + qs(receipt->referenceCode),
+    auto* code = vornPlainLabel(text("Reference", "Takip Kodu") + QStringLiteral(": ") + qs(receipt->referenceCode),
                            vornFont(VornTextStyle::caption, QFont::Bold, true), Qt::white);
     code->setObjectName(QStringLiteral("reference"));
     code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     badgeLayout->addWidget(code);
     reference->addWidget(badge);
     if (receipt->attachmentsCount >= 1) {
-        auto* count = makeLabel(QString::fromUtf8("\U0001F4F7 ") + QString::number(receipt->attachmentsCount),
+        auto* count = vornPlainLabel(QString::fromUtf8("\U0001F4F7 ") + QString::number(receipt->attachmentsCount),
                                 vornFont(VornTextStyle::caption), G::textSecondary());
         count->setObjectName(QStringLiteral("attachments"));
         reference->addWidget(count);

@@ -70,6 +70,8 @@ VornLanguagePicker::VornLanguagePicker(VornLanguage language, std::optional<QStr
 
 void VornLanguagePicker::setLanguage(VornLanguage language) {
     m_language = language;
+    // The owner's new language may come from another view's choice: show the stored one.
+    m_state.syncFromDefaults();
     rebuild();
 }
 
@@ -101,10 +103,15 @@ void VornLanguagePicker::rebuild() {
 
 void VornLanguagePicker::choose(int index) {
     if (m_rebuilding) return;
+    // The language property is the binding: it takes the choice before the owner hears of it.
+    const auto select = [this](VornLanguage chosen) {
+        m_language = chosen;
+        if (onSelect) onSelect(chosen);
+    };
     if (index == 0) {
-        m_state.chooseSystem(onSelect);
+        m_state.chooseSystem(select);
     } else if (const QVariant tag = itemData(index); tag.isValid()) {
-        m_state.chooseLanguage(static_cast<VornLanguage>(tag.toInt()), onSelect);
+        m_state.chooseLanguage(static_cast<VornLanguage>(tag.toInt()), select);
     }
     rebuild();
 }
@@ -124,6 +131,7 @@ VornLanguageMenuButton::VornLanguageMenuButton(VornLanguage language, QWidget* p
 
 void VornLanguageMenuButton::setLanguage(VornLanguage language) {
     m_language = language;
+    m_state.syncFromDefaults();
     setToolTip(languageTitle(language));
     setAccessibleName(languageTitle(language));
     updateGeometry();
@@ -139,16 +147,16 @@ void VornLanguageMenuButton::rebuildMenu() {
         connect(action, &QAction::triggered, this, std::move(perform));
     };
     const bool following = m_state.isFollowingSystem();
-    row(vornSystemLanguageRowLabel(m_language), following, [this] {
-        m_state.chooseSystem(onSelect);
-        update();
-    });
+    // As in the picker, the button shows the choice before the owner hears of it.
+    const auto select = [this](VornLanguage chosen) {
+        setLanguage(chosen);
+        if (onSelect) onSelect(chosen);
+    };
+    row(vornSystemLanguageRowLabel(m_language), following, [this, select] { m_state.chooseSystem(select); });
     m_menu->addSeparator();
     for (VornLanguage candidate : VornLanguages::sortedCases()) {
-        row(QString::fromStdString(displayName(candidate)), !following && candidate == m_language, [this, candidate] {
-            m_state.chooseLanguage(candidate, onSelect);
-            update();
-        });
+        row(QString::fromStdString(displayName(candidate)), !following && candidate == m_language,
+            [this, select, candidate] { m_state.chooseLanguage(candidate, select); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGroundBackground.h"
+#include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornSymbols.h"
@@ -35,16 +36,6 @@ namespace G = VornGlassTokens;
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color) {
-    auto* result = new QLabel(text);
-    result->setTextFormat(Qt::PlainText); // log and release texts are shown as written
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 // A widget that fills a rounded rectangle behind its layout.
 class RoundedBox final : public QWidget {
 public:
@@ -69,7 +60,7 @@ QWidget* titled(const QString& title, const char* symbol, const QColor& color) {
     layout->setSpacing(6);
     auto* icon = new VornSymbolView(symbol, 14, color);
     layout->addWidget(icon);
-    layout->addWidget(label(title, vornFont(VornTextStyle::headline), color));
+    layout->addWidget(vornPlainLabel(title, vornFont(VornTextStyle::headline), color));
     return row;
 }
 
@@ -252,7 +243,7 @@ QWidget* VornVersionAndLogsView::buildHeader() {
     layout->setSpacing(10);
     const std::optional<VornAppIdentity> identity = VornAppIdentities::resolve(m_options.appName);
     layout->addWidget(new VornBrandMark(24, identity ? VornBrandMarkStyle::app(*identity) : VornBrandMarkStyle::currentApp()));
-    layout->addWidget(label(q(m_options.appName) + QStringLiteral(" · ") + text("Version & Logs", "Sürüm & Loglar"),
+    layout->addWidget(vornPlainLabel(q(m_options.appName) + QStringLiteral(" · ") + text("Version & Logs", "Sürüm & Loglar"),
                             vornFont(16, QFont::Bold), QColor(Qt::white)));
     layout->addStretch(1);
     auto* close = new QToolButton;
@@ -279,7 +270,7 @@ QWidget* VornVersionAndLogsView::buildSummaryCard() {
     top->addStretch(1);
     top->addWidget(new VornVersionBadge(m_options.version, true));
     layout->addLayout(top);
-    auto* description = label(text("Application version details, full release changelog from initial release to latest, and runtime logs.",
+    auto* description = vornPlainLabel(text("Application version details, full release changelog from initial release to latest, and runtime logs.",
                                    "Uygulama sürüm bilgileri, ilk sürümden son sürüme kadar tüm değişiklik geçmişi ve çalışma logları."),
                               vornFont(VornTextStyle::caption), G::textSecondary());
     description->setWordWrap(true);
@@ -292,8 +283,8 @@ QWidget* VornVersionAndLogsView::buildSummaryCard() {
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(4);
-        row->addWidget(label(title + QStringLiteral(":"), vornFont(VornTextStyle::caption2), G::textMuted()));
-        row->addWidget(label(value, vornFont(10, QFont::Bold, true), G::textPrimary()));
+        row->addWidget(vornPlainLabel(title + QStringLiteral(":"), vornFont(VornTextStyle::caption2), G::textMuted()));
+        row->addWidget(vornPlainLabel(value, vornFont(10, QFont::Bold, true), G::textPrimary()));
         chips->addWidget(box);
     };
     chip(text("Version", "Sürüm"), QStringLiteral("v") + q(m_options.version.shortVersion));
@@ -302,7 +293,7 @@ QWidget* VornVersionAndLogsView::buildSummaryCard() {
     chips->addWidget(new VornFeedbackButton(m_options.appName, m_options.version, VornFeedbackKind::feature,
                                             m_options.language, VornFeedbackButtonStyle::labeledPill, std::nullopt));
     const std::string fileName = m_options.logger->currentLogFileURL().filename().string();
-    chips->addWidget(label(q(fileName), vornFont(10, QFont::Normal, true), G::textMuted()));
+    chips->addWidget(vornPlainLabel(q(fileName), vornFont(10, QFont::Normal, true), G::textMuted()));
     layout->addLayout(chips);
     return card;
 }
@@ -428,7 +419,7 @@ void VornVersionAndLogsView::clearLogs() {
 void VornVersionAndLogsView::showReleases() {
     clearLayout(m_releaseRows);
     if (m_releases.empty()) {
-        m_releaseRows->addWidget(label(text("No release log records found for this build.",
+        m_releaseRows->addWidget(vornPlainLabel(text("No release log records found for this build.",
                                             "Bu derleme için sürüm geçmişi kaydı bulunamadı."),
                                        vornFont(VornTextStyle::caption), G::textSecondary()));
         return;
@@ -442,21 +433,21 @@ void VornVersionAndLogsView::showReleases() {
         column->setSpacing(5);
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(label(QStringLiteral("v") + q(record.toVersion), vornFont(11, QFont::Bold, true), accent));
-        head->addWidget(label(QStringLiteral("Build %1 · ").arg(record.toBuild) + q(record.bumpKind) + QStringLiteral("/") +
+        head->addWidget(vornPlainLabel(QStringLiteral("v") + q(record.toVersion), vornFont(11, QFont::Bold, true), accent));
+        head->addWidget(vornPlainLabel(QStringLiteral("Build %1 · ").arg(record.toBuild) + q(record.bumpKind) + QStringLiteral("/") +
                                   q(record.section),
                               vornFont(10, QFont::Normal, true), G::textSecondary()));
         head->addStretch(1);
-        head->addWidget(label(q(std::string_view(record.timestamp).substr(0, std::min<std::size_t>(10, record.timestamp.size()))),
+        head->addWidget(vornPlainLabel(q(std::string_view(record.timestamp).substr(0, std::min<std::size_t>(10, record.timestamp.size()))),
                               vornFont(10, QFont::Normal, true), G::textMuted()));
         column->addLayout(head);
         if (const std::string summary = record.localizedSummary(m_options.language); !summary.empty()) {
-            auto* line = label(q(summary), vornFont(VornTextStyle::caption, QFont::Medium), G::textPrimary());
+            auto* line = vornPlainLabel(q(summary), vornFont(VornTextStyle::caption, QFont::Medium), G::textPrimary());
             line->setWordWrap(true);
             column->addWidget(line);
         }
         for (const std::string& detail : record.localizedDetails(m_options.language)) {
-            auto* line = label(QStringLiteral("• ") + q(detail), vornFont(VornTextStyle::caption2), G::textSecondary());
+            auto* line = vornPlainLabel(QStringLiteral("• ") + q(detail), vornFont(VornTextStyle::caption2), G::textSecondary());
             line->setWordWrap(true);
             column->addWidget(line);
         }
@@ -467,7 +458,7 @@ void VornVersionAndLogsView::showReleases() {
 void VornVersionAndLogsView::showEntries() {
     clearLayout(m_logRows);
     if (m_entries.empty()) {
-        auto* empty = label(text("No runtime log entries match the filter yet.", "Filtreye uyan çalışma logu henüz yok."),
+        auto* empty = vornPlainLabel(text("No runtime log entries match the filter yet.", "Filtreye uyan çalışma logu henüz yok."),
                             vornFont(VornTextStyle::caption), G::textSecondary());
         empty->setContentsMargins(0, 8, 0, 8);
         m_logRows->addWidget(empty);
@@ -484,15 +475,15 @@ void VornVersionAndLogsView::showEntries() {
         row->setContentsMargins(6, 3, 6, 3);
         row->setSpacing(8);
         row->setAlignment(Qt::AlignTop);
-        const auto fixed = [&](QLabel* cell, int width) {
+        const auto fixed = [&](VornPlainLabel* cell, int width) {
             cell->setFixedWidth(width);
-            cell->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+            cell->setLogicalAlignment(Qt::AlignLeading | Qt::AlignTop);
             row->addWidget(cell, 0, Qt::AlignTop);
         };
-        fixed(label(vornLogTimeText(entry.timestamp), vornFont(10, QFont::Normal, true), G::textMuted()), 66);
-        fixed(label(q(label(entry.level)), vornFont(9.5, QFont::Bold, true), levelColor(entry.level)), 42);
-        fixed(label(QStringLiteral("[") + q(entry.category) + QStringLiteral("]"), vornFont(10, QFont::Normal, true), category), 82);
-        auto* message = label(q(entry.message), vornFont(11), G::textPrimary());
+        fixed(vornPlainLabel(vornLogTimeText(entry.timestamp), vornFont(10, QFont::Normal, true), G::textMuted()), 66);
+        fixed(vornPlainLabel(q(label(entry.level)), vornFont(9.5, QFont::Bold, true), levelColor(entry.level)), 42);
+        fixed(vornPlainLabel(QStringLiteral("[") + q(entry.category) + QStringLiteral("]"), vornFont(10, QFont::Normal, true), category), 82);
+        auto* message = vornPlainLabel(q(entry.message), vornFont(11), G::textPrimary());
         message->setWordWrap(true);
         message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         row->addWidget(message, 1, Qt::AlignTop);

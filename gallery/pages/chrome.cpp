@@ -295,7 +295,8 @@ public:
         auto* line = new QHBoxLayout;
         line->addWidget(plain(context.text("Interface Language", "Arayüz Dili"), VornTextStyle::body, G::textPrimary()));
         line->addStretch(1);
-        line->addWidget(new VornLanguagePicker(context.language));
+        auto* untitled = new VornLanguagePicker(context.language);
+        line->addWidget(untitled);
         card->contentLayout()->addLayout(line);
         card->contentLayout()->addWidget(VornGallery::note(context.text("Untitled: 190 to 260 px wide",
                                                                         "Başlıksız: 190 ile 260 px genişlik")));
@@ -303,9 +304,17 @@ public:
         auto* wide = new VornLanguagePicker(context.language, std::nullopt, true);
         layout->addWidget(wide, 0, Qt::AlignLeading);
         layout->addStretch(1);
+        // As an owner would: the other picker and the page's direction follow the choice.
+        untitled->onSelect = [this, wide](VornLanguage chosen) { follow(wide, chosen); };
+        wide->onSelect = [this, untitled](VornLanguage chosen) { follow(untitled, chosen); };
     }
 
 private:
+    void follow(VornLanguagePicker* other, VornLanguage chosen) {
+        other->setLanguage(chosen);
+        vornContentLayoutDirection(this, chosen);
+    }
+
     VornScopedMemoryDefaults m_defaults;
 };
 
@@ -322,6 +331,7 @@ public:
         layout->setContentsMargins(24, 20, 24, 20);
         auto* top = new QHBoxLayout;
         m_button = new VornLanguageMenuButton(context.language);
+        m_button->onSelect = [this](VornLanguage chosen) { vornContentLayoutDirection(this, chosen); };
         top->addWidget(m_button);
         top->addWidget(new VornLanguageMenuButton(VornLanguage::zhHant));
         top->addWidget(new VornLanguageMenuButton(VornLanguage::ptPT));

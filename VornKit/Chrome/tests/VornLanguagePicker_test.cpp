@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -103,6 +104,51 @@ TEST_F(LanguagePickerTest, MenuButtonHasExactlyOneCheck) {
     EXPECT_EQ(button.languageMenu()->actions().at(0)->text(), "Sistem Dili (English)");
     EXPECT_EQ(stored(), "tr");
     EXPECT_EQ(reported, std::vector<VornLanguage>{VornLanguage::tr});
+}
+
+// An owner that only listens (no setLanguage back) still sees each view show what was picked.
+TEST_F(LanguagePickerTest, BothViewsFollowTheChoiceOnTheirOwn) {
+    setenv("LANGUAGE", "en", 1);
+    store("system");
+    struct Step {
+        std::optional<VornLanguage> pick; // none: the system row
+        VornLanguage shown;
+        QString pickerText;
+        QString tooltip;
+    };
+    const Step steps[] = {
+        {VornLanguage::tr, VornLanguage::tr, "Türkçe (Turkish)", "Dil"},
+        {std::nullopt, VornLanguage::en, "System Language (English)", "Language"},
+        {VornLanguage::ar, VornLanguage::ar, "العربية (Arabic)", "Language"},
+    };
+    VornLanguagePicker picker(VornLanguage::en);
+    VornLanguageMenuButton button(VornLanguage::en);
+    std::vector<VornLanguage> reported;
+    picker.onSelect = button.onSelect = [&](VornLanguage chosen) { reported.push_back(chosen); };
+    picker.show();
+    button.show();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pickerText.toStdString());
+        const int index = step.pick ? picker.findData(static_cast<int>(*step.pick)) : 0;
+        picker.setCurrentIndex(index);
+        emit picker.activated(index);
+        EXPECT_EQ(picker.language(), step.shown);
+        EXPECT_EQ(picker.currentText(), step.pickerText);
+
+        // Told by its owner, the other view shows the stored choice too.
+        button.setLanguage(picker.language());
+        button.rebuildMenu();
+        const QList<QAction*> rows = button.languageMenu()->actions();
+        QAction* row = rows.at(0);
+        for (QAction* action : rows)
+            if (step.pick && action->text() == QString::fromStdString(displayName(*step.pick))) row = action;
+        EXPECT_FALSE(row->icon().isNull()) << "the chosen row carries the check";
+        row->trigger();
+        EXPECT_EQ(button.language(), step.shown);
+        EXPECT_EQ(button.toolTip(), step.tooltip);
+    }
+    EXPECT_EQ(reported.size(), 6u);
+    EXPECT_EQ(stored(), "ar");
 }
 
 TEST_F(LanguagePickerTest, ContentDirectionAndLocale) {
