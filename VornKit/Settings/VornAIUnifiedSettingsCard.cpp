@@ -977,11 +977,18 @@ void VornAIUnifiedSettingsCard::showEvent(QShowEvent* event) {
             m_catalog->refresh(false, true);
         return;
     }
+    // Leaving the screen ends this appearance: its catalogue step is then skipped.
+    const int appearance = ++m_appearance;
     QPointer<VornAIUnifiedSettingsCard> self(this);
-    m_credits->refreshIfStale(300).then(this, [self] {
-        if (self && self->m_catalog)
+    m_credits->refreshIfStale(300).then(this, [self, appearance] {
+        if (self && self->m_catalog && self->m_appearance == appearance && self->isVisible())
             self->m_catalog->refresh(false, true);
     });
+}
+
+void VornAIUnifiedSettingsCard::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    ++m_appearance;
 }
 
 void VornAIUnifiedSettingsCard::redraw() {
@@ -997,7 +1004,7 @@ void VornAIUnifiedSettingsCard::redraw() {
     m_quickPicks->sync(config);
     m_modelListFold->sync(t("Browse & search all models (", "Tüm modelleri gör ve ara (") +
                           std::to_string(m_rows.size()) + t(" models)", " model)"));
-    if (m_modelList)
+    if (m_modelList && m_uiState.showAllModels) // a folded list is brought up to date when it unfolds
         m_modelList->sync(config);
     m_ownKeyFold->sync(t("Use my own API key / provider (Optional)",
                          "Kendi API anahtarımı kullanmak istiyorum (İsteğe bağlı)"));

@@ -81,6 +81,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class CreditsSection;
@@ -110,6 +111,7 @@ private:
     VornAIUnifiedSettingsUIState m_uiState;
     std::vector<VornUnifiedModelRowItem> m_rows;
     bool m_redrawing = false;
+    int m_appearance = 0;
 
     CreditsSection* m_creditsSection = nullptr;
     QuickPicksSection* m_quickPicks = nullptr;

@@ -132,6 +132,14 @@ TEST_F(VornAIUnifiedSettingsCardTest, EachShowRefreshesTheAccountThenTheCatalogu
     QCoreApplication::processEvents();
     EXPECT_EQ(credits.calls().size(), 2u);
     EXPECT_EQ(catalog.calls(), (std::vector<std::string>{"refresh(false, true)", "refresh(false, true)"}));
+
+    // Hidden before the account answered: that appearance asks the catalogue nothing.
+    card->hide();
+    card->show();
+    card->hide();
+    credits.completeNext();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(catalog.calls().size(), 2u);
 }
 
 TEST_F(VornAIUnifiedSettingsCardTest, FoldsBuildOnFirstUnfoldAndStayApart) {
@@ -379,6 +387,19 @@ TEST_F(VornAIUnifiedSettingsCardTest, CreditsSectionFollowsTheAccount) {
     EXPECT_EQ(shown<VornAppBudgetEditorBlock>(*card).size(), 1u);
     toggle->click();
     EXPECT_TRUE(shown<VornAppBudgetEditorBlock>(*card).empty());
+
+    // The open editor survives a sign-out and a new sign-in as a fresh block.
+    toggle->click();
+    VornAppBudgetEditorBlock* first = shown<VornAppBudgetEditorBlock>(*card).at(0);
+    first->uiState().dailyLimitText = "typed";
+    auto signedOut = state;
+    signedOut.isSignedIn = false;
+    signedOut.profile.reset();
+    credits.setState(signedOut);
+    EXPECT_TRUE(shown<VornAppBudgetEditorBlock>(*card).empty());
+    credits.setState(state);
+    ASSERT_EQ(shown<VornAppBudgetEditorBlock>(*card).size(), 1u);
+    EXPECT_EQ(shown<VornAppBudgetEditorBlock>(*card)[0]->uiState().dailyLimitText, "");
 }
 
 TEST_F(VornAIUnifiedSettingsCardTest, FollowsTheKitLanguageUnlessOverridden) {
