@@ -190,11 +190,20 @@ void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& tex
              text, false, cache);
 }
 
+// QTextLayout breaks lines only at U+2028; a line feed would run two lines together. The files
+// break a node's text at every line feed, so the canvas does too.
+QString withLineBreaks(std::string_view text) {
+    QString lines = CanvasRasterText::toQString(text);
+    lines.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return lines;
+}
+
 // Title and subtitle as two formats of one layout, wrapped to the box, only the lines the box can
 // show.
 CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF& box, const QColor& text) {
     const CanvasRasterText::FontEntry& titleFont = systemFont(node.fontSize, QFont::DemiBold);
-    QString content = CanvasRasterText::toQString(node.title);
+    QString content = withLineBreaks(node.title);
     QList<QTextLayout::FormatRange> formats;
     QTextLayout::FormatRange titleRange;
     titleRange.start = 0;
@@ -205,7 +214,7 @@ CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF
         content.append(QChar::LineSeparator);
         QTextLayout::FormatRange subtitle;
         subtitle.start = static_cast<int>(content.size());
-        content.append(CanvasRasterText::toQString(node.subtitle));
+        content.append(withLineBreaks(node.subtitle));
         subtitle.length = static_cast<int>(content.size()) - subtitle.start;
         subtitle.format.setFont(systemFont(std::max(node.fontSize - 2.5, 10.0), QFont::Normal).font);
         QColor faded = text;

@@ -71,6 +71,18 @@ int maxAlpha(const QImage& image, QRect area) {
     return best;
 }
 
+// The runs of rows holding ink: one per line of text in an image of text alone.
+int inkRows(const QImage& image) {
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool ink = maxAlpha(image, {0, y, image.width(), 1}) > 40;
+        runs += ink && !inRun ? 1 : 0;
+        inRun = ink;
+    }
+    return runs;
+}
+
 } // namespace
 
 TEST(CanvasShapeRenderer, Measures) {
@@ -283,6 +295,32 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
                 }
             }
             EXPECT_LE(worst, 2) << c.name << (reversed ? " reversed" : "");
+        }
+    }
+}
+
+TEST(CanvasShapeRenderer, LineFeedsInTitleAndSubtitleBreakTheLines) {
+    struct Case {
+        const char* title;
+        const char* subtitle;
+        int lines;
+    };
+    const Case cases[] = {{"Users", "uuid id PK\nstring name", 3},
+                          {"Users", "uuid id PK\r\nstring name\nint age", 4},
+                          {"Two\nlines", "", 2},
+                          {"Users", "uuid id PK string name", 2}};
+    for (const Case& c : cases) {
+        CanvasNode text = node(c.title, {0, 0, 380, 280}, CanvasNodeKind::text);
+        text.subtitle = c.subtitle;
+        text.textHex = 0xFFFFFF;
+        text.fontSize = 16;
+        CanvasTextLayoutCache cache;
+        for (CanvasTextLayoutCache* kept : {static_cast<CanvasTextLayoutCache*>(nullptr), &cache, &cache}) {
+            QImage image = blank();
+            QPainter painter(&image);
+            CanvasShapeRenderer::drawNode(painter, text, false, false, kept);
+            painter.end();
+            EXPECT_EQ(inkRows(image), c.lines) << c.subtitle << (kept ? " kept" : "");
         }
     }
 }
