@@ -6,6 +6,7 @@
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGlassInputField.h"
+#include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Foundation/VornUTF8.h"
@@ -46,10 +47,9 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
+// Plain text, aligned to the leading edge of the layout direction.
 QLabel* textLabel(const QColor& color, const QFont& font, bool wraps = false) {
-    QLabel* label = vornCreditsLabel({}, color, font);
-    label->setWordWrap(wraps);
-    return label;
+    return vornPlainLabel({}, font, color, wraps);
 }
 
 void setText(QLabel* label, const std::string& text) {
@@ -160,7 +160,7 @@ public:
 
     void sync(const std::string& title) {
         const bool expanded = m_card.m_uiState.*m_flag;
-        m_chevron->setSymbol(expanded ? "chevron.down" : "chevron.right", G::textSecondary());
+        m_chevron->setSymbol(expanded ? "chevron.down" : m_card.foldedChevron(), G::textSecondary());
         setText(m_title, title);
         vornSetLabelColor(m_title, expanded ? G::textPrimary() : G::textSecondary());
         if (expanded && m_content == nullptr) {
@@ -292,7 +292,7 @@ private:
         c.summaryPart->setVisible(budget || !warnings.empty());
         c.summary->setInputs(store.currentAppName(), budget, warnings, language);
         const bool editorShown = m_card.m_uiState.showBudgetEditor;
-        c.chevron->setSymbol(editorShown ? "chevron.down" : "chevron.right", G::textMuted());
+        c.chevron->setSymbol(editorShown ? "chevron.down" : m_card.foldedChevron(), G::textMuted());
         setText(c.toggle, m_card.t("Spending limits & low-balance alerts", "Harcama limiti ve düşük bakiye uyarısı"));
         if (editorShown && c.editor == nullptr) {
             c.editor = new VornAppBudgetEditorBlock(&store, language);
@@ -968,6 +968,10 @@ QLineEdit* VornAIUnifiedSettingsCard::modelField() const {
 std::string VornAIUnifiedSettingsCard::keyStoreWord(std::string_view keyringEN, std::string_view keyringTR,
                                                     std::string_view fileEN, std::string_view fileTR) const {
     return m_keyInFile ? t(fileEN, fileTR) : t(keyringEN, keyringTR);
+}
+
+std::string VornAIUnifiedSettingsCard::foldedChevron() const {
+    return m_uiState.layoutDirection() == Qt::RightToLeft ? "chevron.left" : "chevron.right";
 }
 
 void VornAIUnifiedSettingsCard::showEvent(QShowEvent* event) {

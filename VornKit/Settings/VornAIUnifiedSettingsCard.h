@@ -96,6 +96,8 @@ private:
     void selectProvider(VornAIProvider provider);
     void saveKey();
     void clearKey();
+    /// The chevron of a folded section, pointing the way the text reads.
+    std::string foldedChevron() const;
     std::string keyStoreWord(std::string_view keyringEN, std::string_view keyringTR, std::string_view fileEN,
                              std::string_view fileTR) const;
 
