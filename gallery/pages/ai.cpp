@@ -11,6 +11,7 @@
 #include "VornKit/Settings/Testing/VornFakeModelCatalog.h"
 #include "VornKit/Settings/VornAIOwnKeyVault.h"
 #include "VornKit/Settings/VornAIUnifiedSettingsCard.h"
+#include "VornKit/Settings/VornAppBudgetEditorBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,7 @@ struct CardSetup {
     bool hasSavedKey = false;
     bool syncing = false;
     bool installedModels = true;
+    bool openEditorPanel = false;
     std::function<void(VornAIUnifiedSettingsCard&)> adjust;
 };
 
@@ -109,6 +111,10 @@ std::unique_ptr<QWidget> cardWidget(const VornGalleryContext& context, CardSetup
     if (setup.adjust)
         setup.adjust(*made);
     made->configurationChanged();
+    if (setup.openEditorPanel) {
+        if (auto* editor = made->findChild<VornAppBudgetEditorBlock*>())
+            editor->uiState().toggle(*credits);
+    }
     auto* layout = new QVBoxLayout(holder.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(made);
@@ -168,6 +174,7 @@ std::unique_ptr<QWidget> connectedPage(const VornGalleryContext& context) {
     CardSetup setup;
     setup.signedIn = true;
     setup.withBudget = true;
+    setup.openEditorPanel = true;
     setup.adjust = [](VornAIUnifiedSettingsCard& card) { card.uiState().showBudgetEditor = true; };
     return columns(context, {{context.text("Connected, budget editor open, warnings",
                                            "Bağlı, bütçe düzenleyici açık, uyarılar"),
@@ -234,7 +241,7 @@ std::unique_ptr<QWidget> advancedPage(const VornGalleryContext& context) {
 }
 
 const VornGalleryRegistration folded{"ai.card", {620, 660}, foldedPage};
-const VornGalleryRegistration connected{"ai.card.connected", {620, 820}, connectedPage};
+const VornGalleryRegistration connected{"ai.card.connected", {620, 920}, connectedPage};
 const VornGalleryRegistration models{"ai.card.models", {1500, 1030}, modelsPage};
 const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 850}, ownKeyPage};
 const VornGalleryRegistration advanced{"ai.card.advanced", {1100, 820}, advancedPage};
