@@ -1,7 +1,8 @@
 // The canvas's per-event work on a 20,000-node board: one hover event (node and port hit tests)
 // and one drag update (snapped move of one node against every other); and one whole frame (drawing
-// pass plus minimap) into a 1920 x 1080 picture for boards of 500 to 20,000 nodes, all on screen at
-// zoom 0.15 or a window of it at zoom 1. Run from a Release build.
+// pass plus minimap) into a 1920 x 1080 picture for boards of 500 to 20,000 nodes at zoom 0.15 or a
+// window of them at zoom 1, and for 5,000 nodes laid out to lie wholly in view at zoom 0.15. Run
+// from a Release build.
 
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/CanvasMinimapView.h"
@@ -42,14 +43,13 @@ void BM_DragUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DragUpdate)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// Arguments: node count, zoom in hundredths, whether the text layouts and the minimap's marks are
-// kept from the frame before (a redraw while the board is looked at or dragged over) or made anew
-// (the first frame of a board).
-void BM_Frame(benchmark::State& state) {
-    CanvasDocumentEngine engine(benchCanvasBoard(static_cast<int>(state.range(0))), 10);
-    engine.board.viewport = CanvasViewport(20, 20, static_cast<double>(state.range(1)) / 100);
+// One frame of `board` at `zoom`; `kept`: the text layouts and the minimap's marks are kept from
+// the frame before (a redraw while the board is looked at or dragged over), or made anew (the first
+// frame of a board).
+void frames(benchmark::State& state, CanvasBoard board, double zoom, bool kept) {
+    CanvasDocumentEngine engine(std::move(board), 10);
+    engine.board.viewport = CanvasViewport(20, 20, zoom);
     engine.selectNode(engine.board.nodes[3].id, false);
-    const bool kept = state.range(2) != 0;
     CanvasInteractionState overlays;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     CanvasTextLayoutCache textCache;
@@ -67,11 +67,25 @@ void BM_Frame(benchmark::State& state) {
         frame();
     }
 }
+
+// Arguments: node count, zoom in hundredths, kept (1) or made anew (0). At zoom 0.15 the square
+// layout of 5,000 or more nodes reaches past the picture.
+void BM_Frame(benchmark::State& state) {
+    frames(state, benchCanvasBoard(static_cast<int>(state.range(0))), static_cast<double>(state.range(1)) / 100,
+           state.range(2) != 0);
+}
 BENCHMARK(BM_Frame)
     ->ArgsProduct({{500, 2000, 5000, 20000}, {15, 100}, {1}})
     ->Args({5000, 15, 0})
     ->Args({20000, 100, 0})
     ->Unit(benchmark::kMillisecond);
+
+// 5,000 nodes in 84 columns of closer cells: the whole board inside the 1920 x 1080 picture at zoom
+// 0.15. Argument: kept (1) or made anew (0).
+void BM_FrameWholeBoardInView(benchmark::State& state) {
+    frames(state, benchCanvasBoard(5000, 84, 0.68), 0.15, state.range(0) != 0);
+}
+BENCHMARK(BM_FrameWholeBoardInView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
