@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/CanvasInteractionController.h"
 
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "Slatehaven/ViewModel/CanvasTool.h"
 
 #include <algorithm>
@@ -25,6 +26,26 @@ bool shiftHeld(Qt::KeyboardModifiers modifiers) {
 // a factor of two either way.
 double snapZoom(double zoom) {
     return zoom >= 2 ? 2 : std::max(zoom, 0.5);
+}
+
+// The topmost edge whose label pill holds the point; the pill is the edge's biggest target.
+std::optional<CanvasEdge> edgeLabelAt(const CanvasDocumentEngine& engine, CanvasPoint point) {
+    for (auto it = engine.board.edges.rbegin(); it != engine.board.edges.rend(); ++it) {
+        const std::optional<double> width = CanvasShapeRenderer::labelPillWidth(it->label);
+        if (!width) {
+            continue;
+        }
+        const std::optional<CanvasNode> source = engine.node(it->sourceNodeID);
+        const std::optional<CanvasNode> target = engine.node(it->targetNodeID);
+        if (!source || !target) {
+            continue;
+        }
+        const CanvasPoint mid = CanvasDocumentEngine::resolveEdgeGeometry(*it, *source, *target).midPoint;
+        if (std::abs(point.x - mid.x) <= *width / 2 && std::abs(point.y - mid.y) <= 11) {
+            return *it;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -162,7 +183,20 @@ void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoo
             return;
         }
     }
-    if (const std::optional<CanvasNode> node = engine.hitTestNode(press)) {
+    // Hits follow the drawing order: shapes over edges and their labels, edges over group frames.
+    const std::optional<CanvasNode> node = engine.hitTestNode(press);
+    std::optional<CanvasEdge> edge;
+    if (!node || node->kind == CanvasNodeKind::frame) {
+        edge = edgeLabelAt(engine, press);
+        if (!edge) {
+            edge = engine.hitTestEdge(press, edgeThreshold(zoom));
+        }
+    }
+    if (edge) {
+        engine.selectEdge(edge->id, shift);
+        return;
+    }
+    if (node) {
         if (shift || !engine.selectedNodeIDs.contains(node->id)) {
             engine.selectNode(node->id, shift);
         }
@@ -172,10 +206,6 @@ void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoo
         }
         engine.beginInteractiveTransform();
         m_state.interactionMode = std::move(drag);
-        return;
-    }
-    if (const std::optional<CanvasEdge> edge = engine.hitTestEdge(press, edgeThreshold(zoom))) {
-        engine.selectEdge(edge->id, shift);
         return;
     }
     if (!shift) {

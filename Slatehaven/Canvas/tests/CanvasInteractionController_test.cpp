@@ -239,6 +239,37 @@ TEST(CanvasGesture, ShiftPressOnAnEdgeTogglesItOnceWhateverTheMoves) {
     }
 }
 
+TEST(CanvasGesture, EdgesAndTheirLabelsTakePressesOverAGroupFrameButNotOverShapes) {
+    // A vertical edge from (200, 80) to (200, 500) inside a frame; its 90-wide label pill is
+    // centred on (200, 290), and a small shape covers the pill's left end.
+    const CanvasNode frame = node("Group", {0, 0, 400, 600}, CanvasNodeKind::frame);
+    const CanvasNode a = node("A", {150, 20, 100, 60});
+    const CanvasNode b = node("B", {150, 500, 100, 60});
+    const CanvasNode chip = node("C", {150, 282, 30, 16});
+    CanvasEdge link = StudioTest::edge(a, b);
+    link.routing = EdgeRouting::straight;
+    link.label = "reads from";
+    struct Case {
+        CanvasPoint press;
+        const char* selects;
+    };
+    const Case cases[] = {{{240, 290}, "edge"},  // on the pill, 40 from the line
+                          {{200, 200}, "edge"},  // on the line
+                          {{250, 290}, "Group"}, // just past the pill's end
+                          {{160, 290}, "C"}};    // the shape drawn over the pill
+    for (const Case& c : cases) {
+        Canvas canvas(boardOf({frame, a, b, chip}, {link}));
+        canvas.gesture(c.press);
+        const CanvasDocumentEngine& engine = canvas.engine();
+        const std::vector<CanvasNode> picked = engine.selectedNodes();
+        const std::string selected = engine.selectedEdgeIDs.contains(link.id) ? "edge"
+                                     : picked.size() == 1                     ? picked[0].title
+                                                                              : "";
+        EXPECT_EQ(selected, c.selects) << c.press.x << ", " << c.press.y;
+        EXPECT_EQ(engine.selectedEdgeIDs.size() + picked.size(), 1u);
+    }
+}
+
 TEST(CanvasGesture, HitRadiiAtZoomTenthAreFlooredAtAQuarter) {
     // At zoom 0.1 the port radius is 44 world units and the edge threshold 40.
     struct Case {
