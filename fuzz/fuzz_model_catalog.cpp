@@ -3,6 +3,7 @@
 #include "VornKit/AI/VornAIModelCatalog.h"
 #include "VornKit/AI/VornAIModelSyncMeta.h"
 #include "VornKit/AI/VornAIRecordFields.h"
+#include "VornKit/AI/tests/VornAIJSONTreeCheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The catalogue's own reader takes exactly what nlohmann takes, read the same way.
+    if (!treeDisagreement(text).empty()) {
+        std::abort();
+    }
     try {
         const VornAIModelCatalogDocument document = VornAIModelCatalogDocument::decode(text);
         // The reader accepts only valid UTF-8, so the writer never meets text it cannot write.

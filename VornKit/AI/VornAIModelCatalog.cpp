@@ -68,11 +68,6 @@ VornAIModelCatalogDocument VornAIModelCatalogDocument::decode(std::string_view t
     return VornAIRecordFields::decode<VornAIModelCatalogDocument>(text);
 }
 
-VornAIModelCatalogDocument VornAIModelCatalogDocument::fromJSON(const nlohmann::json& json) {
-    nlohmann::json copy = json;
-    return VornAIRecordFields::readRecord<VornAIModelCatalogDocument>(copy);
-}
-
 nlohmann::ordered_json VornAIModelCatalogDocument::toJSON() const {
     return VornAIRecordFields::writeRecord(*this);
 }

@@ -272,7 +272,6 @@ struct VornAIModelCatalogDocument {
 
     /// Reads a whole document; throws VornAIRecordError on the first fault anywhere.
     static VornAIModelCatalogDocument decode(std::string_view text);
-    static VornAIModelCatalogDocument fromJSON(const nlohmann::json& json);
     nlohmann::ordered_json toJSON() const;
 
     /// The first provider whose id equals `id` under Unicode case folding (not trimmed).

@@ -232,13 +232,7 @@ QFuture<std::vector<VornAIDiscoveredLocalModel>> VornAIModelRegistry::probe(
             if (ollama) {
                 const auto size = element.find("size");
                 if (size != element.end() && size->is_number()) {
-                    std::int64_t bytes = 0;
-                    try {
-                        nlohmann::json number = *size;
-                        VornAIRecordFields::readValue(number, bytes, "size");
-                        model.sizeBytes = bytes;
-                    } catch (const VornAIRecordError&) {
-                    }
+                    model.sizeBytes = VornAIRecordFields::integralValue(*size);
                 }
             }
             model.catalogMatch = document.model(model.id);

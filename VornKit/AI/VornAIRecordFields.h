@@ -3,10 +3,11 @@
 // its members once, in declaration order, in a static `fields(self, visit)`; the visitors below
 // read a JSON object strictly by that list and write it back in the same order.
 //
-// Reading: a required member must be present, not null and of its type; an optional member may
+// Reading (over VornAIJSONTree): a required member must be present, not null and of its type; an optional member may
 // be missing or null (absent); integers must be integral, booleans true or false; keys not listed
 // are ignored; the first violation throws VornAIRecordError and fails the whole document.
 
+#include "VornKit/AI/VornAIJSONTree.h"
 #include "VornKit/Foundation/VornEnum.h"
 
 #include <nlohmann/json.hpp>
@@ -33,67 +34,97 @@ template <typename T> struct IsRecord<T, std::void_t<typename T::CatalogRecord>>
 template <typename T> struct IsOptional : std::false_type {};
 template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <typename T> T readRecord(nlohmann::json& json);
+template <typename T> T readRecord(const VornAIJSONTree& tree, std::uint32_t index);
 template <typename T> nlohmann::ordered_json writeRecord(const T& record);
 
-// Reads `json` into `out`, moving texts out of it (the value is spent afterwards).
-template <typename T> void readValue(nlohmann::json& json, T& out, const char* key) {
+/// The one rule for integers: a number of any form that is integral and within int64.
+inline std::optional<std::int64_t> integralValue(const VornAIJSONTree::Node& number) {
+    switch (number.kind) {
+    case VornAIJSONTree::Kind::integer:
+        return number.integer;
+    case VornAIJSONTree::Kind::unsignedInteger:
+        if (number.unsignedInteger > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(number.unsignedInteger);
+    case VornAIJSONTree::Kind::floating: {
+        const double value = number.floating;
+        if (!std::isfinite(value) || std::trunc(value) != value || value < -9.2e18 || value > 9.2e18) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(value);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+/// The same rule for a number another reader parsed.
+inline std::optional<std::int64_t> integralValue(const nlohmann::json& number) {
+    VornAIJSONTree::Node node;
+    if (number.is_number_integer() && !number.is_number_unsigned()) {
+        node.kind = VornAIJSONTree::Kind::integer;
+        node.integer = number.get<std::int64_t>();
+    } else if (number.is_number_unsigned()) {
+        node.kind = VornAIJSONTree::Kind::unsignedInteger;
+        node.unsignedInteger = number.get<std::uint64_t>();
+    } else if (number.is_number_float()) {
+        node.kind = VornAIJSONTree::Kind::floating;
+        node.floating = number.get<double>();
+    }
+    return integralValue(node);
+}
+
+template <typename T> void readValue(const VornAIJSONTree& tree, std::uint32_t index, T& out, const char* key) {
     const auto fail = [key] { throw VornAIRecordError(std::string("Wrong value for \"") + key + "\"."); };
+    const VornAIJSONTree::Node& node = tree.node(index);
+    using Kind = VornAIJSONTree::Kind;
     if constexpr (std::is_same_v<T, std::string>) {
-        if (!json.is_string()) {
+        if (node.kind != Kind::string) {
             fail();
         }
-        out = std::move(json.get_ref<std::string&>());
+        out.assign(node.text);
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (!json.is_boolean()) {
+        if (node.kind != Kind::boolean) {
             fail();
         }
-        out = json.get<bool>();
+        out = node.boolean;
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
-        if (json.is_number_integer()) {
-            out = json.get<std::int64_t>();
-        } else if (json.is_number_unsigned()) {
-            if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-                fail();
-            }
-            out = static_cast<std::int64_t>(json.get<std::uint64_t>());
-        } else if (json.is_number_float()) {
-            const double value = json.get<double>();
-            if (!std::isfinite(value) || std::trunc(value) != value || value < -9.2e18 || value > 9.2e18) {
-                fail();
-            }
-            out = static_cast<std::int64_t>(value);
+        const std::optional<std::int64_t> value = integralValue(node);
+        if (!value) {
+            fail();
+        }
+        out = *value;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (node.kind == Kind::integer) {
+            out = static_cast<double>(node.integer);
+        } else if (node.kind == Kind::unsignedInteger) {
+            out = static_cast<double>(node.unsignedInteger);
+        } else if (node.kind == Kind::floating) {
+            out = node.floating;
         } else {
             fail();
         }
-    } else if constexpr (std::is_same_v<T, double>) {
-        if (!json.is_number()) {
-            fail();
-        }
-        out = json.get<double>();
     } else if constexpr (std::is_enum_v<T>) {
         // An enumeration with raw values: exactly one of them.
-        const std::optional<T> value =
-            json.is_string() ? fromRawValue<T>(json.get_ref<const std::string&>()) : std::nullopt;
+        const std::optional<T> value = node.kind == Kind::string ? fromRawValue<T>(node.text) : std::nullopt;
         if (!value) {
             fail();
         }
         out = *value;
     } else if constexpr (IsRecord<T>::value) {
-        if (!json.is_object()) {
+        if (node.kind != Kind::object) {
             fail();
         }
-        out = readRecord<T>(json);
+        out = readRecord<T>(tree, index);
     } else {
         // A list of strings or of records.
-        if (!json.is_array()) {
+        if (node.kind != Kind::array) {
             fail();
         }
         out.clear();
-        out.reserve(json.size());
-        for (nlohmann::json& element : json) {
-            readValue(element, out.emplace_back(), key);
-        }
+        out.reserve(tree.count(index));
+        tree.forEachElement(index, [&](std::uint32_t element) { readValue(tree, element, out.emplace_back(), key); });
     }
 }
 
@@ -115,21 +146,23 @@ template <typename T> nlohmann::ordered_json writeValue(const T& value) {
 }
 
 struct Reader {
-    nlohmann::json& object;
+    const VornAIJSONTree& tree;
+    std::uint32_t object;
 
     template <typename T> void operator()(const char* key, T& member) {
-        const auto found = object.find(key);
+        const std::optional<std::uint32_t> found = tree.find(object, key);
+        const bool absent = !found || tree.node(*found).kind == VornAIJSONTree::Kind::null;
         if constexpr (IsOptional<T>::value) {
-            if (found == object.end() || found->is_null()) {
+            if (absent) {
                 member.reset();
                 return;
             }
-            readValue(*found, member.emplace(), key);
+            readValue(tree, *found, member.emplace(), key);
         } else {
-            if (found == object.end() || found->is_null()) {
+            if (absent) {
                 throw VornAIRecordError(std::string("Missing \"") + key + "\".");
             }
-            readValue(*found, member, key);
+            readValue(tree, *found, member, key);
         }
     }
 };
@@ -148,12 +181,12 @@ struct Writer {
     }
 };
 
-template <typename T> T readRecord(nlohmann::json& json) {
-    if (!json.is_object()) {
+template <typename T> T readRecord(const VornAIJSONTree& tree, std::uint32_t index) {
+    if (tree.node(index).kind != VornAIJSONTree::Kind::object) {
         throw VornAIRecordError("Expected an object.");
     }
     T record{};
-    Reader reader{json};
+    Reader reader{tree, index};
     T::fields(record, reader);
     return record;
 }
@@ -167,11 +200,11 @@ template <typename T> nlohmann::ordered_json writeRecord(const T& record) {
 
 /// Reads a record from JSON text; throws VornAIRecordError for text that is not JSON.
 template <typename T> T decode(std::string_view text) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+    const std::optional<VornAIJSONTree> tree = VornAIJSONTree::parse(text);
+    if (!tree) {
         throw VornAIRecordError("The text is not JSON.");
     }
-    return readRecord<T>(json);
+    return readRecord<T>(*tree, VornAIJSONTree::root);
 }
 
 } // namespace VornAIRecordFields

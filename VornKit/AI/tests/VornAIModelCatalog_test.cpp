@@ -1,4 +1,5 @@
 #include "VornAICatalogFixture.h"
+#include "VornAIJSONTreeCheck.h"
 
 #include "VornKit/AI/VornAIModelCatalog.h"
 #include "VornKit/AI/VornAIModelSyncMeta.h"
@@ -24,6 +25,30 @@ VornAIModelSpec modelWith(const std::function<void(json&)>& change) {
     json document = minimalDocumentJSON();
     change(document["models"][0]);
     return read(document).value().models.at(0);
+}
+
+TEST(AIModelCatalog, TreeReaderAcceptsAndReadsWhatNlohmannDoes) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string texts[] = {
+        // Structure, blanks, the byte-order mark, trailing text.
+        "", " ", "{}", " [ ] ", "\t\r\n{\"a\" : [1 , {\"b\":null}]}\n", "\f{}", "{} x", "{}{}", "[1,]",
+        "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "{\"a\":}", "[true false]", "tru", "nul", "truex", "\xEF\xBB\xBF{}",
+        "\xEF\xBB{}", " \xEF\xBB\xBF{}", std::string("[\0]", 3), std::string("{} \0x", 5), std::string("\0{}", 3), std::string("[1\0]", 4), deep,
+        // A repeated key keeps the last value.
+        "{\"a\":1,\"b\":2,\"a\":\"x\"}",
+        // Numbers and how they are classified.
+        "0", "-0", "01", "-", "1.", ".5", "+1", "1e", "1E+2", "2.50", "-0.0", "1e-2", "18446744073709551615",
+        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1e400", "-1e400", "4.9e-324",
+        "1e-400", "123456789012345678901234567890",
+        // Strings: escapes, surrogates, UTF-8, control bytes.
+        R"("\/\b\f\n\r\t\"\\")", R"("\u0000")", R"("\u00e9\u20AC")", R"("\uD83D\uDE00")", R"("\uD83D")",
+        R"("\uD83Dx")", R"("\uDE00")", R"("\uD83D\u0041")", R"("\x")", R"("\u12")", "\"\t\"", "\"\x7f\"",
+        "\"é€😀\"", "\"\xC0\x80\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"\xEF\xBF\xBF\"", "\"\xF4\x8F\xBF\xBF\"",
+        "\"\xF4\x90\x80\x80\"", "\"\xF0\x8F\xBF\xBF\"", "\"\xE0\x9F\x80\"", "\"\xF8\"", "\"open",
+        R"({"\u0069d":"escaped key"})"};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(treeDisagreement(text), "") << testing::PrintToString(text.substr(0, 60));
+    }
 }
 
 TEST(AIModelCatalog, ReadingIsStrictPerMember) {
