@@ -10,11 +10,15 @@
 // The page widget is laid into a host that paints the theme's ground and carries the language's
 // layout direction; texts come from context.text(en, tr).
 
+#include "VornKit/Design/VornDesktopSettings.h"
 #include "VornKit/Design/VornProductPalette.h"
 #include "VornKit/Localization/VornLanguage.h"
+#include "VornKit/Runtime/VornScheduler.h"
 
+#include <QShowEvent>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -26,7 +30,6 @@
 class QColor;
 class QFont;
 class QLabel;
-class QWidget;
 
 /// What a page is built for.
 struct VornGalleryContext {
@@ -73,3 +76,33 @@ QLabel* heading(const QString& text);
 QLabel* note(const QString& text);
 
 } // namespace VornGallery
+
+// A page whose views run on the page's own manual clock and fake desktop settings, moved to the
+// context's moment once they have appeared; a live page hands its views the system's instead.
+class VornGalleryClockedPage final : public QWidget {
+public:
+    explicit VornGalleryClockedPage(const VornGalleryContext& context) : m_live(context.live), m_time(context.time) {}
+    ~VornGalleryClockedPage() override {
+        // The views go before the clock and settings they point at.
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+
+    VornScheduler* scheduler() { return m_live ? nullptr : &m_clock; }
+    VornDesktopSettings* settings() { return m_live ? nullptr : &m_settings; }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (!m_live && !m_moved) {
+            m_moved = true;
+            m_clock.advance(m_time);
+        }
+    }
+
+private:
+    bool m_live;
+    double m_time;
+    bool m_moved = false;
+    VornManualScheduler m_clock;
+    VornFakeDesktopSettings m_settings;
+};

@@ -1,6 +1,7 @@
 #include "VornKit/Widgets/VornOffloadProgressBanner.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornDesktopSettings.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Foundation/VornByteFormatter.h"
@@ -29,6 +30,9 @@ struct Fonts {
     {
     }
 };
+
+constexpr double kTurnSeconds = 1.0;
+constexpr double kFrameSeconds = 1.0 / 30;
 
 double textWidth(const QFont& font, const std::string& text)
 {
@@ -97,14 +101,58 @@ struct VornOffloadProgressBanner::Geometry {
 
 VornOffloadProgressBanner::VornOffloadProgressBanner(KelvaneOffloadLiveProgress progress, VornLanguage language,
                                                      bool compact, std::function<void()> onCancel,
-                                                     std::function<void()> onDismiss, QWidget* parent)
+                                                     std::function<void()> onDismiss, QWidget* parent,
+                                                     VornScheduler* scheduler, VornDesktopSettings* settings)
     : QWidget(parent), m_language(language), m_compact(compact), m_onCancel(std::move(onCancel)),
-      m_onDismiss(std::move(onDismiss))
+      m_onDismiss(std::move(onDismiss)), m_scheduler(scheduler ? *scheduler : VornScheduler::system()),
+      m_settings(settings ? *settings : VornDesktopSettings::system())
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_spinOrigin = m_scheduler.now();
+    connect(&m_settings, &VornDesktopSettings::changed, this, [this] {
+        updateSpinning();
+        update();
+    });
     setProgress(std::move(progress));
+}
+
+VornOffloadProgressBanner::~VornOffloadProgressBanner() { m_tick.cancel(); }
+
+void VornOffloadProgressBanner::updateSpinning()
+{
+    const bool spin = m_model.running && isVisible() && m_settings.animationsEnabled();
+    if (!spin) {
+        m_tick.cancel();
+        return;
+    }
+    if (m_tick.isPending())
+        return;
+    m_tick = m_scheduler.after(kFrameSeconds, [this] {
+        update();
+        updateSpinning();
+    });
+}
+
+double VornOffloadProgressBanner::indicatorAngle() const
+{
+    if (!m_model.running || !m_settings.animationsEnabled())
+        return 0;
+    const double turns = (m_scheduler.now() - m_spinOrigin) / kTurnSeconds;
+    return (turns - std::floor(turns)) * 360;
+}
+
+void VornOffloadProgressBanner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateSpinning();
+}
+
+void VornOffloadProgressBanner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateSpinning();
 }
 
 void VornOffloadProgressBanner::setProgress(KelvaneOffloadLiveProgress progress)
@@ -112,6 +160,7 @@ void VornOffloadProgressBanner::setProgress(KelvaneOffloadLiveProgress progress)
     m_progress = std::move(progress);
     m_model = VornOffloadBannerModel::make(m_progress, m_language, m_compact, bool(m_onCancel), bool(m_onDismiss));
     setAccessibleName(QString::fromStdString(m_model.badge + " " + m_model.title + " " + m_model.percent));
+    updateSpinning();
     updateGeometry();
     update();
 }
@@ -186,6 +235,12 @@ VornOffloadProgressBanner::Geometry VornOffloadProgressBanner::geometry(double w
         y += rows * pillHeight + (rows - 1) * 6;
     }
     g.height = y + padY;
+    if (isRightToLeft()) {
+        for (QRectF* rect : {&g.indicator, &g.badge, &g.title, &g.bytes, &g.percent, &g.button, &g.bar, &g.detail})
+            *rect = VornSuiteWidgetValues::mirrored(*rect, width, true);
+        for (QRectF& pill : g.pills)
+            pill = VornSuiteWidgetValues::mirrored(pill, width, true);
+    }
     return g;
 }
 
@@ -218,11 +273,12 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
     painter.setBrush(VornSuiteWidgetValues::withAlpha(accent, 0.12));
     painter.drawRoundedRect(frame, radius, radius);
 
-    // Running indicator: a still arc (the banner keeps no clock), else the seal.
+    // Running indicator: a three-quarter arc turning clockwise (still under reduced motion), else the seal.
     if (m_model.running) {
         painter.setPen(QPen(VornGlassTokens::textSecondary(), 1.6, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
-        painter.drawArc(g.indicator.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -270 * 16);
+        const int start = int(std::lround((90 - indicatorAngle()) * 16));
+        painter.drawArc(g.indicator.adjusted(1.5, 1.5, -1.5, -1.5), start, -270 * 16);
     } else {
         VornSymbols::paint(painter, g.indicator, "checkmark.seal.fill", VornGlassTokens::success());
     }
@@ -234,9 +290,10 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
     painter.setPen(accent);
     painter.drawText(g.badge, Qt::AlignCenter, QString::fromStdString(m_model.badge));
 
+    const bool rtl = isRightToLeft();
     painter.setFont(fonts.title);
     painter.setPen(VornGlassTokens::textPrimary());
-    painter.drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(g.title, Qt::AlignVCenter | VornSuiteWidgetValues::leading(rtl),
                      QFontMetricsF(fonts.title).elidedText(QString::fromStdString(m_model.title), Qt::ElideRight,
                                                            g.title.width()));
     if (!m_model.bytes.empty()) {
@@ -266,8 +323,9 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
     // A fraction above 1 stays inside the track on screen; the percentage still shows it.
     const double fill = std::min(m_model.fillWidth(g.bar.width()), g.bar.width());
     if (fill > 0) {
-        const QRectF filled(g.bar.left(), g.bar.top(), fill, g.bar.height());
-        QLinearGradient gradient(filled.topLeft(), filled.topRight());
+        // The fill grows from the leading edge and is strongest at its head.
+        const QRectF filled(rtl ? g.bar.right() - fill : g.bar.left(), g.bar.top(), fill, g.bar.height());
+        QLinearGradient gradient(rtl ? filled.topRight() : filled.topLeft(), rtl ? filled.topLeft() : filled.topRight());
         gradient.setColorAt(0, VornSuiteWidgetValues::withAlpha(accent, 0.75));
         gradient.setColorAt(1, accent);
         painter.setBrush(gradient);
@@ -279,9 +337,9 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
         painter.setPen(VornGlassTokens::textSecondary());
         const QString detail = QString::fromStdString(m_model.detail);
         if (m_compact)
-            painter.drawText(g.detail, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, detail);
+            painter.drawText(g.detail, Qt::TextWordWrap | VornSuiteWidgetValues::leading(rtl) | Qt::AlignTop, detail);
         else
-            painter.drawText(g.detail, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(g.detail, VornSuiteWidgetValues::leading(rtl) | Qt::AlignVCenter,
                              QFontMetricsF(fonts.detail).elidedText(detail, Qt::ElideRight, g.detail.width()));
     }
 
@@ -311,12 +369,14 @@ void VornOffloadProgressBanner::paintEvent(QPaintEvent*)
         const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideRight, available);
         const double contentWidth = symbolSize + 4 + QFontMetricsF(font).horizontalAdvance(shown);
         const double left = pill.center().x() - contentWidth / 2;
-        VornSymbols::paint(painter, QRectF(left, pill.center().y() - symbolSize / 2, symbolSize, symbolSize), symbol,
-                           colour);
+        const double symbolLeft = rtl ? left + contentWidth - symbolSize : left;
+        const double textLeft = rtl ? left : left + symbolSize + 4;
+        VornSymbols::paint(painter, QRectF(symbolLeft, pill.center().y() - symbolSize / 2, symbolSize, symbolSize),
+                           symbol, colour);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(QRectF(left + symbolSize + 4, pill.top(), contentWidth, pill.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter.drawText(QRectF(textLeft, pill.top(), contentWidth - symbolSize - 4, pill.height()),
+                         VornSuiteWidgetValues::leading(rtl) | Qt::AlignVCenter, shown);
     }
 }
 

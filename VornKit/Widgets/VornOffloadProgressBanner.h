@@ -2,9 +2,11 @@
 // The memory-offload app's offload run as a banner: a header (running indicator, step badge,
 // phase title, byte counts, percentage, Cancel or dismiss), a progress bar, an optional detail
 // line and, in the full layout, four step pills. The host rebuilds it from each new record and
-// decides what Cancel and dismiss do.
+// decides what Cancel and dismiss do. While a run goes on the indicator turns on the kit's clock;
+// it stands still when the desktop asks for reduced motion. Right to left, the banner mirrors.
 
 #include "VornKit/Localization/VornLanguage.h"
+#include "VornKit/Runtime/VornScheduler.h"
 #include "VornKit/Suite/VornSuiteLiveStatus.h"
 
 #include <QColor>
@@ -13,6 +15,8 @@
 #include <array>
 #include <functional>
 #include <string>
+
+class VornDesktopSettings;
 
 enum class VornOffloadStepState { pending, active, done, doneActive };
 
@@ -43,12 +47,18 @@ class VornOffloadProgressBanner final : public QWidget {
 public:
     VornOffloadProgressBanner(KelvaneOffloadLiveProgress progress, VornLanguage language, bool compact,
                               std::function<void()> onCancel, std::function<void()> onDismiss,
-                              QWidget* parent = nullptr);
+                              QWidget* parent = nullptr, VornScheduler* scheduler = nullptr,
+                              VornDesktopSettings* settings = nullptr);
+    ~VornOffloadProgressBanner() override;
 
     void setProgress(KelvaneOffloadLiveProgress progress);
     const VornOffloadBannerModel& model() const { return m_model; }
     /// Where the Cancel or dismiss button sits; empty when neither is shown.
     QRectF buttonRect() const;
+    /// True while the running indicator turns (running, shown, motion allowed).
+    bool isSpinning() const { return m_tick.isPending(); }
+    /// The running indicator's turn in degrees, clockwise from 12 o'clock.
+    double indicatorAngle() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -59,8 +69,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void updateSpinning();
     struct Geometry;
     Geometry geometry(double width) const;
 
@@ -71,4 +84,8 @@ private:
     std::function<void()> m_onDismiss;
     VornOffloadBannerModel m_model;
     bool m_pressed = false;
+    VornScheduler& m_scheduler;
+    VornDesktopSettings& m_settings;
+    VornScheduledTask m_tick;
+    double m_spinOrigin = 0;
 };

@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -210,6 +212,14 @@ VornSuiteQuickActionsStrip::VornSuiteQuickActionsStrip(VornSuiteApp currentApp,
     m_scroll->setWidget(m_row);
     m_row->setAutoFillBackground(false); // setWidget turns it on; the strip paints its own ground
     layout->addWidget(m_scroll);
+    // No bars: an edge that hides chips fades out instead, so the row reads as scrollable.
+    m_fade = new QGraphicsOpacityEffect(m_scroll);
+    m_fade->setOpacity(1);
+    m_fade->setEnabled(false);
+    m_scroll->setGraphicsEffect(m_fade);
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { updateFade(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { updateFade(); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rebuild();
 }
@@ -224,22 +234,31 @@ void VornSuiteQuickActionsStrip::setStatus(std::optional<VornVirtualMemorySummar
 
 void VornSuiteQuickActionsStrip::rebuild()
 {
-    const auto reachable = [this](VornSuiteApp app) {
-        return m_commands.isCLIAvailable(app) || m_commands.isInstalled(app);
-    };
-    m_model = VornQuickActionsModel::make(m_currentApp, m_vmSummary, m_killStatus, m_language, m_compact, reachable);
+    const auto reachable = [this](VornSuiteApp app) { return m_commands.isReachable(app); };
+    VornQuickActionsModel model =
+        VornQuickActionsModel::make(m_currentApp, m_vmSummary, m_killStatus, m_language, m_compact, reachable);
+    // Hosts feed snapshots often; chips that stay the same keep their buttons (and a press).
+    if (!m_chips.empty() && model.chips == m_model.chips)
+        return;
+    m_model = std::move(model);
     while (QLayoutItem* item = m_rowLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     m_chips.clear();
     if (!m_model.chips.empty()) {
-        if (!m_compact)
-            m_rowLayout->addWidget(new TitleBlock(vornText("Suite Actions", "Suite Hızlı İşlemler", m_language).c_str(), m_row));
+        // Shown at once: children made in a strip already on screen start hidden, and the row's
+        // height would leave them out.
+        if (!m_compact) {
+            auto* title = new TitleBlock(vornText("Suite Actions", "Suite Hızlı İşlemler", m_language).c_str(), m_row);
+            m_rowLayout->addWidget(title);
+            title->show();
+        }
         for (const VornQuickActionChip& chip : m_model.chips) {
             auto* button = new ChipButton(chip, m_compact, m_row);
             connect(button, &QAbstractButton::clicked, this, [this, chip] { trigger(chip); });
             m_rowLayout->addWidget(button);
+            button->show();
             m_chips.push_back(button);
         }
         m_rowLayout->addStretch(1);
@@ -269,6 +288,45 @@ void VornSuiteQuickActionsStrip::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.fillRect(rect(), VornGlassTokens::surface1());
+}
+
+void VornSuiteQuickActionsStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateFade();
+}
+
+void VornSuiteQuickActionsStrip::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        updateFade();
+}
+
+void VornSuiteQuickActionsStrip::updateFade()
+{
+    // The scroll area keeps the row's start at value 0: the left edge left to right, the right
+    // edge right to left.
+    const QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int hidden = bar->maximum() - bar->minimum();
+    const int beforeStart = bar->value() - bar->minimum();
+    const int left = isRightToLeft() ? hidden - beforeStart : beforeStart;
+    const int right = hidden - left;
+    Qt::Edges faded;
+    if (left > 0)
+        faded |= Qt::LeftEdge;
+    if (right > 0)
+        faded |= Qt::RightEdge;
+    m_faded = faded;
+    m_fade->setEnabled(faded != Qt::Edges());
+    const double width = std::max(1, m_scroll->width());
+    const double ramp = std::min(0.45, 40 / width);
+    QLinearGradient mask(0, 0, width, 0);
+    mask.setColorAt(0, QColor(0, 0, 0, faded & Qt::LeftEdge ? 0 : 255));
+    mask.setColorAt(ramp, Qt::black);
+    mask.setColorAt(1 - ramp, Qt::black);
+    mask.setColorAt(1, QColor(0, 0, 0, faded & Qt::RightEdge ? 0 : 255));
+    m_fade->setOpacityMask(mask);
 }
 
 bool VornSuiteQuickActionsStrip::eventFilter(QObject* watched, QEvent* event)

@@ -25,18 +25,28 @@ bool VornSuiteWidgetCommands::isCLIAvailable(VornSuiteApp app) const
     return cliAvailable ? cliAvailable(app) : VornSuiteCLIBridge::isCLIAvailable(app);
 }
 
+bool VornSuiteWidgetCommands::isRunning(VornSuiteApp app) const
+{
+    return running ? running(app) : VornSuiteApps::isRunning(app);
+}
+
+bool VornSuiteWidgetCommands::isReachable(VornSuiteApp app) const
+{
+    return isRunning(app) || isCLIAvailable(app) || isInstalled(app);
+}
+
 VornCommandFileOutcome VornSuiteWidgetCommands::sendCommandFile(VornSuiteCommandKind kind, VornSuiteApp from,
                                                                 VornSuiteApp to) const
 {
     const VornSuiteCommandBus& target = bus ? *bus : VornSuiteCommandBus::shared();
-    const bool running = VornSuiteApps::isRunning(to);
-    if (!running && !isInstalled(to))
+    const bool wasRunning = isRunning(to);
+    if (!wasRunning && !isInstalled(to))
         return VornCommandFileOutcome::notInstalled;
     const VornSuiteCommandEnvelope envelope{VornUUID::random(), VornDate::now(), from, to, kind,
                                             std::nullopt, std::nullopt, std::nullopt};
     if (!target.enqueue(envelope))
         return VornCommandFileOutcome::failed;
-    if (!running) // the file stays for the sibling when the start fails
+    if (!wasRunning) // the file stays for the sibling when the start fails
         return VornSuiteApps::launch(to) ? VornCommandFileOutcome::sent : VornCommandFileOutcome::failed;
     VornDistributedNotificationCenter::shared().post(VornSuiteCommandBus::notificationName(to));
     if (VornSuiteCommandKinds::executionStyle(kind) == VornSuiteCommandExecutionStyle::openUI)

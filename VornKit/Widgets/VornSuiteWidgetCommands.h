@@ -28,12 +28,17 @@ struct VornSuiteWidgetCommands {
     Execute execute;
     /// Null: the process's shared bus.
     const VornSuiteCommandBus* bus = nullptr;
-    /// Empty: a desktop entry of the app is found, and a tool of it, as the suite looks for them.
+    /// Empty: a desktop entry of the app is found, a tool of it, its bus name has an owner, as the
+    /// suite looks for them.
     std::function<bool(VornSuiteApp)> installed;
     std::function<bool(VornSuiteApp)> cliAvailable;
+    std::function<bool(VornSuiteApp)> running;
 
     bool isInstalled(VornSuiteApp app) const;
     bool isCLIAvailable(VornSuiteApp app) const;
+    bool isRunning(VornSuiteApp app) const;
+    /// A command can reach the app: it runs (and takes command files), or has a tool or an entry.
+    bool isReachable(VornSuiteApp app) const;
 
     /// Writes the command file and wakes (and, for open-UI kinds, raises) a running sibling, or
     /// starts an installed one after writing. Main thread.

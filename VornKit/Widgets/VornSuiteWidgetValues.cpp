@@ -27,6 +27,23 @@ int adaptiveColumns(double width, double minimum, double spacing)
     return columns >= 1 && std::isfinite(columns) ? static_cast<int>(std::min(columns, 1000.0)) : 1;
 }
 
+QRectF mirrored(QRectF rect, double width, bool rightToLeft)
+{
+    if (rightToLeft)
+        rect.moveLeft(width - rect.right());
+    return rect;
+}
+
+Qt::Alignment leading(bool rightToLeft)
+{
+    return (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+}
+
+Qt::Alignment trailing(bool rightToLeft)
+{
+    return (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+}
+
 QColor withAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha * colour.alphaF());

@@ -8,6 +8,7 @@
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Widgets/VornSuiteWidgetValues.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -156,7 +157,8 @@ void VornVirtualMemoryGaugeCard::setSummary(VornVirtualMemorySummary summary)
     m_summary = std::move(summary);
     m_model = VornGaugeCardModel::make(m_summary, m_language, m_accent,
                                        m_commands.isCLIAvailable(VornSuiteApp::kelvane),
-                                       m_commands.isInstalled(VornSuiteApp::kelvane));
+                                       m_commands.isInstalled(VornSuiteApp::kelvane) ||
+                                           m_commands.isRunning(VornSuiteApp::kelvane));
     rebuildButtons();
     updateGeometry();
     update();
@@ -276,6 +278,15 @@ VornVirtualMemoryGaugeCard::Geometry VornVirtualMemoryGaugeCard::geometry(double
     const int statRows = (4 + statColumns - 1) / statColumns;
     y += statRows * statHeight + (statRows - 1) * 8;
     g.height = y + pad;
+    if (isRightToLeft()) {
+        for (std::vector<QRectF>* rects : {&g.badges, &g.buttons})
+            for (QRectF& rect : *rects)
+                rect = VornSuiteWidgetValues::mirrored(rect, width, true);
+        for (QRectF& rect : g.gauges)
+            rect = VornSuiteWidgetValues::mirrored(rect, width, true);
+        for (QRectF& rect : g.stats)
+            rect = VornSuiteWidgetValues::mirrored(rect, width, true);
+    }
     return g;
 }
 
@@ -294,6 +305,15 @@ void VornVirtualMemoryGaugeCard::resizeEvent(QResizeEvent*)
         m_buttons[i]->setGeometry(g.buttons[i].toAlignedRect());
 }
 
+void VornVirtualMemoryGaugeCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        resizeEvent(nullptr);
+        update();
+    }
+}
+
 void VornVirtualMemoryGaugeCard::paintEvent(QPaintEvent*)
 {
     const Geometry g = geometry(width());
@@ -304,15 +324,16 @@ void VornVirtualMemoryGaugeCard::paintEvent(QPaintEvent*)
     painter.setBrush(VornGlassTokens::surface1());
     painter.drawRoundedRect(frame, radius, radius);
 
+    const bool rtl = isRightToLeft();
     const QColor& status = m_model.statusColor;
     std::size_t next = 0;
     const QRectF titleItem = g.badges[next++];
-    VornSymbols::paint(painter, QRectF(titleItem.left(), titleItem.center().y() - 7, 14, 14),
+    VornSymbols::paint(painter, QRectF(rtl ? titleItem.right() - 14 : titleItem.left(), titleItem.center().y() - 7, 14, 14),
                        "externaldrive.badge.timemachine", status);
     painter.setFont(titleFont());
     painter.setPen(VornGlassTokens::textPrimary());
-    painter.drawText(titleItem.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromStdString(m_model.title));
+    painter.drawText(rtl ? titleItem.adjusted(0, 0, -20, 0) : titleItem.adjusted(20, 0, 0, 0),
+                     VornSuiteWidgetValues::leading(rtl) | Qt::AlignVCenter, QString::fromStdString(m_model.title));
     auto badge = [&](const std::string& text, const QFont& font, const QColor& fill, const QColor& ink) {
         const QRectF r = g.badges[next++];
         painter.setPen(Qt::NoPen);
@@ -335,11 +356,12 @@ void VornVirtualMemoryGaugeCard::paintEvent(QPaintEvent*)
         painter.setFont(gaugeValueFont());
         painter.setPen(VornGlassTokens::textPrimary());
         const QString value = QString::fromStdString(gauge.value);
-        painter.drawText(textRow, Qt::AlignRight | Qt::AlignVCenter, value);
+        painter.drawText(textRow, VornSuiteWidgetValues::trailing(rtl) | Qt::AlignVCenter, value);
         const double valueWidth = QFontMetricsF(gaugeValueFont()).horizontalAdvance(value);
         painter.setFont(gaugeTitleFont());
         painter.setPen(VornGlassTokens::textSecondary());
-        painter.drawText(textRow.adjusted(0, 0, -valueWidth - 6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(rtl ? textRow.adjusted(valueWidth + 6, 0, 0, 0) : textRow.adjusted(0, 0, -valueWidth - 6, 0),
+                         VornSuiteWidgetValues::leading(rtl) | Qt::AlignVCenter,
                          QFontMetricsF(gaugeTitleFont())
                              .elidedText(QString::fromStdString(gauge.title), Qt::ElideRight,
                                          std::max(0.0, r.width() - valueWidth - 6)));
@@ -349,8 +371,8 @@ void VornVirtualMemoryGaugeCard::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(bar, 3, 3);
         const double fill = VornGaugeCardModel::fillWidth(gauge.fraction, bar.width());
         if (fill > 0) {
-            const QRectF filled(bar.left(), bar.top(), fill, bar.height());
-            QLinearGradient gradient(filled.topLeft(), filled.topRight());
+            const QRectF filled(rtl ? bar.right() - fill : bar.left(), bar.top(), fill, bar.height());
+            QLinearGradient gradient(rtl ? filled.topRight() : filled.topLeft(), rtl ? filled.topLeft() : filled.topRight());
             gradient.setColorAt(0, gauge.tint);
             gradient.setColorAt(1, VornSuiteWidgetValues::withAlpha(gauge.tint, 0.55));
             painter.setBrush(gradient);
@@ -370,7 +392,8 @@ void VornVirtualMemoryGaugeCard::paintEvent(QPaintEvent*)
             const QFontMetricsF metrics(font);
             painter.setFont(font);
             painter.setPen(ink);
-            painter.drawText(QRectF(content.left(), y, content.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(QRectF(content.left(), y, content.width(), metrics.height()),
+                             VornSuiteWidgetValues::leading(rtl) | Qt::AlignVCenter,
                              metrics.elidedText(QString::fromStdString(text), elide, content.width()));
             y += metrics.height() + 2;
         };

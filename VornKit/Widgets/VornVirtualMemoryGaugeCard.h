@@ -3,7 +3,7 @@
 // (title, status badges, Smart Offload, Thaw and Disk Lab), a physical and a virtual gauge, and
 // four stat pills (swap, disk pools, sparse disk, RAM disk and frozen apps). The header puts its
 // buttons beside the badges when they fit, else under them; both grids take as many columns as
-// their minimum width allows.
+// their minimum width allows. Right to left, the card mirrors.
 
 #include "VornKit/Localization/VornLanguage.h"
 #include "VornKit/Suite/VornVirtualMemorySummary.h"
@@ -49,7 +49,8 @@ struct VornGaugeCardModel {
     std::array<Stat, 4> stats;
     std::vector<Action> actions;
 
-    /// `cliAvailable` and `installed` describe the memory-offload app.
+    /// `cliAvailable` and `installed` describe the memory-offload app; a running one counts as
+    /// installed, as command files reach it.
     static VornGaugeCardModel make(const VornVirtualMemorySummary& summary, VornLanguage language,
                                    const QColor& accent, bool cliAvailable, bool installed);
     /// The gauge fill on a track `track` wide: at least 4 for any positive fraction.
@@ -78,6 +79,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Geometry;

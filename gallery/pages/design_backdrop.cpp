@@ -23,36 +23,6 @@ namespace {
 
 namespace G = VornGlassTokens;
 
-// A page whose views run on the page's own manual clock and fake desktop settings, moved to the
-// context's moment once they have appeared; a live page hands its views the system's instead.
-class ClockedPage final : public QWidget {
-public:
-    explicit ClockedPage(const VornGalleryContext& context) : m_live(context.live), m_time(context.time) {}
-    ~ClockedPage() override {
-        // The views go before the clock and settings they point at.
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-    VornScheduler* scheduler() { return m_live ? nullptr : &m_clock; }
-    VornDesktopSettings* settings() { return m_live ? nullptr : &m_settings; }
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        if (!m_live && !m_moved) {
-            m_moved = true;
-            m_clock.advance(m_time);
-        }
-    }
-
-private:
-    bool m_live;
-    double m_time;
-    bool m_moved = false;
-    VornManualScheduler m_clock;
-    VornFakeDesktopSettings m_settings;
-};
-
 QLabel* caption(const QString& text) {
     QLabel* label = VornGallery::note(text);
     label->setWordWrap(true);
@@ -60,7 +30,7 @@ QLabel* caption(const QString& text) {
 }
 
 std::unique_ptr<QWidget> backdropPage(const VornGalleryContext& context) {
-    auto page = std::make_unique<ClockedPage>(context);
+    auto page = std::make_unique<VornGalleryClockedPage>(context);
     auto* stack = new QGridLayout(page.get());
     stack->setContentsMargins(0, 0, 0, 0);
     VornBackdropConfiguration config;
@@ -82,7 +52,7 @@ std::unique_ptr<QWidget> backdropPage(const VornGalleryContext& context) {
 const VornGalleryRegistration backdrop{"design.backdrop", {1200, 800}, backdropPage};
 
 std::unique_ptr<QWidget> backdropStylesPage(const VornGalleryContext& context) {
-    auto page = std::make_unique<ClockedPage>(context);
+    auto page = std::make_unique<VornGalleryClockedPage>(context);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(24, 20, 24, 20);
     layout->addWidget(VornGallery::heading(context.text("Backdrop styles", "Arka plan biçemleri")));
@@ -164,7 +134,7 @@ std::unique_ptr<QWidget> brandMarkPage(const VornGalleryContext& context) {
 const VornGalleryRegistration brandMark{"design.brand-mark", {760, 520}, brandMarkPage};
 
 std::unique_ptr<QWidget> switcherPage(const VornGalleryContext& context) {
-    auto page = std::make_unique<ClockedPage>(context);
+    auto page = std::make_unique<VornGalleryClockedPage>(context);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(8);

@@ -4,6 +4,7 @@
 #include "gallery/VornGalleryPage.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Runtime/VornScheduler.h"
 #include "VornKit/Widgets/VornOffloadProgressBanner.h"
 #include "VornKit/Widgets/VornSuiteQuickActionsStrip.h"
 #include "VornKit/Widgets/VornVirtualMemoryGaugeCard.h"
@@ -11,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -79,7 +81,8 @@ KelvaneOffloadLiveProgress sampleRun()
 
 std::unique_ptr<QWidget> bannerPage(const VornGalleryContext& context)
 {
-    auto page = std::make_unique<QWidget>();
+    // The running indicators turn on the page's clock, at the context's moment in a picture.
+    auto page = std::make_unique<VornGalleryClockedPage>(context);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(6);
@@ -109,15 +112,16 @@ std::unique_ptr<QWidget> bannerPage(const VornGalleryContext& context)
     critical.detailEN.clear();
     critical.detailTR.clear();
     const auto noop = [] {};
-    addSample(layout, context.text("Running", "Çalışıyor"),
-              new VornOffloadProgressBanner(sampleRun(), context.language, false, noop, noop), true);
-    addSample(layout, context.text("Completed", "Tamamlandı"),
-              new VornOffloadProgressBanner(completed, context.language, false, noop, noop), true);
-    auto* narrow = new VornOffloadProgressBanner(compact, context.language, true, noop, noop);
+    auto banner = [&](const KelvaneOffloadLiveProgress& progress, bool compactLayout, std::function<void()> dismiss) {
+        return new VornOffloadProgressBanner(progress, context.language, compactLayout, noop, std::move(dismiss),
+                                             nullptr, page->scheduler(), page->settings());
+    };
+    addSample(layout, context.text("Running", "Çalışıyor"), banner(sampleRun(), false, noop), true);
+    addSample(layout, context.text("Completed", "Tamamlandı"), banner(completed, false, noop), true);
+    auto* narrow = banner(compact, true, noop);
     narrow->setFixedWidth(380);
     addSample(layout, context.text("Compact, two-line detail", "Kompakt, iki satır ayrıntı"), narrow);
-    addSample(layout, context.text("Critical pressure", "Kritik basınç"),
-              new VornOffloadProgressBanner(critical, context.language, false, noop, {}), true);
+    addSample(layout, context.text("Critical pressure", "Kritik basınç"), banner(critical, false, {}), true);
     layout->addStretch(1);
     return page;
 }
@@ -207,6 +211,19 @@ const VornGalleryRegistration gauges{"suite.vm-gauge", {860, 800}, gaugePage};
 
 namespace {
 
+// A live window feeds the strips again every two seconds, as a host does with its snapshots, so
+// a sibling that starts or quits shows or hides its chips.
+void feedWhileShown(QPointer<VornSuiteQuickActionsStrip> strip, VornVirtualMemorySummary frozen,
+                    DorrowLiveStatus problems)
+{
+    VornScheduler::system().after(2, [=] {
+        if (!strip)
+            return;
+        strip->setStatus(frozen, problems);
+        feedWhileShown(strip, frozen, problems);
+    });
+}
+
 std::unique_ptr<QWidget> stripPage(const VornGalleryContext& context)
 {
     auto page = std::make_unique<QWidget>();
@@ -230,15 +247,25 @@ std::unique_ptr<QWidget> stripPage(const VornGalleryContext& context)
     };
     for (const auto& [caption, host, compact] : samples) {
         layout->addWidget(VornGallery::note(caption));
-        layout->addWidget(new VornSuiteQuickActionsStrip(host, frozen, problems, context.language, compact, feedback,
-                                                         commands));
+        auto* strip = new VornSuiteQuickActionsStrip(host, frozen, problems, context.language, compact, feedback,
+                                                     commands);
+        layout->addWidget(strip);
+        if (context.live)
+            feedWhileShown(strip, frozen, problems);
     }
+    layout->addWidget(VornGallery::note(context.text("Narrow: the clipped edge fades", "Dar: kesilen kenar soluyor")));
+    auto* narrow =
+        new VornSuiteQuickActionsStrip(VornSuiteApp::slatehaven, frozen, problems, context.language, false, feedback, commands);
+    narrow->setFixedWidth(520);
+    layout->addWidget(narrow);
+    if (context.live)
+        feedWhileShown(narrow, frozen, problems);
     layout->addWidget(VornGallery::note(context.text("Last status text", "Son durum metni")));
     layout->addWidget(status);
     layout->addStretch(1);
     return page;
 }
 
-const VornGalleryRegistration strips{"suite.strip", {1040, 300}, stripPage};
+const VornGalleryRegistration strips{"suite.strip", {1040, 360}, stripPage};
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornDesktopSettings.h"
 #include "VornKit/Design/VornTypography.h"
+#include "VornKit/Runtime/VornScheduler.h"
 #include "VornKit/Widgets/VornOffloadProgressBanner.h"
 #include "VornKit/Widgets/VornSuiteWidgetValues.h"
 #include "VornKit/Widgets/VornVirtualMemoryHeaderPill.h"
@@ -193,6 +195,67 @@ TEST(OffloadBanner, ButtonsFollowTheRunAndTheCallbacks)
     // Without the callback of the current phase there is no button to press.
     VornOffloadProgressBanner bare(running(2, 0.4), VornLanguage::en, true, {}, [&] { ++dismissals; });
     EXPECT_TRUE(bare.buttonRect().isEmpty());
+}
+
+TEST(OffloadBanner, IndicatorTurnsOnTheClockAndStandsStillUnderReducedMotion)
+{
+    vornTestApplication();
+    VornManualScheduler clock;
+    VornFakeDesktopSettings settings;
+    VornOffloadProgressBanner banner(running(2, 0.4), VornLanguage::en, false, {}, {}, nullptr, &clock, &settings);
+    EXPECT_FALSE(banner.isSpinning()) << "not shown yet";
+    banner.show();
+    EXPECT_TRUE(banner.isSpinning());
+    clock.advance(0.25);
+    EXPECT_NEAR(banner.indicatorAngle(), 90, 1e-6);
+    clock.advance(1);
+    EXPECT_NEAR(banner.indicatorAngle(), 90, 1e-6) << "one turn a second";
+
+    settings.setAnimationsEnabled(false);
+    EXPECT_FALSE(banner.isSpinning());
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    clock.advance(0.4);
+    EXPECT_EQ(banner.indicatorAngle(), 0) << "a still arc";
+    settings.setAnimationsEnabled(true);
+    EXPECT_TRUE(banner.isSpinning());
+
+    banner.hide();
+    EXPECT_FALSE(banner.isSpinning());
+    banner.show();
+    KelvaneOffloadLiveProgress done = running(4, 1);
+    done.isRunning = false;
+    banner.setProgress(done);
+    EXPECT_FALSE(banner.isSpinning()) << "the seal does not turn";
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST(OffloadBanner, RightToLeftMirrorsTheRowAndTheButtonStillAnswers)
+{
+    vornTestApplication();
+    int cancels = 0;
+    VornOffloadProgressBanner ltr(running(2, 0.5), VornLanguage::en, false, [&] { ++cancels; }, {});
+    VornOffloadProgressBanner rtl(running(2, 0.5), VornLanguage::en, false, [&] { ++cancels; }, {});
+    rtl.setLayoutDirection(Qt::RightToLeft);
+    for (VornOffloadProgressBanner* banner : {&ltr, &rtl})
+        banner->resize(560, banner->heightForWidth(560));
+    EXPECT_NEAR(rtl.buttonRect().left(), 560 - ltr.buttonRect().right(), 1e-9);
+    EXPECT_LT(rtl.buttonRect().right(), 280);
+    QTest::mouseClick(&rtl, Qt::LeftButton, {}, rtl.buttonRect().center().toPoint());
+    EXPECT_EQ(cancels, 1);
+    // The fill (the orange warning accent, half the track) grows from the leading edge.
+    const auto orangeIn = [](VornOffloadProgressBanner& banner, int x) {
+        const QImage image = banner.grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.blue() > 100)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(orangeIn(ltr, 30));
+    EXPECT_FALSE(orangeIn(ltr, 530));
+    EXPECT_TRUE(orangeIn(rtl, 530));
+    EXPECT_FALSE(orangeIn(rtl, 30));
 }
 
 TEST(OffloadBanner, CompactShowsATwoLineDetailWithoutPills)
@@ -416,9 +479,37 @@ TEST(GaugeCard, HeaderStacksWhenNarrow)
     EXPECT_GT(card.heightForWidth(340), card.heightForWidth(1000));
 }
 
+TEST(GaugeCard, RightToLeftMirrorsButtonsAndFills)
+{
+    vornTestApplication();
+    VornSuiteWidgetCommands commands;
+    commands.cliAvailable = commands.installed = [](VornSuiteApp) { return true; };
+    VornVirtualMemorySummary s;
+    s.frozenAppCount = 1;
+    s.physicalTotalBytes = 10;
+    s.physicalUsedBytes = 9;
+    VornVirtualMemoryGaugeCard ltr(s, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven, {}, commands);
+    VornVirtualMemoryGaugeCard rtl(s, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven, {}, commands);
+    rtl.setLayoutDirection(Qt::RightToLeft); // after the buttons exist, as a host's direction arrives
+    for (VornVirtualMemoryGaugeCard* card : {&ltr, &rtl}) {
+        card->show();
+        card->resize(500, card->heightForWidth(500));
+    }
+    ASSERT_EQ(rtl.actionButtons().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QRect mirrored = ltr.actionButtons()[i]->geometry();
+        EXPECT_NEAR(rtl.actionButtons()[i]->geometry().left(), 500 - mirrored.left() - mirrored.width(), 1) << i;
+    }
+    EXPECT_GT(rtl.actionButtons()[0]->geometry().left(), rtl.actionButtons()[1]->geometry().left());
+}
+
 } // namespace
 
 #include "VornKit/Widgets/VornSuiteQuickActionsStrip.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -476,7 +567,7 @@ TEST(QuickActionsStrip, NothingReachableTakesNoSpace)
 {
     vornTestApplication();
     VornSuiteWidgetCommands none;
-    none.installed = none.cliAvailable = [](VornSuiteApp) { return false; };
+    none.installed = none.cliAvailable = none.running = [](VornSuiteApp) { return false; };
     VornSuiteQuickActionsStrip strip(VornSuiteApp::slatehaven, std::nullopt, std::nullopt, VornLanguage::en, false, {},
                                      none);
     EXPECT_EQ(strip.sizeHint(), QSize(0, 0));
@@ -501,6 +592,71 @@ TEST(QuickActionsStrip, ChipsReportThroughTheirRoad)
     EXPECT_EQ(clickAndWait(static_cast<QAbstractButton*>(chips[1]), reports), "Dorrow CLI bulunamadı");
     // Not running (no session bus owner) and not installed: the file chip says so at once.
     EXPECT_EQ(clickAndWait(static_cast<QAbstractButton*>(chips[2]), reports), "Dorrow kurulu değil");
+}
+
+TEST(QuickActionsStrip, ARunningSiblingIsReachableAndFeedsKeepTheChips)
+{
+    vornTestApplication();
+    bool dorrowRunning = true;
+    VornSuiteWidgetCommands commands;
+    commands.installed = commands.cliAvailable = [](VornSuiteApp) { return false; };
+    commands.running = [&dorrowRunning](VornSuiteApp app) { return dorrowRunning && app == VornSuiteApp::dorrow; };
+    VornSuiteQuickActionsStrip strip(VornSuiteApp::slatehaven, std::nullopt, std::nullopt, VornLanguage::en, false, {},
+                                     commands);
+    strip.resize(900, strip.sizeHint().height());
+    strip.show();
+    EXPECT_EQ(titles(strip.model()), (std::vector<std::string>{"Kill Frozen", "Target Window", "Quick Kill HUD", "24h Usage"}));
+    const int height = strip.height();
+    const std::vector<QWidget*> before = strip.chipButtons();
+    strip.setStatus(std::nullopt, std::nullopt);
+    EXPECT_EQ(strip.chipButtons(), before) << "the same chips keep their buttons";
+    DorrowLiveStatus problems;
+    problems.problematicCount = 1;
+    strip.setStatus(std::nullopt, problems);
+    EXPECT_EQ(strip.model().chips.front().title, "Kill Frozen (1)");
+    // Chips rebuilt while on screen are shown and keep the strip's height.
+    EXPECT_EQ(strip.maximumHeight(), height);
+    for (QWidget* button : strip.chipButtons())
+        EXPECT_TRUE(button->isVisible());
+    dorrowRunning = false; // the sibling quits: the next feed hides the strip
+    strip.setStatus(std::nullopt, problems);
+    EXPECT_TRUE(strip.chipButtons().empty());
+    EXPECT_EQ(strip.maximumHeight(), 0);
+}
+
+TEST(QuickActionsStrip, AClippedEdgeFades)
+{
+    vornTestApplication();
+    VornSuiteWidgetCommands all;
+    all.installed = all.cliAvailable = all.running = [](VornSuiteApp) { return true; };
+    const Qt::Edges none, left = Qt::LeftEdge, right = Qt::RightEdge, both = Qt::LeftEdge | Qt::RightEdge;
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        int width;
+        double scrolled; // share of the scroll range
+        Qt::Edges faded;
+    };
+    const Case cases[] = {
+        {"wide enough", Qt::LeftToRight, 2400, 0, none},
+        {"at the start", Qt::LeftToRight, 400, 0, right},
+        {"in the middle", Qt::LeftToRight, 400, 0.5, both},
+        {"at the end", Qt::LeftToRight, 400, 1, left},
+        {"right to left, at the start", Qt::RightToLeft, 400, 0, left},
+        {"right to left, at the end", Qt::RightToLeft, 400, 1, right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSuiteQuickActionsStrip strip(VornSuiteApp::slatehaven, std::nullopt, std::nullopt, VornLanguage::en, false,
+                                         {}, all);
+        strip.setLayoutDirection(c.direction);
+        strip.resize(c.width, strip.sizeHint().height());
+        strip.show();
+        QApplication::processEvents();
+        auto* bar = strip.findChild<QScrollArea*>()->horizontalScrollBar();
+        bar->setValue(bar->minimum() + int(std::lround(c.scrolled * (bar->maximum() - bar->minimum()))));
+        EXPECT_EQ(strip.fadedEdges(), c.faded);
+    }
 }
 
 } // namespace

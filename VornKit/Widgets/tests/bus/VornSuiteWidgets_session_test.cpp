@@ -4,7 +4,9 @@
 #include "VornKit/Suite/VornSuiteCommandBus.h"
 #include "VornKit/Suite/VornSuiteCommandEnvelope.h"
 #include "VornKit/Suite/tests/session/SessionProbe.h"
+#include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Widgets/VornSuiteQuickActionsStrip.h"
+#include "VornKit/Widgets/VornVirtualMemoryGaugeCard.h"
 
 #include <QAbstractButton>
 #include <QDBusConnection>
@@ -135,6 +137,47 @@ TEST_F(SuiteWidgetsSession, AFileWhereTheCommandsFolderGoesFailsTheSend)
     auto shown = strip();
     chip(*shown, "Target Window")->click();
     EXPECT_EQ(reports.back(), "Failed to send command to Dorrow.");
+}
+
+TEST_F(SuiteWidgetsSession, ASiblingThatOnlyRunsShowsItsChipsAndTakesThem)
+{
+    // No tool and no desktop entry: the bus name alone makes the sibling reachable.
+    auto shown = strip();
+    EXPECT_TRUE(shown->chipButtons().empty());
+    auto owner = std::make_unique<SessionProbe>(QStringList{"own", "--app", "Dorrow", "--seconds", "20"});
+    ASSERT_EQ(owner->nextLine(), R"({"ready":"own"})");
+    shown->setStatus(std::nullopt, std::nullopt); // the host's next feed
+    ASSERT_EQ(shown->chipButtons().size(), 4u);
+    EXPECT_EQ(chip(*shown, "Fintry HUD"), nullptr);
+
+    chip(*shown, "Kill Frozen")->click(); // headless: handed to the running sibling
+    ASSERT_TRUE(runEventsUntil([&] { return !reports.empty(); }, 5000));
+    EXPECT_NE(reports.back().find("silently to running Dorrow"), std::string::npos) << reports.back();
+    EXPECT_EQ(VornSuiteCommandEnvelope::fromJSON(readFile(bus->commandsDirectory() / "dorrow-cmd.json"))->kind,
+              VornSuiteCommandKind::processEndAllFrozen);
+    chip(*shown, "Quick Kill HUD")->click();
+    EXPECT_EQ(reports.back(), "Toggled Dorrow Quick HUD");
+
+    owner.reset(); // the sibling quits
+    EXPECT_TRUE(runEventsUntil([&] {
+        shown->setStatus(std::nullopt, std::nullopt);
+        return shown->chipButtons().empty();
+    }, 5000));
+}
+
+TEST_F(SuiteWidgetsSession, TheGaugeCardDrivesAMemorySiblingThatOnlyRuns)
+{
+    SessionProbe owner({"own", "--app", "Kelvane", "--seconds", "20"});
+    ASSERT_EQ(owner.nextLine(), R"({"ready":"own"})");
+    VornVirtualMemoryGaugeCard card({}, VornLanguage::en, Qt::blue, VornSuiteApp::slatehaven,
+                                    [this](const std::string& text) { reports.push_back(text); }, commands);
+    std::vector<std::string> labels;
+    for (VornGlassButton* button : card.actionButtons())
+        labels.push_back(button->text().toStdString());
+    ASSERT_EQ(labels, (std::vector<std::string>{"Smart Offload", "Disk Lab"}));
+    card.actionButtons()[1]->click();
+    EXPECT_EQ(reports.back(), "Opening Kelvane Virtual Disk Lab");
+    EXPECT_EQ(owner.nextLine(), R"({"activated":"Kelvane"})");
 }
 
 } // namespace
