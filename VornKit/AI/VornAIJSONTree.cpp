@@ -279,7 +279,7 @@ private:
             }
             // An escape: from here on the string is built apart from the text.
             if (!unescaped) {
-                unescaped = &m_tree.m_unescaped.emplace_back(start, m_at);
+                unescaped = &m_tree.m_unescaped.emplace_back(begin, m_at);
             }
             ++m_at;
             if (m_at == m_end) {

@@ -45,7 +45,9 @@ TEST(AIModelCatalog, TreeReaderAcceptsAndReadsWhatNlohmannDoes) {
         R"("\uD83Dx")", R"("\uDE00")", R"("\uD83D\u0041")", R"("\x")", R"("\u12")", "\"\t\"", "\"\x7f\"",
         "\"é€😀\"", "\"\xC0\x80\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"\xEF\xBF\xBF\"", "\"\xF4\x8F\xBF\xBF\"",
         "\"\xF4\x90\x80\x80\"", "\"\xF0\x8F\xBF\xBF\"", "\"\xE0\x9F\x80\"", "\"\xF8\"", "\"open",
-        R"({"\u0069d":"escaped key"})"};
+        R"({"\u0069d":"escaped key"})", R"(["\uFFFFx"])",
+        // Escapes after text that is not ASCII keep all that came before.
+        "{\"Türkçe \\\"özet\\\"\":1}", "[\"é\\u0069é\\n\"]"};
     for (const std::string& text : texts) {
         EXPECT_EQ(treeDisagreement(text), "") << testing::PrintToString(text.substr(0, 60));
     }
