@@ -1,0 +1,96 @@
+// A keystroke in the studio header's title field with 200 boards: the rename with its change
+// tail, then the header, the sidebar's board list, the tool palette and the inspector drawer
+// brought up to date and painted (the canvas below is not painted).
+#include "Slatehaven/Studio/CanvasStudioHeader.h"
+#include "Slatehaven/Studio/CanvasToolPaletteView.h"
+#include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
+#include "Slatehaven/Studio/MainCanvasStudioView.h"
+#include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
+#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
+#include "VornKit/Design/TestSupport/VornTestApplication.h"
+#include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
+#include "VornKit/Design/VornDesktopSettings.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::vector<CanvasBoard> boards(int count) {
+    std::vector<CanvasBoard> list;
+    for (int b = 0; b < count; ++b) {
+        CanvasBoard board;
+        board.id = VornUUID::random();
+        board.title = "Board " + std::to_string(b);
+        board.createdAt = board.updatedAt = VornDate{1767000000 + b};
+        for (int n = 0; n < 12; ++n) {
+            board.nodes.push_back(CanvasNode::makeDefault(CanvasNodeKind::roundedRect, {220.0 * n, 0}, "Step", n));
+        }
+        list.push_back(std::move(board));
+    }
+    return list;
+}
+
+void paint(QWidget* widget, QImage& target) {
+    QPainter painter(&target);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
+    vornTestApplication();
+    CanvasMemoryStudioStore store;
+    store.boards = boards(200);
+    VornManualScheduler scheduler;
+    CanvasInertClipboard clipboard;
+    CanvasInertFilePanels panels;
+    CanvasInertLiveTile tile;
+    CanvasInertLoginItem login;
+    VornFakeDesktopSettings desktop;
+    VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
+    CanvasStudioViewModel vm(CanvasStudioPorts{.store = store,
+                                               .scheduler = scheduler,
+                                               .clipboard = clipboard,
+                                               .filePanels = panels,
+                                               .liveTile = tile,
+                                               .loginItem = login,
+                                               .logger = logger});
+    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), scheduler, nullptr, &desktop);
+    view.resize(1380, 860);
+    view.show();
+    QApplication::processEvents();
+    QLineEdit* field = view.header()->titleField();
+    field->setFocus();
+    QImage header(view.headerBar()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage sidebar(view.sidebar()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage palette(view.palette()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage drawer(view.drawer()->size(), QImage::Format_ARGB32_Premultiplied);
+    int key = 0;
+    for (auto _ : state) {
+        const QString text(QChar('a' + (key++ % 26)));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &press);
+        view.sidebar()->refreshNow();
+        view.drawer()->refreshNow();
+        paint(view.headerBar(), header);
+        paint(view.sidebar(), sidebar);
+        paint(view.palette(), palette);
+        paint(view.drawer(), drawer);
+        if (field->text().size() > 40) {
+            field->selectAll();
+            QKeyEvent retype(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("B"));
+            QApplication::sendEvent(field, &retype);
+        }
+    }
+    state.counters["boards"] = static_cast<double>(vm.boards().size());
+    state.counters["sidebarRows"] = static_cast<double>(view.sidebar()->boardRows().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_TitleKeystrokeInTheStudio)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
