@@ -11,6 +11,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -110,12 +111,25 @@ CanvasInlineEditorCard::CanvasInlineEditorCard(QWidget* parent) : QFrame(parent)
 
     connect(m_title, &QLineEdit::textEdited, this, &CanvasInlineEditorCard::titleEdited);
     connect(m_subtitle, &QLineEdit::textEdited, this, &CanvasInlineEditorCard::subtitleEdited);
-    connect(m_title, &QLineEdit::returnPressed, this, &CanvasInlineEditorCard::commitRequested);
-    connect(m_subtitle, &QLineEdit::returnPressed, this, &CanvasInlineEditorCard::commitRequested);
+    m_title->installEventFilter(this);
+    m_subtitle->installEventFilter(this);
     connect(m_check, &QAbstractButton::clicked, this, &CanvasInlineEditorCard::commitRequested);
     connect(m_save, &QAbstractButton::clicked, this, &CanvasInlineEditorCard::commitRequested);
     connect(m_cancel, &QAbstractButton::clicked, this, &CanvasInlineEditorCard::cancelRequested);
     setContent(CanvasNodeKind::rectangle, {}, {}, VornLanguage::en);
+}
+
+bool CanvasInlineEditorCard::eventFilter(QObject* watched, QEvent* event) {
+    // A line edit passes Return on to its parents once it has reported it; here the Return that
+    // saves the label is used up, so no shortcut of the window opens the editor straight again.
+    if ((watched == m_title || watched == m_subtitle) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitRequested();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void CanvasInlineEditorCard::setContent(CanvasNodeKind kind, const std::string& title, const std::string& subtitle,

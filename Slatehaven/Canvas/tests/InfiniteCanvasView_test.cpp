@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -224,4 +225,32 @@ TEST(CanvasInlineEditor, CardWritesDraftsAndACanvasPressSavesThem) {
     QTest::mouseClick(&card->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.studio.vm->editingNodeID());
     EXPECT_EQ(rig.engine().node(id)->title, "N0X");
+}
+
+// The window's shortcuts open the editor on Return, so the Return that saves must not reach them.
+TEST(CanvasInlineEditor, ReturnInEitherFieldSavesAndGoesNoFurther) {
+    Rig rig(boardAt(10, 10));
+    rig.show();
+    const VornUUID id = rig.engine().board.nodes[0].id;
+    CanvasInlineEditorCard* card = rig.view->editorCard();
+    struct ReturnCounter : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+                ++seen;
+            }
+            return false;
+        }
+    } counter;
+    rig.view->installEventFilter(&counter);
+    card->installEventFilter(&counter);
+    for (QLineEdit* field : {&card->titleField(), &card->subtitleField()}) {
+        rig.studio.vm->beginInlineEdit(id);
+        QTest::keyClicks(field, "!");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(rig.studio.vm->editingNodeID());
+    }
+    EXPECT_EQ(rig.engine().node(id)->title, "N0!");
+    EXPECT_EQ(rig.engine().node(id)->subtitle, "!");
+    EXPECT_EQ(counter.seen, 0);
 }
