@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -331,7 +332,12 @@ public:
         layout->setContentsMargins(24, 20, 24, 20);
         auto* top = new QHBoxLayout;
         m_button = new VornLanguageMenuButton(context.language);
-        m_button->onSelect = [this](VornLanguage chosen) { vornContentLayoutDirection(this, chosen); };
+        // The menu stays laid open here, so it is refilled after each choice (not while the
+        // chosen row is still being triggered).
+        m_button->onSelect = [this](VornLanguage chosen) {
+            vornContentLayoutDirection(this, chosen);
+            QTimer::singleShot(0, m_button, [button = m_button] { button->rebuildMenu(); });
+        };
         top->addWidget(m_button);
         top->addWidget(new VornLanguageMenuButton(VornLanguage::zhHant));
         top->addWidget(new VornLanguageMenuButton(VornLanguage::ptPT));
