@@ -227,12 +227,6 @@ void MainCanvasStudioView::refresh() {
     m_sidebarMotion->setShown(m_viewModel.showLeftSidebar());
     m_drawerMotion->setShown(m_viewModel.showRightDrawer());
 
-    if (const auto& message = m_viewModel.toastMessage()) {
-        m_toast->setMessage(q(*message), m_viewModel.toastIsError());
-    }
-    m_toastMotion->setShown(m_viewModel.toastMessage().has_value());
-    placeToast();
-
     const bool bannerShown = m_viewModel.lastActionMessage().has_value();
     m_banner->setVisible(bannerShown);
     m_bannerDivider->setVisible(bannerShown);
@@ -246,6 +240,12 @@ void MainCanvasStudioView::refresh() {
         m_slideBar->refresh();
         m_slideBar->raise();
     }
+    // After the slide bar, which the toast keeps clear of.
+    if (const auto& message = m_viewModel.toastMessage()) {
+        m_toast->setMessage(q(*message), m_viewModel.toastIsError());
+    }
+    m_toastMotion->setShown(m_viewModel.toastMessage().has_value());
+    placeToast();
     syncSettingsSheet();
 }
 
@@ -256,7 +256,13 @@ void MainCanvasStudioView::placeToast() {
         return;
     }
     const QSize size = m_toast->sizeHint();
-    const int shownY = height() - toastBottomGap - size.height();
+    int shownY = height() - toastBottomGap - size.height();
+    if (!m_slideBar->isHidden()) {
+        // Both would sit at the bottom edge; the toast goes above the slide bar so neither hides the
+        // other. The canvas reaches the view's bottom, so the bar's top follows from the view alone.
+        const int barTop = height() - slideBarBottomGap - m_slideBar->sizeHint().height();
+        shownY = std::min(shownY, barTop - toastBottomGap / 2 - size.height());
+    }
     // Enters from (and leaves to) the bottom edge while fading.
     const int y = static_cast<int>(std::lround(height() + (shownY - height()) * progress));
     m_toast->setGeometry((width() - size.width()) / 2, y, size.width(), size.height());

@@ -85,6 +85,7 @@ const QSize windowSize{1380, 860};
 
 const VornGalleryRegistration whole{"studio.window", windowSize, window([](CanvasStudioViewModel&) {})};
 const VornGalleryRegistration presenting{"studio.window-presenting", windowSize, window([](CanvasStudioViewModel& vm) {
+                                             vm.setCanvasViewportSize({841, 783}); // the canvas area at 1380 × 860
                                              vm.startFramePresentation();
                                              vm.presentNextFrame();
                                              vm.showToast(vm.t("Exported PNG (2×): Microservices@2x.png",

@@ -100,6 +100,11 @@ TEST(MainCanvasStudioView, PresentStartsAndStopsTheSlidesWithTheBar) {
     EXPECT_EQ(bar.bottom() + 1, stack->height() - 18);
     EXPECT_LE(std::abs(bar.center().x() - stack->width() / 2), 1);
 
+    s.vm->showToast("Saved", false);
+    s.advance(0.2);
+    EXPECT_LT(s.view->toast()->geometry().bottom(), s.view->slideBar()->mapTo(s.view.get(), QPoint(0, 0)).y())
+        << "the toast rises above the slide bar";
+
     s.vm->setLanguage(VornLanguage::tr);
     EXPECT_EQ(s.view->slideBar()->counter()->text(), QStringLiteral("Slayt 2 / 2"));
     EXPECT_EQ(present->text(), QStringLiteral("Sunumu Bitir"));
