@@ -15,7 +15,7 @@ void CanvasStudioViewModel::undo() {
     ChangeBatch batch(*this);
     assign(m_editingNodeID, std::optional<VornUUID>());
     if (m_engine.undo()) {
-        afterBoardMutated();
+        afterHistoryStep();
     }
 }
 
@@ -23,8 +23,15 @@ void CanvasStudioViewModel::redo() {
     ChangeBatch batch(*this);
     assign(m_editingNodeID, std::optional<VornUUID>());
     if (m_engine.redo()) {
-        afterBoardMutated();
+        afterHistoryStep();
     }
+}
+
+// A step through the history may take back the Mermaid apply or sync the diagnostics line
+// reports, so the line goes rather than describe a canvas no longer shown.
+void CanvasStudioViewModel::afterHistoryStep() {
+    assign(m_mermaidDiagnostics, std::optional<std::string>());
+    afterBoardMutated();
 }
 
 void CanvasStudioViewModel::deleteSelection() {

@@ -288,6 +288,8 @@ private:
     // The board's stored Mermaid text, or text generated from it.
     static std::string mermaidTextFor(const CanvasBoard& board);
     void createBlankBoardWithoutSave(std::optional<std::string> title);
+    // The tail of an applied undo or redo step.
+    void afterHistoryStep();
     void zoomAboutCentre(double newZoom);
     void focusPresentationFrame(int index);
     CanvasExportOptions exportOptions(bool includeBackground, double scale) const;

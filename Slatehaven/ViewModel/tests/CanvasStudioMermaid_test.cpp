@@ -27,6 +27,29 @@ TEST(StudioMermaid, ApplyingReplacesTheContentAsOneUndoStep) {
     EXPECT_TRUE(vm.mermaidDiagnostics()->ends_with("(flowchart LR)"));
 }
 
+TEST(StudioMermaid, AStepThroughTheHistoryDropsTheDiagnosticsLine) {
+    Studio studio;
+    CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 10, 9)});
+    vm.setMermaidDraft("flowchart TD\n    A --> B\n    B --> C");
+    vm.applyMermaidToCanvas();
+    ASSERT_TRUE(vm.mermaidDiagnostics());
+    vm.undo();
+    EXPECT_EQ(vm.activeBoard().nodes.size(), 10u);
+    EXPECT_FALSE(vm.mermaidDiagnostics()) << *vm.mermaidDiagnostics();
+
+    vm.syncMermaidFromCanvas();
+    vm.redo();
+    EXPECT_EQ(vm.activeBoard().nodes.size(), 3u);
+    EXPECT_FALSE(vm.mermaidDiagnostics());
+
+    // Nothing to undo changes nothing, so the line of the sync stays.
+    Studio fresh;
+    CanvasStudioViewModel& idle = fresh.startWith({board("Board", 0, 2)});
+    idle.syncMermaidFromCanvas();
+    idle.undo();
+    EXPECT_EQ(idle.mermaidDiagnostics(), "Synced 2 nodes to flowchart TD");
+}
+
 TEST(StudioMermaid, TextWithoutNodesLeavesTheBoardAndKind) {
     Studio studio;
     CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 2)});
