@@ -4,6 +4,7 @@
 #include "Slatehaven/Studio/Inspector/CanvasInspectorWidgets.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornPopupPlacement.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "canvas-core/Mermaid/MermaidDiagramKind.h"
@@ -74,6 +75,8 @@ CanvasMermaidEditorSection::CanvasMermaidEditorSection(CanvasStudioViewModel& vi
         menu->addAction(QString::fromStdString(localizedTitle(kind, language)), this,
                         [this, kind] { m_viewModel.loadMermaidSample(kind); });
     }
+    // The button sits at the drawer's trailing edge, where a menu would run out of the window.
+    vornKeepMenuInWindow(menu);
     samples->setMenu(menu);
     kindRow->addWidget(samples);
     column->addLayout(kindRow);

@@ -11,9 +11,12 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,29 @@ TEST(CanvasMermaidSection, KindPickerTypingAndTheErSample) {
     EXPECT_EQ(d.engine().board.nodes.size(), 3u);
     EXPECT_EQ(d.engine().board.edges.size(), 2u);
     EXPECT_FALSE(d.find<QLabel>("mermaidDiagnostics")->isHidden());
+}
+
+TEST(CanvasMermaidSection, TheSampleMenuOpensLeftwardsInsideTheWindow) {
+    Drawer d({board("Mermaid", 0, 2, 1)});
+    d.vm->setInspectorTab(CanvasInspectorTab::mermaid);
+    d.settle();
+    d.view->move(200, 20);
+    d.settle();
+    auto* button = d.find<QToolButton>("sampleMenu");
+    QMenu* menu = button->menu();
+    QRect opened;
+    QTimer::singleShot(0, menu, [&] {
+        opened = menu->geometry();
+        menu->close();
+    });
+    button->showMenu();
+    ASSERT_TRUE(opened.isValid());
+    const QRect window = d.view->frameGeometry();
+    const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(window.contains(opened)) << opened.x() << " " << opened.width() << " in " << window.x() << " "
+                                         << window.width();
+    EXPECT_EQ(opened.right(), anchor.right());
+    EXPECT_GT(opened.top(), anchor.top());
 }
 
 TEST(CanvasMermaidSection, ALongDiagnosticIsCutAfterTwoLines) {
