@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 
 namespace {
@@ -20,6 +22,16 @@ VornMenuTitle title(SlatehavenAppDelegate& delegate, std::string en, std::string
 }
 
 } // namespace
+
+void SlatehavenMain::followLanguage(VornAppMenuController& menus, CanvasStudioViewModel& viewModel) {
+    QObject::connect(&viewModel, &CanvasStudioViewModel::languageChanged, &menus, [&menus] {
+        for (QAction* action : menus.mainMenu()->actions()) {
+            if (QMenu* menu = action->menu()) {
+                menus.menuNeedsUpdate(menu);
+            }
+        }
+    });
+}
 
 VornAppMenuOptions SlatehavenMain::menuOptions(SlatehavenAppDelegate& delegate) {
     SlatehavenAppDelegate* d = &delegate;
@@ -109,9 +121,13 @@ int SlatehavenMain::main(int argc, char** argv) {
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.commitData(); });
-    delegate.mainMenu = [] {
+    delegate.mainMenu = [&delegate] {
         VornAppMenuController* controller = VornAppKitLauncher::menuController();
-        return controller ? controller->mainMenu() : nullptr;
+        if (controller == nullptr) {
+            return static_cast<QMenuBar*>(nullptr);
+        }
+        followLanguage(*controller, delegate.viewModel());
+        return controller->mainMenu();
     };
 
     VornAppDelegate hooks{

@@ -5,6 +5,7 @@
 
 #include "VornKit/Chrome/VornAppMenuController.h"
 
+class CanvasStudioViewModel;
 class SlatehavenAppDelegate;
 
 struct SlatehavenMain {
@@ -12,4 +13,7 @@ struct SlatehavenMain {
     static int main(int argc, char** argv);
     /// The menu description of the studio; every action reaches the view model through `delegate`.
     static VornAppMenuOptions menuOptions(SlatehavenAppDelegate& delegate);
+    /// Retitles the top-level menus whenever the view model's language changes (their items are
+    /// retitled when they open), so the menu bar in the window header follows at once.
+    static void followLanguage(VornAppMenuController& menus, CanvasStudioViewModel& viewModel);
 };

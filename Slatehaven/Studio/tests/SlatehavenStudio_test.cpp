@@ -172,6 +172,22 @@ TEST(SlatehavenMenus, TitlesFollowTheLanguageAndCanvasKeepsItsName) {
     EXPECT_NE(file, nullptr) << "File items in Turkish";
 }
 
+TEST(SlatehavenMenus, TopMenuTitlesFollowALanguageChangeAtOnce) {
+    StudioApp app;
+    SlatehavenMain::followLanguage(*app.menus, app.vm());
+    const auto titles = [&app] {
+        QStringList list;
+        for (QAction* action : app.menus->mainMenu()->actions()) {
+            list << action->text();
+        }
+        return list;
+    };
+    ASSERT_TRUE(titles().contains(QStringLiteral("File")));
+    app.vm().setLanguage(VornLanguage::tr);
+    EXPECT_TRUE(titles().contains(QStringLiteral("Dosya"))) << titles().join(' ').toStdString();
+    EXPECT_TRUE(titles().contains(QStringLiteral("Canvas")));
+}
+
 TEST(SlatehavenMenus, ActualSizeZoomsAboutTheViewportCentre) {
     StudioApp app;
     CanvasViewport& viewport = app.vm().engine().board.viewport;
