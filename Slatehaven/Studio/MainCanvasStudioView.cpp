@@ -309,6 +309,11 @@ void MainCanvasStudioView::resizeEvent(QResizeEvent* event) {
 void MainCanvasStudioView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followTitlebarMetrics();
+    // Without a focus widget the window's activation would hand the focus to the first field in
+    // the tab chain, the board title, and the first single-key shortcut would rename the board.
+    if (window()->focusWidget() == nullptr) {
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainCanvasStudioView::followTitlebarMetrics() {

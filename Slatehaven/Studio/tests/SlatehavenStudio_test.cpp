@@ -1,4 +1,5 @@
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "Slatehaven/Studio/CanvasKeyboardShortcutCatcher.h"
 #include "Slatehaven/Studio/CanvasStudioHeader.h"
 #include "Slatehaven/Studio/CanvasStudioWindowController.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
@@ -117,6 +118,20 @@ TEST(CanvasStudioWindowController, TheHeaderIsTheTitleBarAndHoldsTheMenus) {
     const QPoint close = buttons->mapFrom(window, buttons->buttonRect(VornWindowButtons::Role::close).center());
     QTest::mouseClick(buttons, Qt::LeftButton, {}, close);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(CanvasStudioWindowController, SingleKeysWorkRightAfterLaunch) {
+    StudioApp app;
+    CanvasStudioWindow* window = app.window();
+    window->activateWindow();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(CanvasKeyboardShortcutCatcher::isTextEditor(focus)) << "the title field must not take the first focus";
+    const std::string title = app.vm().engine().board.title;
+    QTest::keyClick(focus, 'r');
+    EXPECT_EQ(app.vm().activeTool(), CanvasTool::rectangle);
+    EXPECT_EQ(app.vm().engine().board.title, title);
 }
 
 TEST(CanvasStudioWindowController, CloseWritesOnceAndReopensTheSameWindowAndSelection) {
