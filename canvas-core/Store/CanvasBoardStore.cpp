@@ -129,7 +129,9 @@ std::vector<CanvasBoardStore::ListedBoard> CanvasBoardStore::listBoardFiles() co
     std::sort(paths.begin(), paths.end());
     for (auto& path : paths) {
         if (auto board = readBoard(path)) {
-            listed.push_back({std::move(path), std::move(*board)});
+            std::error_code timeError;
+            const fs::file_time_type written = fs::last_write_time(path, timeError);
+            listed.push_back({std::move(path), std::move(*board), timeError ? fs::file_time_type::min() : written});
         }
     }
     return listed;
@@ -137,8 +139,14 @@ std::vector<CanvasBoardStore::ListedBoard> CanvasBoardStore::listBoardFiles() co
 
 std::vector<CanvasBoard> CanvasBoardStore::loadAllBoards() const {
     std::vector<ListedBoard> listed = listBoardFiles();
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const ListedBoard& a, const ListedBoard& b) { return a.board.updatedAt > b.board.updatedAt; });
+    // Boards changed within the same second carry the same date; the file written last is the
+    // one changed last (the active board is written on quit), so it comes first among them.
+    std::stable_sort(listed.begin(), listed.end(), [](const ListedBoard& a, const ListedBoard& b) {
+        if (a.board.updatedAt != b.board.updatedAt) {
+            return a.board.updatedAt > b.board.updatedAt;
+        }
+        return a.written > b.written;
+    });
     std::vector<CanvasBoard> boards;
     boards.reserve(listed.size());
     std::unordered_set<VornUUID> seen;

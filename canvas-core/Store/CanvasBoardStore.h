@@ -36,7 +36,8 @@ public:
     /// Boards/<ID>.slatehaven.json with the id in upper case.
     std::filesystem::path boardFileURL(const VornUUID& id) const;
 
-    /// Every readable board of the folder, newest `updatedAt` first (stable). Files that cannot be
+    /// Every readable board of the folder, newest `updatedAt` first; equal dates put the file
+    /// written last first, then keep the name order. Files that cannot be
     /// read or decoded are skipped; an id held by several files is listed once, by its newest copy.
     std::vector<CanvasBoard> loadAllBoards() const;
 
@@ -88,6 +89,8 @@ private:
     struct ListedBoard {
         std::filesystem::path path;
         CanvasBoard board;
+        /// The file's modification time: dates have whole seconds, so this orders equal dates.
+        std::filesystem::file_time_type written;
     };
     std::vector<ListedBoard> listBoardFiles() const;
 

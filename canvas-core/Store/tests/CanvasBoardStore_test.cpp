@@ -115,6 +115,27 @@ TEST(CanvasBoardStore, BoardsListNewestFirst) {
     EXPECT_EQ(titles(store.loadAllBoards()), (std::vector<std::string>{"twelve", "eleven", "ten"}));
 }
 
+TEST(CanvasBoardStore, BoardsOfTheSameSecondListTheFileWrittenLastFirst) {
+    // Dates are whole seconds; the board opened at launch is the first listed, so among boards
+    // of one second it must be the one changed last, whatever the file names.
+    TempFolder temp;
+    CanvasBoardStore store(temp.path());
+    ASSERT_TRUE(store.saveBoard(boardAt("first save", 9)));
+    const auto base = fs::file_time_type::clock::now();
+    for (auto [title, milliseconds] : {std::pair{"a", 300}, {"b", 100}, {"c", 900}, {"d", 500}}) {
+        const fs::path file = store.boardsDirectory() / (std::string(title) + ".json");
+        writeFile(file, store.exportBoardJSON(boardAt(title, 10)));
+        fs::last_write_time(file, base + std::chrono::milliseconds(milliseconds));
+    }
+    EXPECT_EQ(titles(store.loadAllBoards()), (std::vector<std::string>{"c", "d", "a", "b", "first save"}));
+
+    // A later date still wins over a later write.
+    CanvasBoard newer = boardAt("newer", 11);
+    ASSERT_TRUE(store.saveBoard(newer));
+    fs::last_write_time(store.boardFileURL(newer.id), base);
+    EXPECT_EQ(titles(store.loadAllBoards()).front(), "newer");
+}
+
 TEST(CanvasBoardStore, AnIdHeldByTwoFilesIsListedOnceAndDeletedEverywhere) {
     TempFolder temp;
     CanvasBoardStore store(temp.path());
