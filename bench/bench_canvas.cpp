@@ -43,8 +43,8 @@ void BM_DragUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DragUpdate)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// One frame of `board` at `zoom`; `kept`: the text layouts and the minimap's marks are kept from
-// the frame before (a redraw while the board is looked at or dragged over), or made anew (the first
+// One frame of `board` at `zoom`; `kept`: the text layouts, the backdrop with the grid and the
+// minimap's marks are kept from the frame before (a redraw while the board is looked at or dragged over), or made anew (the first
 // frame of a board).
 void frames(benchmark::State& state, CanvasBoard board, double zoom, bool kept) {
     CanvasDocumentEngine engine(std::move(board), 10);
@@ -54,11 +54,13 @@ void frames(benchmark::State& state, CanvasBoard board, double zoom, bool kept) 
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     CanvasTextLayoutCache textCache;
     CanvasMinimapLayer minimap;
+    CanvasBackgroundLayer background;
     const auto frame = [&] {
         QPainter painter(&image);
-        CanvasDrawingPass::drawBackdrop(painter, engine.board.theme, QRectF(0, 0, 1920, 1080));
-        CanvasDrawingPass::draw(painter, {.engine = engine, .state = &overlays, .textCache = kept ? &textCache : nullptr},
-                                QSizeF(1920, 1080));
+        CanvasDrawingPass::drawBackground(painter, engine.board, QSizeF(1920, 1080), kept ? &background : nullptr);
+        CanvasDrawingPass::draw(
+            painter, {.engine = engine, .state = &overlays, .textCache = kept ? &textCache : nullptr, .grid = false},
+            QSizeF(1920, 1080));
         painter.translate(1920 - 186, 1080 - 126);
         CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080}, kept ? &minimap : nullptr);
     };

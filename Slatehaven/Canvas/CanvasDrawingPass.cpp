@@ -174,13 +174,27 @@ void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect)
     painter.fillRect(rect, gradient);
 }
 
+void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, CanvasBackgroundLayer* layer) {
+    if (layer != nullptr) {
+        layer->draw(painter, board, size);
+        return;
+    }
+    drawBackdrop(painter, board.theme, QRectF(QPointF(0, 0), size));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawGrid(painter, board, size);
+    painter.restore();
+}
+
 void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     const CanvasDocumentEngine& engine = inputs.engine;
     const CanvasBoard& board = engine.board;
     const CanvasViewport& v = board.viewport;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    drawGrid(painter, board, size);
+    if (inputs.grid) {
+        drawGrid(painter, board, size);
+    }
     if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
         painter.restore();
         return;
@@ -298,3 +312,48 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
 }
 
 } // namespace CanvasDrawingPass
+
+void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QSizeF size) {
+    const QTransform device = painter.deviceTransform();
+    const double ratio = device.m11();
+    const bool whole = device.type() <= QTransform::TxScale && ratio > 0 && device.m22() == ratio &&
+                       device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    const QSizeF scaled = size * ratio;
+    if (!whole || scaled.width() != std::round(scaled.width()) || scaled.height() != std::round(scaled.height())) {
+        CanvasDrawingPass::drawBackground(painter, board, size);
+        return;
+    }
+    // Dots are kept with the backdrop. Lines are stroked live over the kept backdrop: the thin-line
+    // stroker clips at the device's edges, so lines drawn into a picture of their own would round
+    // differently from lines drawn into the window.
+    const bool dots = board.gridStyle == CanvasGridStyle::dots;
+    const CanvasViewport& v = board.viewport;
+    const double spacing = dots ? CanvasDrawingPass::gridSpacing(v.zoom) : 0;
+    const Key key{board.theme,
+                  dots ? CanvasGridStyle::dots : CanvasGridStyle::none,
+                  scaled.toSize(),
+                  ratio,
+                  spacing,
+                  dots ? CanvasDrawingPass::dotDiameter(v.zoom) : 0,
+                  dots ? CanvasDrawingPass::gridOrigin(v.offsetX, spacing) : 0,
+                  dots ? CanvasDrawingPass::gridOrigin(v.offsetY, spacing) : 0};
+    if (m_key != key) {
+        m_key = key;
+        m_image = QImage(key.pixels, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+        QPainter layer(&m_image);
+        CanvasBoard backdrop;
+        backdrop.theme = board.theme;
+        backdrop.gridStyle = key.gridStyle;
+        backdrop.viewport = v;
+        CanvasDrawingPass::drawBackground(layer, backdrop, size);
+        ++m_redraws;
+    }
+    painter.drawImage(QPointF(0, 0), m_image);
+    if (!dots && board.gridStyle != CanvasGridStyle::none) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        CanvasDrawingPass::drawGrid(painter, board, size);
+        painter.restore();
+    }
+}

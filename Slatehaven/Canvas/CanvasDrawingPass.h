@@ -12,6 +12,7 @@
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 
@@ -30,6 +31,36 @@ struct CanvasDrawingInputs {
     bool cull = true;
     /// Text laid out in earlier frames; none lays every text out anew.
     CanvasTextLayoutCache* textCache = nullptr;
+    /// Off when `drawBackground` has drawn the grid already.
+    bool grid = true;
+};
+
+/// The backdrop and the grid as one opaque picture, kept while everything they depend on stays the
+/// same (theme, grid style and phase, zoom, size, device scale): a redraw for a hover or a drag over
+/// a still board copies it, a pan or a zoom draws it anew. The copy is taken only when it lands on
+/// whole device pixels, so it is the very pixels the direct drawing gives.
+class CanvasBackgroundLayer {
+public:
+    void draw(QPainter& painter, const CanvasBoard& board, QSizeF size);
+    /// Times the picture was drawn anew.
+    int redraws() const { return m_redraws; }
+
+private:
+    struct Key {
+        CanvasBoardTheme theme;
+        CanvasGridStyle gridStyle;
+        QSize pixels;
+        double ratio;
+        double spacing;
+        double dot;
+        double originX;
+        double originY;
+        bool operator==(const Key&) const = default;
+    };
+
+    std::optional<Key> m_key;
+    QImage m_image;
+    int m_redraws = 0;
 };
 
 namespace CanvasDrawingPass {
@@ -43,6 +74,8 @@ double dotDiameter(double zoom);
 
 /// The theme's gradient over `rect`, top-left to bottom-right.
 void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect);
+/// The backdrop and the grid over a canvas of `size`; with a layer, its kept picture where it can.
+void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, CanvasBackgroundLayer* layer = nullptr);
 /// Grid and world layer over a canvas of `size` screen points (no backdrop).
 void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
 

@@ -101,13 +101,14 @@ void InfiniteCanvasView::jumpToWorldPoint(CanvasPoint point) {
 
 void InfiniteCanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    CanvasDrawingPass::drawBackdrop(painter, m_viewModel.engine().board.theme, rect());
+    CanvasDrawingPass::drawBackground(painter, m_viewModel.engine().board, size(), &m_background);
     CanvasDrawingPass::draw(painter,
                             {.engine = m_viewModel.engine(),
                              .editingNodeID = m_viewModel.editingNodeID(),
                              .activeTool = m_viewModel.activeTool(),
                              .state = &m_state,
-                             .textCache = &m_textCache},
+                             .textCache = &m_textCache,
+                             .grid = false},
                             size());
 }
 

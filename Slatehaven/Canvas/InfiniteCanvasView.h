@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/CanvasInteractionController.h"
 #include "Slatehaven/Canvas/CanvasInteractionState.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
@@ -54,6 +55,7 @@ private:
     CanvasStudioViewModel& m_viewModel;
     CanvasInteractionState m_state;
     CanvasTextLayoutCache m_textCache;
+    CanvasBackgroundLayer m_background;
     CanvasInteractionController m_controller;
     CanvasScrollZoomCatcher* m_catcher = nullptr;
     CanvasInlineEditorCard* m_card = nullptr;

@@ -324,3 +324,44 @@ TEST(CanvasShapeRenderer, LineFeedsInTitleAndSubtitleBreakTheLines) {
         }
     }
 }
+
+TEST(CanvasDrawingPass, AKeptBackgroundIsTheDirectOneAndRedrawsOnPanOrZoom) {
+    CanvasBoard board;
+    board.gridStyle = CanvasGridStyle::dots;
+    CanvasBackgroundLayer layer;
+    // The picture lands in a bigger image at a whole-pixel offset and clipped to its size, as a widget
+    // does in its window.
+    const auto draw = [&](CanvasBackgroundLayer* kept, QPointF at) {
+        QImage image = blank(420, 320);
+        QPainter painter(&image);
+        painter.translate(at);
+        painter.setClipRect(QRectF(0, 0, 400, 300));
+        CanvasDrawingPass::drawBackground(painter, board, QSizeF(400, 300), kept);
+        return image;
+    };
+    struct Step {
+        CanvasViewport viewport;
+        CanvasBoardTheme theme;
+        CanvasGridStyle grid;
+        int redraws;
+    };
+    const Step steps[] = {{CanvasViewport(13.5, -7.25, 1), CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots, 1},
+                          {CanvasViewport(13.5, -7.25, 1), CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots, 1},
+                          // A pan by one whole grid step leaves the grid where it was.
+                          {CanvasViewport(41.5, -7.25, 1), CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots, 1},
+                          {CanvasViewport(40, -7.25, 1), CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots, 2},
+                          {CanvasViewport(40, -7.25, 0.3), CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots, 3},
+                          {CanvasViewport(40, -7.25, 0.3), CanvasBoardTheme::lightPaper, CanvasGridStyle::dots, 4},
+                          {CanvasViewport(40, -7.25, 0.3), CanvasBoardTheme::lightPaper, CanvasGridStyle::lines, 5},
+                          {CanvasViewport(40, -7.25, 0.3), CanvasBoardTheme::blueprint, CanvasGridStyle::none, 6}};
+    for (const Step& step : steps) {
+        board.viewport = step.viewport;
+        board.theme = step.theme;
+        board.gridStyle = step.grid;
+        EXPECT_TRUE(draw(&layer, {7, 5}) == draw(nullptr, {7, 5})) << step.redraws;
+        EXPECT_EQ(layer.redraws(), step.redraws);
+    }
+    // Off whole pixels the layer draws directly.
+    EXPECT_TRUE(draw(&layer, {7.5, 5}) == draw(nullptr, {7.5, 5}));
+    EXPECT_EQ(layer.redraws(), 6);
+}
