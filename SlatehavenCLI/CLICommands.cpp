@@ -28,17 +28,20 @@ constexpr const char* kMermaidUsage =
     "ERROR: Usage: slatehaven mermaid <input.slatehaven.json|.svg> "
     "[--kind flowchartTD|flowchartLR|mindmap|erDiagram|sequenceDiagram|stateDiagram]\n";
 
-// Mermaid warnings worth a line in text mode: the reader's own "Skipped unrecognized line" notes
-// stay quiet, the edge limit does not.
-void warnAboutLimits(const std::vector<std::string>& warnings, const CLIArguments& arguments) {
-    for (const std::string& warning : warnings) {
-        if (!arguments.jsonMode() && warning == MermaidCodecEngine::kEdgeLimitWarning) {
-            SlatehavenCLI::printWarning(warning + ".");
-        }
+// The reader's warnings on standard error, one line each: enough of them to show what was
+// skipped without burying the terminal under a long file's worth.
+void printMermaidWarnings(const std::vector<std::string>& warnings) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) {
+        SlatehavenCLI::printWarning(VornUTF8::printable(warnings[i]));
+    }
+    if (warnings.size() > kShown) {
+        SlatehavenCLI::printWarning("... and " + std::to_string(warnings.size() - kShown) + " more.");
     }
 }
 
-CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store, const CLIArguments& arguments) {
+// A Mermaid file's reader warnings go to `warnings`; a board file has none.
+CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store, std::vector<std::string>& warnings) {
     if (CanvasBoardStore::isMermaidSource(path)) {
         std::string text;
         try {
@@ -47,7 +50,7 @@ CanvasBoard loadBoard(const fs::path& path, const CanvasBoardStore& store, const
             SlatehavenCLI::fail(error.what());
         }
         MermaidParseResult result = MermaidCodecEngine::parse(text);
-        warnAboutLimits(result.warnings, arguments);
+        warnings = std::move(result.warnings);
         CanvasBoard board;
         board.id = VornUUID::random();
         // File names are bytes; a title must be UTF-8 or the scene cannot be embedded.
@@ -131,7 +134,11 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
     bool includeBackground = !arguments.hasSwitch("--no-bg");
     bool embedScene = !arguments.hasSwitch("--no-embed");
 
-    CanvasBoard board = loadBoard(input, store, arguments);
+    std::vector<std::string> warnings;
+    CanvasBoard board = loadBoard(input, store, warnings);
+    if (!arguments.jsonMode()) {
+        printMermaidWarnings(warnings);
+    }
     CanvasExportOptions options = CanvasExportOptions::make(includeBackground, scale, 48, embedScene);
 
     std::string format = VornASCII::lowercasedExtension(output);
@@ -162,6 +169,7 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
         row["nodes"] = board.nodes.size();
         row["edges"] = board.edges.size();
         row["embeddedScene"] = sceneEmbedded;
+        row["warnings"] = warnings;
         return encodeJSON(row);
     };
     // The report is encoded once before anything is written: a path that JSON cannot carry (not
@@ -211,7 +219,11 @@ void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store
     if (operands.empty()) {
         throw CLIExit(2, kMermaidUsage);
     }
-    CanvasBoard board = loadBoard(resolveCommandLinePath(operands.front()), store, arguments);
+    // Standard output carries the Mermaid text alone, so the warnings go to standard error in
+    // both modes.
+    std::vector<std::string> warnings;
+    CanvasBoard board = loadBoard(resolveCommandLinePath(operands.front()), store, warnings);
+    printMermaidWarnings(warnings);
     std::optional<MermaidDiagramKind> kind;
     if (auto value = arguments.optionValue("--kind")) {
         kind = fromRawValue<MermaidDiagramKind>(*value);

@@ -78,7 +78,10 @@ void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text,
     ChangeBatch batch(*this);
     MermaidParseResult result = MermaidCodecEngine::parse(text);
     if (result.nodes.empty()) {
-        showToast(t("No valid Mermaid nodes found", "Geçerli Mermaid düğümü bulunamadı"), true);
+        // A toast holds one line: the first skipped line says what kind of text this was.
+        showToast(withReaderWarnings(t("No valid Mermaid nodes found", "Geçerli Mermaid düğümü bulunamadı"),
+                                     result.warnings, 1),
+                  true);
         return;
     }
     saveOutgoingBoard();
@@ -92,9 +95,11 @@ void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text,
     switchInNewBoard(std::move(board));
     assign(m_mermaidDraft, text);
     assign(m_mermaidPreferredKind, result.diagramKind);
-    assign(m_mermaidDiagnostics, std::optional<std::string>(
-                                     t("Parsed " + nodeCount + " nodes \u00B7 " + edgeCount + " edges",
-                                       nodeCount + " düğüm \u00B7 " + edgeCount + " bağlantı ayrıştırıldı")));
+    assign(m_mermaidDiagnostics,
+           std::optional<std::string>(withReaderWarnings(
+               t("Parsed " + nodeCount + " nodes \u00B7 " + edgeCount + " edges",
+                 nodeCount + " düğüm \u00B7 " + edgeCount + " bağlantı ayrıştırıldı"),
+               result.warnings)));
     assign(m_editingNodeID, std::optional<VornUUID>());
     publishLiveActivityTile();
     m_logger.info("Created board from Mermaid (" + nodeCount + " nodes)", "mermaid");

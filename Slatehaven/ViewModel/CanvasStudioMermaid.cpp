@@ -122,15 +122,34 @@ void CanvasStudioViewModel::syncMermaidFromCanvas() {
     showToast(t("Mermaid synced from canvas", "Mermaid tuvalden güncellendi"), false);
 }
 
+std::string CanvasStudioViewModel::withReaderWarnings(std::string line, const std::vector<std::string>& warnings,
+                                                      std::size_t shown) const {
+    std::size_t count = 0;
+    for (const std::string& warning : warnings) {
+        if (warning == MermaidCodecEngine::kEmptyInputWarning) {
+            continue;
+        }
+        if (count < shown) {
+            line += " \u00B7 " + warning;
+        }
+        ++count;
+    }
+    if (count > shown) {
+        const std::string more = std::to_string(count - shown);
+        line += " \u00B7 " + t("and " + more + " more", more + " tane daha");
+    }
+    return line;
+}
+
 void CanvasStudioViewModel::applyMermaidToCanvas() {
     ChangeBatch batch(*this);
     MermaidParseResult result = MermaidCodecEngine::parse(m_mermaidDraft);
     if (result.nodes.empty()) {
-        assign(
-            m_mermaidDiagnostics,
-            std::optional<std::string>(
-                t("Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`.",
-                  "Düğüm ayrıştırılamadı. `flowchart TD`, `mindmap` veya `erDiagram` sözdizimini deneyin.")));
+        assign(m_mermaidDiagnostics,
+               std::optional<std::string>(withReaderWarnings(
+                   t("Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`.",
+                     "Düğüm ayrıştırılamadı. `flowchart TD`, `mindmap` veya `erDiagram` sözdizimini deneyin."),
+                   result.warnings)));
         showToast(t("Mermaid parse returned 0 nodes", "Mermaid ayrıştırması 0 düğüm döndürdü"), true);
         return;
     }
@@ -141,9 +160,10 @@ void CanvasStudioViewModel::applyMermaidToCanvas() {
     m_engine.replaceContent(std::move(result.nodes), std::move(result.edges), m_mermaidDraft);
     m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     assign(m_mermaidDiagnostics,
-           std::optional<std::string>(
+           std::optional<std::string>(withReaderWarnings(
                t("Applied " + nodeCount + " nodes & " + edgeCount + " edges (" + header + ")",
-                 nodeCount + " düğüm ve " + edgeCount + " bağlantı uygulandı (" + header + ")")));
+                 nodeCount + " düğüm ve " + edgeCount + " bağlantı uygulandı (" + header + ")"),
+               result.warnings)));
     afterBoardMutated();
     showToast(t("Canvas updated from Mermaid", "Tuval Mermaid kodundan güncellendi"), false);
 }

@@ -155,6 +155,10 @@ public:
     void publishLiveActivityTile();
     /// Tail E: cancels the pending save, writes the board now, syncs the list.
     void persistActiveBoardImmediately();
+    /// `line` followed by up to `shown` of the reader's warnings (the empty-input one says no
+    /// more than `line` does and is left out), then how many more there are.
+    std::string withReaderWarnings(std::string line, const std::vector<std::string>& warnings,
+                                   std::size_t shown = 3) const;
     /// Shows `message` for 3 s and records it as the last action.
     void showToast(std::string message, bool isError);
     /// Clears the last-action message; its error flag and time stay.

@@ -274,6 +274,23 @@ check "non-UTF-8 file name keeps the scene" grep -q 'id="slatehaven-scene"' out/
 check "non-UTF-8 file name title" grep -q "<title>named-�</title>" out/named.svg
 check "no warning when the scene went in" test -z "$err"
 
+# Lines a reader cannot use are named, not lost in silence: on standard error in text mode and
+# for the mermaid command, in the report in JSON mode.
+printf 'stateDiagram-v2\n    stateId\n' > lone.mmd
+printf 'erDiagram\nA ||--o{ B : has\nid1||--||id2 : label\n' > partial.mmd
+run render lone.mmd --out out/lone.svg
+check "empty board warns" test $code -eq 0 -a "$err" = "WARNING: Skipped unrecognized line: stateId"
+run render partial.mmd --out out/partial.svg --json
+check "JSON report lists the warnings" grep -q '"warnings" : \[ *"Skipped unrecognized line: id1||--||id2 : label" *\]' <<<"$(tr -d '\n' <<<"$out")"
+check "JSON mode keeps standard error quiet" test -z "$err"
+run render flow.mmd --out out/flow2.svg --json
+check "JSON report without warnings" grep -q '"warnings" : \[\]' <<<"$out"
+run mermaid lone.mmd --json
+check "mermaid command warns" test $code -eq 0 -a "$err" = "WARNING: Skipped unrecognized line: stateId" -a "$out" = "flowchart TD"
+{ echo "flowchart TD"; for i in $(seq 1 25); do echo "-->"; done; } > noisy.mmd
+run render noisy.mmd --out out/noisy.svg
+check "long warning lists are cut" test "$(wc -l <<<"$err")" -eq 21 -a "$(tail -1 <<<"$err")" = "WARNING: ... and 5 more."
+
 # "&" groups stop multiplying at a million edges.
 edges=$("$bin" mermaid group.mmd 2>"$work/stderr" | grep -c -- '-->')
 check "3000 x 3000 group holds at most 1,000,000 edges" test "$edges" -eq 1000000

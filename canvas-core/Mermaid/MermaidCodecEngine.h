@@ -13,9 +13,13 @@
 namespace MermaidCodecEngine {
 
 /// Reads flowchart, mind-map, entity-relationship, sequence and state text (a surrounding code
-/// fence, CR line ends and "%%" comments allowed) into laid-out nodes and edges. Text it cannot
-/// use gives fewer nodes and, in flowcharts, a warning; empty input gives "Empty Mermaid input".
+/// fence, CR line ends and "%%" comments allowed) into laid-out nodes and edges. A line it cannot
+/// use gives fewer nodes and, in flowcharts, ER and state diagrams, a "Skipped unrecognized line"
+/// warning; empty input gives "Empty Mermaid input".
 MermaidParseResult parse(std::string_view text);
+
+/// The one warning of a text without a meaningful line.
+inline constexpr std::string_view kEmptyInputWarning = "Empty Mermaid input";
 
 /// "&" groups multiply edges (3,000 & 3,000 nodes make 9 M); once a parse holds this many edges,
 /// groups add no more and the result carries `kEdgeLimitWarning` once.

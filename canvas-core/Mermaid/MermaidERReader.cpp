@@ -125,6 +125,7 @@ MermaidParseResult parseERDiagram(const Lines& lines) {
     };
     std::optional<std::string_view> openBlock;
     std::vector<Relationship> relationships;
+    std::vector<std::string> warnings;
     for (const std::string_view raw : lines) {
         const std::string_view line = MermaidText::cleanLine(raw);
         if (line.empty()) {
@@ -150,6 +151,10 @@ MermaidParseResult parseERDiagram(const Lines& lines) {
             join(rel->src);
             join(rel->dst);
             relationships.push_back(std::move(*rel));
+        } else if (line != "}") {
+            // A stray "}" closes nothing and loses nothing; any other line here is content the
+            // user will not find on the board.
+            warnings.push_back(skippedLineWarning(line));
         }
     }
 
@@ -207,7 +212,8 @@ MermaidParseResult parseERDiagram(const Lines& lines) {
         edges.push_back(std::move(edge));
     }
     nodes = layOut(CanvasLayoutMode::hierarchicalLeftRight, std::move(nodes), edges);
-    return MermaidParseResult{MermaidDiagramKind::erDiagram, std::move(nodes), std::move(edges), {}};
+    return MermaidParseResult{MermaidDiagramKind::erDiagram, std::move(nodes), std::move(edges),
+                              std::move(warnings)};
 }
 
 } // namespace MermaidReaders

@@ -559,7 +559,7 @@ public:
         }
         const FlowchartChain chain = tokenizeFlowchartStatement(statement);
         if (chain.nodeGroups.empty()) {
-            m_warnings.push_back("Skipped unrecognized line: " + std::string(statement));
+            m_warnings.push_back(skippedLineWarning(statement));
             return;
         }
         std::vector<std::size_t> previous;

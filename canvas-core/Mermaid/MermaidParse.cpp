@@ -120,7 +120,8 @@ MermaidParseResult parse(std::string_view input) {
         }
     }
     if (meaningful.empty()) {
-        return MermaidParseResult{MermaidDiagramKind::flowchartTD, {}, {}, {"Empty Mermaid input"}};
+        return MermaidParseResult{MermaidDiagramKind::flowchartTD, {}, {},
+                                  {std::string(MermaidCodecEngine::kEmptyInputWarning)}};
     }
 
     const std::string_view header = MermaidText::cleanLine(meaningful.front());

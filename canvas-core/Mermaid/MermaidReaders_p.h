@@ -8,6 +8,7 @@
 #include "canvas-core/Model/CanvasNodeKind.h"
 #include "canvas-core/Model/CanvasRect.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,11 @@ using Lines = std::vector<std::string_view>;
 /// A rectangle at (0, 0) big enough for the title's longest line and its line count, within the
 /// kind's default size as a minimum; roots get a little more room. The subtitle does not count.
 CanvasRect sizedFrame(CanvasNodeKind kind, std::string_view title, std::string_view subtitle, bool isRoot);
+
+/// The warning for a statement a reader could not use, naming it as written.
+inline std::string skippedLineWarning(std::string_view statement) {
+    return "Skipped unrecognized line: " + std::string(statement);
+}
 
 /// The nodes after the automatic layout of `mode` at the readers' origin (80, 80).
 std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> nodes,

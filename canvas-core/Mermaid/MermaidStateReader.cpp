@@ -61,6 +61,7 @@ MermaidParseResult parseStateDiagram(const Lines& lines) {
     RandomIDs randomIDs;
     StateTable states;
     std::vector<Transition> transitions;
+    std::vector<std::string> warnings;
     for (const std::string_view line : lines) {
         const std::string_view t = MermaidText::cleanLine(line);
         if (t.empty() || MermaidText::startsWithNoCase(t, "direction ") || t == "{" || t == "}") {
@@ -84,7 +85,12 @@ MermaidParseResult parseStateDiagram(const Lines& lines) {
             const std::string_view description = trimBlanks(t.substr(colon + 1));
             if (!name.empty() && name.find(' ') == std::string_view::npos) {
                 states.registerState(name, description.empty() ? name : description);
+            } else {
+                warnings.push_back(skippedLineWarning(t));
             }
+        } else if (!t.ends_with('{')) {
+            // The opening line of a composite state stays quiet: its inner lines are read flat.
+            warnings.push_back(skippedLineWarning(t));
         }
     }
 
@@ -130,7 +136,8 @@ MermaidParseResult parseStateDiagram(const Lines& lines) {
         edges.push_back(std::move(edge));
     }
     nodes = layOut(CanvasLayoutMode::hierarchicalTopDown, std::move(nodes), edges);
-    return MermaidParseResult{MermaidDiagramKind::stateDiagram, std::move(nodes), std::move(edges), {}};
+    return MermaidParseResult{MermaidDiagramKind::stateDiagram, std::move(nodes), std::move(edges),
+                              std::move(warnings)};
 }
 
 } // namespace MermaidReaders

@@ -65,6 +65,37 @@ TEST(StudioMermaid, TextWithoutNodesLeavesTheBoardAndKind) {
     EXPECT_FALSE(vm.engine().canUndo());
 }
 
+TEST(StudioMermaid, LinesTheReaderSkippedAreNamedWhereTheResultIsShown) {
+    struct Case {
+        const char* text;
+        const char* diagnostics; // after applying in the panel
+        const char* toast;       // after making a new board from the text
+    };
+    const Case cases[] = {
+        {"stateDiagram-v2\n    stateId",
+         "Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`. \u00B7 "
+         "Skipped unrecognized line: stateId",
+         "No valid Mermaid nodes found \u00B7 Skipped unrecognized line: stateId"},
+        {"erDiagram\nA ||--o{ B : has\nid1||--||id2 : label",
+         "Applied 2 nodes & 1 edges (erDiagram) \u00B7 Skipped unrecognized line: id1||--||id2 : label",
+         "Created board from Mermaid (2 nodes)"},
+        {"flowchart TD\n-->\nA --> B\n==>\n-.->\n-->",
+         "Applied 2 nodes & 1 edges (flowchart TD) \u00B7 Skipped unrecognized line: --> \u00B7 Skipped "
+         "unrecognized line: ==> \u00B7 Skipped unrecognized line: -.-> \u00B7 and 1 more",
+         "Created board from Mermaid (2 nodes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Studio studio;
+        CanvasStudioViewModel& vm = studio.startWith({board("Board", 0, 2)});
+        vm.setMermaidDraft(c.text);
+        vm.applyMermaidToCanvas();
+        EXPECT_EQ(vm.mermaidDiagnostics(), c.diagnostics);
+        vm.createBoardFromMermaid(c.text, std::nullopt);
+        EXPECT_EQ(vm.toastMessage(), c.toast);
+    }
+}
+
 TEST(StudioMermaid, SyncWritesTheBoardsTextWithoutAStepAndCountsStrokes) {
     CanvasBoard b = board("Board", 0, 2, 1);
     CanvasNode stroke = node("", {0, 200, 50, 50}, CanvasNodeKind::freehandPath);

@@ -78,13 +78,9 @@ TEST_F(MermaidCorpus, EveryFileReadsToABoardOrWarnings) {
         MermaidParseResult result;
         ASSERT_NO_THROW(result = MermaidCodecEngine::parse(text));
         expectWellFormed(result);
-        // A flowchart either gives nodes or says what it skipped. The other readers never warn:
-        // a body they cannot use (an ER entity in quotes, a lone state name) gives an empty
-        // result, and the caller reports that.
-        if (result.diagramKind == MermaidDiagramKind::flowchartTD ||
-            result.diagramKind == MermaidDiagramKind::flowchartLR) {
-            EXPECT_TRUE(!result.nodes.empty() || !result.warnings.empty());
-        }
+        // Whatever the kind, a file either gives nodes or says what it skipped: an empty board
+        // without a word is never the answer.
+        EXPECT_TRUE(!result.nodes.empty() || !result.warnings.empty());
     }
 }
 

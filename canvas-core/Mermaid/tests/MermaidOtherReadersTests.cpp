@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -338,6 +339,37 @@ TEST(MermaidStateReader, DescriptionsSplittingAndSkippedLines) {
     EXPECT_EQ(empty.diagramKind, MermaidDiagramKind::stateDiagram);
     EXPECT_TRUE(empty.nodes.empty());
     EXPECT_TRUE(empty.warnings.empty());
+}
+
+// ---- lines the entity-relationship and state readers cannot use ----------------------------------
+
+TEST(MermaidERAndStateReaders, LinesThatGiveNothingAreNamedInWarnings) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> warnings;
+        std::size_t nodes;
+    };
+    const std::string skipped = "Skipped unrecognized line: ";
+    const Case cases[] = {
+        {"erDiagram\n  \"This \u2764 Unicode\"", {skipped + "\"This \u2764 Unicode\""}, 0},
+        {"erDiagram\nid1||--||id2 : label\nstyle id1 fill:#f9f %% pink",
+         {skipped + "id1||--||id2 : label", skipped + "style id1 fill:#f9f"}, 0},
+        {"erDiagram\nA ||--o{ B", {skipped + "A ||--o{ B"}, 0},
+        // Attribute lines, a block's braces and a stray "}" are read or harmless: no warning.
+        {"erDiagram\nA {\n  int id\n}\n}\nA ||--o{ B : has", {}, 2},
+        {"stateDiagram-v2\n    stateId", {skipped + "stateId"}, 0},
+        {"stateDiagram-v2\nstate \"This is a state description\" as s2",
+         {skipped + "state \"This is a state description\" as s2"}, 0},
+        {"stateDiagram\nA --> B\nnote right of A : text", {skipped + "note right of A : text"}, 2},
+        // Composite states are read flat; their opening line, braces and direction stay quiet.
+        {"stateDiagram-v2\nstate Parent {\ndirection LR\nX --> Y\n}\n{", {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const MermaidParseResult result = parse(c.text);
+        EXPECT_EQ(result.warnings, c.warnings);
+        EXPECT_EQ(result.nodes.size(), c.nodes);
+    }
 }
 
 } // namespace
