@@ -1,6 +1,7 @@
 // A keystroke in the studio header's title field with 200 boards: the rename with its change
-// tail, then the header, the sidebar's board list, the tool palette and the inspector drawer
-// brought up to date and painted (the canvas below is not painted).
+// tail, the header, the sidebar's board list, the tool palette and the inspector drawer brought
+// up to date, and then the window's own repaint of what changed, into its backing store, as a
+// shown window does it (widgets outside the scrolled viewport are not painted there either).
 #include "Slatehaven/Studio/CanvasStudioHeader.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
@@ -36,10 +37,19 @@ std::vector<CanvasBoard> boards(int count) {
     return list;
 }
 
-void paint(QWidget* widget, QImage& target) {
-    QPainter painter(&target);
-    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-}
+// Counts the paint events the window delivers, so the figure shows how much gets repainted.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
 
 void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     vornTestApplication();
@@ -65,10 +75,9 @@ void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     QApplication::processEvents();
     QLineEdit* field = view.header()->titleField();
     field->setFocus();
-    QImage header(view.headerBar()->size(), QImage::Format_ARGB32_Premultiplied);
-    QImage sidebar(view.sidebar()->size(), QImage::Format_ARGB32_Premultiplied);
-    QImage palette(view.palette()->size(), QImage::Format_ARGB32_Premultiplied);
-    QImage drawer(view.drawer()->size(), QImage::Format_ARGB32_Premultiplied);
+    QApplication::processEvents();
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
     int key = 0;
     for (auto _ : state) {
         const QString text(QChar('a' + (key++ % 26)));
@@ -76,16 +85,17 @@ void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
         QApplication::sendEvent(field, &press);
         view.sidebar()->refreshNow();
         view.drawer()->refreshNow();
-        paint(view.headerBar(), header);
-        paint(view.sidebar(), sidebar);
-        paint(view.palette(), palette);
-        paint(view.drawer(), drawer);
+        // The palette and header follow the view model by signal; the window then paints the
+        // dirty region (the queued update request) into its backing store.
+        QApplication::processEvents();
         if (field->text().size() > 40) {
             field->selectAll();
             QKeyEvent retype(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("B"));
             QApplication::sendEvent(field, &retype);
         }
     }
+    qApp->removeEventFilter(&counter);
+    state.counters["paintsPerKey"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
     state.counters["boards"] = static_cast<double>(vm.boards().size());
     state.counters["sidebarRows"] = static_cast<double>(view.sidebar()->boardRows().size());
 }

@@ -66,6 +66,11 @@ QString CanvasStatusPill::zoomText(double zoom) {
 
 void CanvasStatusPill::setContent(double zoom, std::size_t nodes, std::size_t edges, bool snapEnabled,
                                   VornLanguage language) {
+    const auto content = std::tuple(zoom, nodes, edges, snapEnabled, language);
+    if (m_content == content) {
+        return;
+    }
+    m_content = content;
     m_zoom->setText(zoomText(zoom));
     // A count label, not a sentence: the word stays the same for every count ("1 nodes"), as in the
     // Turkish, which has no plural after a number.

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <tuple>
+
 #include "VornKit/Localization/VornLanguage.h"
 
 class QLabel;
@@ -35,4 +38,6 @@ private:
     QWidget* m_snapDivider;
     QWidget* m_snap;
     QLabel* m_snapLabel;
+    // The last content, so a change elsewhere in the studio repaints nothing here.
+    std::optional<std::tuple<double, std::size_t, std::size_t, bool, VornLanguage>> m_content;
 };

@@ -59,10 +59,26 @@ InfiniteCanvasView::InfiniteCanvasView(CanvasStudioViewModel& viewModel, const V
 InfiniteCanvasView::~InfiniteCanvasView() = default;
 
 void InfiniteCanvasView::refresh() {
-    const CanvasBoard& board = m_viewModel.engine().board;
+    const CanvasDocumentEngine& engine = m_viewModel.engine();
+    const CanvasBoard& board = engine.board;
     m_pill->setContent(board.viewport.zoom, board.nodes.size(), board.edges.size(),
                        m_viewModel.settings().snapEnabled, m_viewModel.language());
-    m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
+    Drawn drawn{.theme = board.theme,
+                .gridStyle = board.gridStyle,
+                .viewport = board.viewport,
+                .nodes = board.nodes,
+                .edges = board.edges,
+                .selectedNodeIDs = engine.selectedNodeIDs,
+                .selectedEdgeIDs = engine.selectedEdgeIDs,
+                .snapGuides = engine.activeSnapGuides,
+                .editingNodeID = m_viewModel.editingNodeID(),
+                .activeTool = m_viewModel.activeTool(),
+                .size = size()};
+    const bool redraw = m_drawn != drawn;
+    if (redraw) {
+        m_drawn = std::move(drawn);
+        m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
+    }
 
     std::optional<CanvasNode> editing;
     if (m_viewModel.editingNodeID()) {
@@ -78,7 +94,9 @@ void InfiniteCanvasView::refresh() {
         m_card->hide();
     }
     layoutOverlays();
-    update();
+    if (redraw) {
+        update();
+    }
 }
 
 void InfiniteCanvasView::layoutOverlays() {

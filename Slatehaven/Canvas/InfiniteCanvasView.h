@@ -49,6 +49,23 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the canvas and its minimap draw of the view model: a change elsewhere (a title
+    // keystroke, a panel toggle) repaints neither.
+    struct Drawn {
+        CanvasBoardTheme theme{};
+        CanvasGridStyle gridStyle{};
+        CanvasViewport viewport;
+        std::vector<CanvasNode> nodes;
+        std::vector<CanvasEdge> edges;
+        CanvasIDSet selectedNodeIDs;
+        CanvasIDSet selectedEdgeIDs;
+        std::vector<SnapGuide> snapGuides;
+        std::optional<VornUUID> editingNodeID;
+        CanvasTool activeTool{};
+        QSize size;
+        bool operator==(const Drawn&) const = default;
+    };
+
     void refresh();
     void layoutOverlays();
 
@@ -62,4 +79,5 @@ private:
     CanvasStatusPill* m_pill = nullptr;
     CanvasMinimapView* m_minimap = nullptr;
     bool m_shownOnce = false;
+    std::optional<Drawn> m_drawn;
 };

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using StudioTest::board;
 using StudioTest::node;
 
@@ -114,6 +117,46 @@ TEST(InfiniteCanvasView, AMinimapPressRecentresWithoutReachingTheCanvasGesture) 
     EXPECT_NEAR(v.offsetY, 320 - target.y, 1e-9);
     EXPECT_EQ(rig.studio.scheduler.pendingCount(), pending);
     QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, QPoint(86, 56));
+}
+
+TEST(InfiniteCanvasView, RepaintsForWhatItDrawsAndNotForATitleKeystroke) {
+    // Counts the paint events a shown window delivers to the canvas and its minimap.
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    using Change = std::function<void(Rig&)>;
+    const std::vector<std::tuple<const char*, Change, bool>> cases{
+        {"title", [](Rig& r) { r.studio.vm->renameActiveBoard("Renamed"); }, false},
+        {"nothing", [](Rig& r) { r.studio.vm->notifyChanged(); }, false},
+        {"node moved", [](Rig& r) {
+             r.engine().board.nodes[0].frame.x += 10;
+             r.studio.vm->notifyChanged();
+         }, true},
+        {"selection", [](Rig& r) {
+             r.engine().selectedNodeIDs.insert(r.engine().board.nodes[1].id);
+             r.studio.vm->notifyChanged();
+         }, true},
+        {"theme", [](Rig& r) { r.studio.vm->setBoardTheme(CanvasBoardTheme::blueprint); }, true},
+        {"tool", [](Rig& r) { r.studio.vm->setActiveTool(CanvasTool::rectangle); }, true},
+    };
+    for (const auto& [name, change, repaints] : cases) {
+        SCOPED_TRACE(name);
+        Rig rig(boardAt(10, 10));
+        rig.view->show();
+        QCoreApplication::processEvents();
+        PaintCounter canvas;
+        PaintCounter map;
+        rig.view->installEventFilter(&canvas);
+        rig.view->minimap()->installEventFilter(&map);
+        change(rig);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(canvas.paints > 0, repaints);
+        EXPECT_EQ(map.paints > 0, repaints);
+    }
 }
 
 TEST(CanvasMinimap, EmptyBoardGeometry) {
