@@ -151,7 +151,7 @@ MermaidParseResult parseERDiagram(const Lines& lines) {
             join(rel->src);
             join(rel->dst);
             relationships.push_back(std::move(*rel));
-        } else if (line != "}") {
+        } else if (line != "}" && !isStylingDirective(line)) {
             // A stray "}" closes nothing and loses nothing; any other line here is content the
             // user will not find on the board.
             warnings.push_back(skippedLineWarning(line));

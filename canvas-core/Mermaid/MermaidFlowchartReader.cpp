@@ -537,11 +537,7 @@ public:
     }
 
     void statement(std::string_view statement) {
-        if (MermaidText::startsWithNoCase(statement, "classdef ") ||
-            MermaidText::startsWithNoCase(statement, "class ") ||
-            MermaidText::startsWithNoCase(statement, "style ") ||
-            MermaidText::startsWithNoCase(statement, "linkstyle ") ||
-            MermaidText::startsWithNoCase(statement, "direction ")) {
+        if (isStylingDirective(statement)) {
             return;
         }
         if (MermaidText::startsWithNoCase(statement, "subgraph ")) {

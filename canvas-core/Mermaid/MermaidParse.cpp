@@ -15,6 +15,15 @@ std::vector<CanvasNode> layOut(CanvasLayoutMode mode, std::vector<CanvasNode> no
     return CanvasLayoutEngine::apply(mode, std::move(nodes), edges, CanvasPoint(80, 80));
 }
 
+bool isStylingDirective(std::string_view statement) {
+    for (const std::string_view keyword : {"classdef ", "class ", "style ", "linkstyle ", "direction "}) {
+        if (MermaidText::startsWithNoCase(statement, keyword)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace MermaidReaders
 
 namespace MermaidCodecEngine {

@@ -20,6 +20,10 @@ using Lines = std::vector<std::string_view>;
 /// kind's default size as a minimum; roots get a little more room. The subtitle does not count.
 CanvasRect sizedFrame(CanvasNodeKind kind, std::string_view title, std::string_view subtitle, bool isRoot);
 
+/// classDef, class, style, linkStyle and direction statements: looks and direction, which the
+/// readers leave to their own styles and layouts, so skipping them loses nothing worth a warning.
+bool isStylingDirective(std::string_view statement);
+
 /// The warning for a statement a reader could not use, naming it as written.
 inline std::string skippedLineWarning(std::string_view statement) {
     return "Skipped unrecognized line: " + std::string(statement);

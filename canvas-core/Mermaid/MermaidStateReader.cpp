@@ -80,16 +80,18 @@ MermaidParseResult parseStateDiagram(const Lines& lines) {
             std::string s = states.registerState(src, std::nullopt);
             std::string d = states.registerState(dst, std::nullopt);
             transitions.push_back(Transition{std::move(s), std::move(d), label});
-        } else if (const std::size_t colon = t.find(':'); colon != std::string_view::npos) {
+            continue;
+        }
+        if (const std::size_t colon = t.find(':'); colon != std::string_view::npos) {
             const std::string_view name = trimBlanks(t.substr(0, colon));
             const std::string_view description = trimBlanks(t.substr(colon + 1));
             if (!name.empty() && name.find(' ') == std::string_view::npos) {
                 states.registerState(name, description.empty() ? name : description);
-            } else {
-                warnings.push_back(skippedLineWarning(t));
+                continue;
             }
-        } else if (!t.ends_with('{')) {
-            // The opening line of a composite state stays quiet: its inner lines are read flat.
+        }
+        // The opening line of a composite state stays quiet: its inner lines are read flat.
+        if (!t.ends_with('{') && !isStylingDirective(t)) {
             warnings.push_back(skippedLineWarning(t));
         }
     }

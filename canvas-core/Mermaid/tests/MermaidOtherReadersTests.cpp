@@ -352,8 +352,7 @@ TEST(MermaidERAndStateReaders, LinesThatGiveNothingAreNamedInWarnings) {
     const std::string skipped = "Skipped unrecognized line: ";
     const Case cases[] = {
         {"erDiagram\n  \"This \u2764 Unicode\"", {skipped + "\"This \u2764 Unicode\""}, 0},
-        {"erDiagram\nid1||--||id2 : label\nstyle id1 fill:#f9f %% pink",
-         {skipped + "id1||--||id2 : label", skipped + "style id1 fill:#f9f"}, 0},
+        {"erDiagram\nid1||--||id2 : label %% no blanks", {skipped + "id1||--||id2 : label"}, 0},
         {"erDiagram\nA ||--o{ B", {skipped + "A ||--o{ B"}, 0},
         // Attribute lines, a block's braces and a stray "}" are read or harmless: no warning.
         {"erDiagram\nA {\n  int id\n}\n}\nA ||--o{ B : has", {}, 2},
@@ -363,6 +362,9 @@ TEST(MermaidERAndStateReaders, LinesThatGiveNothingAreNamedInWarnings) {
         {"stateDiagram\nA --> B\nnote right of A : text", {skipped + "note right of A : text"}, 2},
         // Composite states are read flat; their opening line, braces and direction stay quiet.
         {"stateDiagram-v2\nstate Parent {\ndirection LR\nX --> Y\n}\n{", {}, 2},
+        // Looks and direction are left to the board's own, as in flowcharts: no warning.
+        {"erDiagram\nA ||--o{ B : has\ndirection TB\nstyle A fill:#f9f\nclassDef hot stroke:#f00", {}, 2},
+        {"stateDiagram-v2\nA --> B\nclassDef hot fill:#f00,color:white\nclass A hot\nstyle B fill:#f9f", {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
