@@ -96,6 +96,7 @@ void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     }
     qApp->removeEventFilter(&counter);
     state.counters["paintsPerKey"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+    state.counters["drawerShownWidth"] = view.drawer()->visibleRegion().boundingRect().width();
     state.counters["boards"] = static_cast<double>(vm.boards().size());
     state.counters["sidebarRows"] = static_cast<double>(view.sidebar()->boardRows().size());
 }

@@ -97,9 +97,8 @@ wait_for 'stored "^Untitled Board 3|2|1|curved$"'
 key ctrl+z
 wait_for 'stored "^Untitled Board 3|2|0|$"'
 
-# Mermaid text on the clipboard becomes a board of its own. Change times are whole seconds and
-# the newest board opens at launch, so the new board must be a second younger than the undo.
-sleep 1.1
+# Mermaid text on the clipboard becomes a board of its own, in the same second as the undo: the
+# relaunch must still open it, the board written last.
 printf 'flowchart TD\n    A[Start] --> B[Finish]\n' | xclip -selection clipboard
 key ctrl+shift+n
 wait_for 'stored "^Clipboard Mermaid|2|1|"'
