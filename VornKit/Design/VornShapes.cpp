@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -51,15 +52,29 @@ QPainterPath vornCapsule(const QRectF& rect) {
     return vornContinuousRoundedRect(rect, std::min(rect.width(), rect.height()) / 2);
 }
 
-void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
-    QPen pen(color, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+namespace {
+
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width) {
+    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(vornContinuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(radius - 0.5, 0.0)));
+    const double half = width / 2;
+    painter.drawPath(vornContinuousRoundedRect(rect.adjusted(half, half, -half, -half), std::max(radius - half, 0.0)));
     painter.restore();
+}
+
+} // namespace
+
+void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+    strokeInside(painter, rect, radius, color, 1.0);
+}
+
+void vornPaintFocusRing(QPainter& painter, const QWidget& widget, double radius) {
+    if (widget.hasFocus())
+        strokeInside(painter, QRectF(widget.rect()), radius, widget.palette().color(QPalette::Highlight), 2.0);
 }
 
 void vornFillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {

@@ -7,6 +7,7 @@
 
 class QColor;
 class QPainter;
+class QWidget;
 
 /// A rounded rectangle of `radius` with continuous corners; the radius is clamped to half the
 /// shorter side, where the shape becomes a capsule.
@@ -16,5 +17,9 @@ QPainterPath vornCapsule(const QRectF& rect);
 /// Strokes a border of width 1 inside the edge of the rounded rectangle: the shape inset by 0.5,
 /// flat caps, miter joins, miter limit 10, antialiased.
 void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+/// The keyboard-focus ring of a painted control, drawn only while `widget` has focus: a border of
+/// width 2 in the palette's highlight inside the edge of its rectangle, wider than the 1-wide
+/// borders that mark selection, so a focused tile still reads as focused when selected.
+void vornPaintFocusRing(QPainter& painter, const QWidget& widget, double radius);
 /// Fills the rounded rectangle (non-zero rule, antialiased).
 void vornFillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color);

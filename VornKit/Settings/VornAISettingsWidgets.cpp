@@ -7,7 +7,6 @@
 #include "VornKit/Design/VornTypography.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -87,6 +86,11 @@ void paintTile(QPainter& painter, const QRectF& rect, double radius, const QColo
     vornStrokeInside(painter, rect, radius, border);
 }
 
+// Tab reaches the painted buttons as it does the kit's glass buttons; a click leaves focus where it was.
+void takeTabFocus(QWidget& widget) {
+    widget.setFocusPolicy(Qt::TabFocus);
+}
+
 bool insideRounded(const QWidget& widget, const QPoint& pos, double radius) {
     return vornContinuousRoundedRect(QRectF(widget.rect()), radius).contains(pos);
 }
@@ -157,6 +161,7 @@ VornAIFilterChip::VornAIFilterChip(const std::string& title, bool selected, QCol
       m_font(vornFont(11, selected ? vornSemibold : QFont::Medium)) {
     setText(q(title));
     setCursor(Qt::PointingHandCursor);
+    takeTabFocus(*this);
 }
 
 QSize VornAIFilterChip::sizeHint() const {
@@ -175,6 +180,7 @@ void VornAIFilterChip::paintEvent(QPaintEvent*) {
     painter.setFont(m_font);
     painter.setPen(m_selected ? QColor(0, 0, 0, 230) : G::textPrimary());
     painter.drawText(r, Qt::AlignCenter, text());
+    vornPaintFocusRing(painter, *this, r.height() / 2);
 }
 
 // --- Model row
@@ -183,6 +189,7 @@ VornAIModelRowButton::VornAIModelRowButton(VornAIModelRowLook look, QColor accen
     : QAbstractButton(parent), m_look(std::move(look)), m_accent(accent) {
     setText(q(m_look.name));
     setCursor(Qt::PointingHandCursor);
+    takeTabFocus(*this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -215,6 +222,7 @@ void VornAIModelRowButton::paintEvent(QPaintEvent*) {
               m_look.selected ? withAlpha(m_accent, 0.8) : G::borderSubtle());
     if (isDown())
         vornFillRounded(painter, r, kRowRadius, QColor(255, 255, 255, 12));
+    vornPaintFocusRing(painter, *this, kRowRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF inner = r.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
     const double titleHeight = std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
@@ -301,6 +309,7 @@ VornAIQuickPickTile::VornAIQuickPickTile(VornAIQuickPickLook look, QColor accent
     : QAbstractButton(parent), m_look(std::move(look)), m_accent(accent) {
     setText(q(m_look.title));
     setCursor(Qt::PointingHandCursor);
+    takeTabFocus(*this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -334,6 +343,7 @@ void VornAIQuickPickTile::paintEvent(QPaintEvent*) {
     const QRectF r(rect());
     paintTile(painter, r, kTileRadius, m_look.selected ? withAlpha(m_accent, 0.16) : G::surface1(),
               m_look.selected ? withAlpha(m_accent, 0.8) : G::borderSubtle());
+    vornPaintFocusRing(painter, *this, kTileRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment lead = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const QRectF inner = r.adjusted(kTilePad, kTilePad, -kTilePad, -kTilePad);
@@ -381,6 +391,7 @@ const QFont& providerSubtitleFont() {
 VornAIProviderTile::VornAIProviderTile(std::string symbol, QColor accent, QWidget* parent)
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_accent(accent) {
     setCursor(Qt::PointingHandCursor);
+    takeTabFocus(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -413,6 +424,7 @@ void VornAIProviderTile::paintEvent(QPaintEvent*) {
     const QRectF r(rect());
     paintTile(painter, r, kProviderRadius, m_selected ? G::surface3() : G::surface1(),
               m_selected ? withAlpha(m_accent, 0.85) : G::borderSubtle());
+    vornPaintFocusRing(painter, *this, kProviderRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment lead = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const QRectF inner = r.adjusted(kProviderPad, kProviderPad, -kProviderPad, -kProviderPad);
@@ -445,16 +457,6 @@ void VornAIStatusDot::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.drawEllipse(QRectF(rect()));
-}
-
-VornAIClickRow::VornAIClickRow(std::function<void()> onClick, QWidget* parent)
-    : QWidget(parent), m_onClick(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-}
-
-void VornAIClickRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_onClick();
 }
 
 VornAIPanel::VornAIPanel(QColor fill, double radius, QColor border, QWidget* parent)

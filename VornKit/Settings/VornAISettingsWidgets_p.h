@@ -3,6 +3,8 @@
 // and provider tiles, the status dot and a clickable header row. Each draws a small pure model,
 // so a model list of hundreds of rows stays one widget per row.
 
+#include "VornKit/Settings/VornCreditsRows_p.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
@@ -148,18 +150,11 @@ private:
     QColor m_color;
 };
 
-/// A row whose whole rectangle takes clicks.
-class VornAIClickRow final : public QWidget {
+/// A row whose whole rectangle takes clicks (and Space or Return once Tab has reached it).
+class VornAIClickRow final : public VornCreditsClickableRow {
     Q_OBJECT
 public:
-    explicit VornAIClickRow(std::function<void()> onClick, QWidget* parent = nullptr);
-    void click() { m_onClick(); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    std::function<void()> m_onClick;
+    using VornCreditsClickableRow::VornCreditsClickableRow;
 };
 
 /// A filled rounded panel (error banners, the search bar), outlined when a border is given.

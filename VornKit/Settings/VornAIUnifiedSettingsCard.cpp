@@ -19,10 +19,13 @@
 #include "VornKit/Settings/VornCreditsLabel_p.h"
 #include "VornKit/Settings/VornCreditsUIFormatter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -999,6 +1002,13 @@ void VornAIUnifiedSettingsCard::redraw() {
     if (m_redrawing)
         return;
     QScopedValueRollback guard(m_redrawing, true);
+    // Tiles, rows and chips are rebuilt below; the one that had keyboard focus hands it to its
+    // successor, so Space on a tile and the next Tab carry on from there.
+    QPointer<QAbstractButton> focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    const QMetaObject* focusedType = focused ? focused->metaObject() : nullptr;
+    const QString focusedText = focused ? focused->text() : QString();
     setLayoutDirection(m_uiState.layoutDirection());
     const VornAIConfig config = m_config.get ? m_config.get() : VornAIConfig{};
     const VornLanguage lang = language();
@@ -1018,6 +1028,23 @@ void VornAIUnifiedSettingsCard::redraw() {
                            "Gelişmiş ayarlar (Katalog güncelleme ve özel uç nokta)"));
     if (m_advanced)
         m_advanced->sync(config);
+    if (focusedType != nullptr && (!focused || QApplication::focusWidget() != focused))
+        QMetaObject::invokeMethod(this, [this, focusedType, focusedText] { refocus(focusedType, focusedText); },
+                                  Qt::QueuedConnection);
+}
+
+void VornAIUnifiedSettingsCard::refocus(const QMetaObject* type, const QString& text) {
+    // Runs once the layouts have shown the new widgets. Hiding the old one moved focus on along
+    // the chain, or dropped it; focus that has left the card stays where it went.
+    QWidget* now = QApplication::focusWidget();
+    if (now != nullptr && now != this && !isAncestorOf(now))
+        return;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->metaObject() == type && button->text() == text && button->isVisible()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void VornAIUnifiedSettingsCard::applySelection(const VornUnifiedModelRowItem& row) {

@@ -93,6 +93,9 @@ private:
 
     void redraw();
     void applySelection(const VornUnifiedModelRowItem& row);
+    /// Gives keyboard focus to the shown button of `type` titled `text` (the rebuilt successor of
+    /// the one that had it).
+    void refocus(const QMetaObject* type, const QString& text);
     void selectProvider(VornAIProvider provider);
     void saveKey();
     void clearKey();

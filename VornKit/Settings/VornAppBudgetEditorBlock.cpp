@@ -3,7 +3,6 @@
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassInputField.h"
-#include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Settings/VornCreditsLabel_p.h"
@@ -117,7 +116,7 @@ VornAppBudgetEditorBlock::VornAppBudgetEditorBlock(VornCreditsAccountObservable*
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(6);
-    m_chevron = new VornSymbolView("chevron.right", 10, VornGlassTokens::textSecondary());
+    m_chevron = new VornCreditsChevron(10, VornGlassTokens::textSecondary());
     m_title = styledLabel(VornGlassTokens::textPrimary(), vornFont(11.5, vornSemibold));
     m_action = styledLabel(VornGlassTokens::textSecondary(), vornFont(11, QFont::Medium));
     headerRow->addWidget(m_chevron);
@@ -191,7 +190,7 @@ void VornAppBudgetEditorBlock::resync() {
     if (!m_store)
         return;
     const bool expanded = m_uiState.isExpanded;
-    m_chevron->setSymbol(expanded ? "chevron.down" : "chevron.right", VornGlassTokens::textSecondary());
+    m_chevron->setExpanded(expanded);
     m_title->setText(QString::fromStdString(t("App Spending Caps", "Uygulama Harcama Limitleri")));
     m_action->setText(QString::fromStdString(expanded ? t("Hide", "Gizle") : t("Edit", "Düzenle")));
     m_panel->setVisible(expanded);

@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class VornGlassButton;
 class VornPrimaryButton;
-class VornSymbolView;
+class VornCreditsChevron;
 
 class VornBudgetEditorUIState final : public QObject {
     Q_OBJECT
@@ -65,7 +65,7 @@ private:
     QPointer<VornCreditsAccountObservable> m_store;
     VornLanguage m_language;
     VornBudgetEditorUIState m_uiState;
-    VornSymbolView* m_chevron = nullptr;
+    VornCreditsChevron* m_chevron = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_action = nullptr;
     QWidget* m_panel = nullptr;

@@ -6,7 +6,6 @@
 #include "VornKit/Design/VornFlowLayout.h"
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornGlassInputField.h"
-#include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -183,7 +182,7 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     m_switchRow = new VornCreditsClickableRow([this] { m_uiState.toggleReconnectOptions(); });
     m_switchRow->setObjectName("switchAccount");
     auto* switchLayout = row(m_switchRow, 6);
-    m_switchChevron = new VornSymbolView("chevron.right", 10, VornGlassTokens::textSecondary());
+    m_switchChevron = new VornCreditsChevron(10, VornGlassTokens::textSecondary());
     m_switchLabel = vornCreditsLabel({}, VornGlassTokens::textSecondary(), vornFont(11, QFont::Medium));
     switchLayout->addWidget(m_switchChevron);
     switchLayout->addWidget(m_switchLabel);
@@ -244,7 +243,7 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     m_otherRow = new VornCreditsClickableRow([this] { m_uiState.toggleOtherOptions(); });
     m_otherRow->setObjectName("otherOptions");
     auto* other = row(m_otherRow, 5);
-    m_otherChevron = new VornSymbolView("chevron.right", 10, VornGlassTokens::textMuted());
+    m_otherChevron = new VornCreditsChevron(10, VornGlassTokens::textMuted());
     m_otherLabel = vornCreditsLabel({}, VornGlassTokens::textSecondary(), vornFont(11, QFont::Medium));
     m_otherLabel->setWordWrap(true);
     other->addWidget(m_otherChevron);
@@ -312,8 +311,7 @@ void VornCreditsAuthBlock::resync() {
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
 
     m_switchRow->setVisible(m.shows("switchAccount"));
-    m_switchChevron->setSymbol(m.switchAccountExpanded ? "chevron.down" : "chevron.right",
-                               VornGlassTokens::textSecondary());
+    m_switchChevron->setExpanded(m.switchAccountExpanded);
     m_switchLabel->setText(text(m.switchAccountText));
     m_controls->setVisible(m.shows("browser"));
 
@@ -335,7 +333,7 @@ void VornCreditsAuthBlock::resync() {
     m_openVerification->setVisible(m.verificationURL.has_value());
 
     m_otherRow->setVisible(m.shows("otherOptions"));
-    m_otherChevron->setSymbol(m.otherOptionsExpanded ? "chevron.down" : "chevron.right", VornGlassTokens::textMuted());
+    m_otherChevron->setExpanded(m.otherOptionsExpanded);
     m_otherLabel->setText(text(m.otherOptionsText));
     m_optionButtons->setVisible(m.shows("optionButtons"));
     m_deviceCode->setText(text(m.deviceCodeText));

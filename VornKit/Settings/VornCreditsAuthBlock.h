@@ -24,7 +24,7 @@ class VornCreditsClickableRow;
 class VornCreditsSpinner;
 class VornGlassButton;
 class VornPrimaryButton;
-class VornSymbolView;
+class VornCreditsChevron;
 
 class VornCreditsAuthUIState final : public QObject {
     Q_OBJECT
@@ -120,7 +120,7 @@ private:
     VornCreditsAuthModel m_model;
 
     VornCreditsClickableRow* m_switchRow = nullptr;
-    VornSymbolView* m_switchChevron = nullptr;
+    VornCreditsChevron* m_switchChevron = nullptr;
     QLabel* m_switchLabel = nullptr;
     QWidget* m_controls = nullptr;
     VornCreditsSpinner* m_browserSpinner = nullptr;
@@ -134,7 +134,7 @@ private:
     VornGlassButton* m_copy = nullptr;
     VornGlassButton* m_openVerification = nullptr;
     VornCreditsClickableRow* m_otherRow = nullptr;
-    VornSymbolView* m_otherChevron = nullptr;
+    VornCreditsChevron* m_otherChevron = nullptr;
     QLabel* m_otherLabel = nullptr;
     QWidget* m_optionButtons = nullptr;
     VornGlassButton* m_deviceCode = nullptr;

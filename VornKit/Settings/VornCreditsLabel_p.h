@@ -1,7 +1,8 @@
 #pragma once
-// The plain-text label every credits block builds its lines from: gateway texts are never markup.
+// The plain-text label every credits block builds its lines from: gateway texts are never markup,
+// and lines keep to the leading edge of the layout direction whatever language the text is in.
 
-#include <QLabel>
+#include "VornKit/Design/VornPlainLabel.h"
 
 #include <string>
 
@@ -18,9 +19,5 @@ inline QString vornPlainToolTip(const QString& text) {
 }
 
 inline QLabel* vornCreditsLabel(const std::string& text, const QColor& color, const QFont& font) {
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    vornSetLabelColor(label, color);
-    return label;
+    return vornPlainLabel(QString::fromStdString(text), font, color);
 }

@@ -2,7 +2,10 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornShapes.h"
+#include "VornKit/Design/VornSymbols.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,11 +36,57 @@ QColor vornHealthDotColor(VornCreditsHealthStatus health) {
 VornCreditsClickableRow::VornCreditsClickableRow(std::function<void()> onClick, QWidget* parent)
     : QWidget(parent), m_onClick(std::move(onClick)) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void VornCreditsClickableRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_onClick();
+}
+
+void VornCreditsClickableRow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        m_onClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VornCreditsClickableRow::paintEvent(QPaintEvent*) {
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    vornPaintFocusRing(painter, *this, 6);
+}
+
+void VornCreditsClickableRow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void VornCreditsClickableRow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+VornCreditsChevron::VornCreditsChevron(int pixels, QColor tint, QWidget* parent)
+    : QWidget(parent), m_tint(std::move(tint)) {
+    setFixedSize(pixels, pixels);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void VornCreditsChevron::setExpanded(bool expanded) {
+    if (expanded != m_expanded) {
+        m_expanded = expanded;
+        update();
+    }
+}
+
+void VornCreditsChevron::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const char* name = m_expanded ? "chevron.down" : (isRightToLeft() ? "chevron.left" : "chevron.right");
+    VornSymbols::paint(painter, rect(), name, m_tint);
 }
 
 void VornCreditsPanel::paintEvent(QPaintEvent*) {

@@ -18,16 +18,39 @@ VornGlassButton* vornNamedGlassButton(const char* name);
 /// The health dot's colour: muted, success, warning or danger.
 QColor vornHealthDotColor(VornCreditsHealthStatus health);
 
-/// The whole row is the hit area; a left click inside it calls `onClick`.
-class VornCreditsClickableRow final : public QWidget {
+/// The whole row is the hit area; a left click inside it calls `onClick`. Tab reaches it like a
+/// button, Space or Return then calls `onClick`, and focus draws a ring around the row.
+class VornCreditsClickableRow : public QWidget {
+    Q_OBJECT
 public:
     explicit VornCreditsClickableRow(std::function<void()> onClick, QWidget* parent = nullptr);
+    void click() { m_onClick(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<void()> m_onClick;
+};
+
+/// A disclosure chevron: down when open, else pointing along the reading direction, resolved
+/// when painted so it follows the layout direction the block ends up in.
+class VornCreditsChevron final : public QWidget {
+public:
+    VornCreditsChevron(int pixels, QColor tint, QWidget* parent = nullptr);
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_expanded; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_tint;
+    bool m_expanded = false;
 };
 
 /// A card: surface1 in a rounded rectangle of radius 10 with a borderSubtle hairline inside.

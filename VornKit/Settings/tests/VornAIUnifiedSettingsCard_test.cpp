@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -419,4 +420,60 @@ TEST_F(VornAIUnifiedSettingsCardTest, EmptyCatalogueStillGivesEverySection) {
     EXPECT_EQ(shown<VornAIQuickPickTile>(*card).size(), 1u) << "only Auto";
     EXPECT_TRUE(shows(*card, "Browse & search all models (3 models)"));
     EXPECT_TRUE(shows(*card, "Advanced settings (Catalog sync & manual endpoint)"));
+}
+
+// Tab walks the card's painted controls like its buttons: each stop draws a ring, Space acts on it,
+// and the rebuilt tile or row keeps the focus, so the next Tab goes on from there.
+TEST_F(VornAIUnifiedSettingsCardTest, TabReachesEveryControlAndSpaceActsOnIt) {
+    auto card = makeCard();
+    open(*card, &VornAIUnifiedSettingsUIState::showAllModels);
+    open(*card, &VornAIUnifiedSettingsUIState::showOwnKeySection);
+    card->show();
+    QApplication::setActiveWindow(card.get());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(card.get(), &activate);
+    QCoreApplication::processEvents();
+
+    std::map<std::string, int> stops;
+    QWidget* first = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : card.get(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (focused == first)
+            break;
+        if (first == nullptr)
+            first = focused;
+        stops[focused->metaObject()->className()] += 1;
+    }
+    EXPECT_EQ(stops["VornAIQuickPickTile"], 4);
+    EXPECT_EQ(stops["VornAIFilterChip"], 7);
+    EXPECT_EQ(stops["VornAIProviderTile"], 3);
+    EXPECT_GE(stops["VornAIModelRowButton"], 3);
+    EXPECT_GE(stops["VornAIClickRow"], 3) << "the section headers";
+
+    VornAIQuickPickTile* fast = shown<VornAIQuickPickTile>(*card)[1];
+    fast->setFocus(Qt::TabFocusReason);
+    const QImage focused = fast->grab().toImage();
+    const QColor ring = focused.pixelColor(1, focused.height() / 2);
+    EXPECT_NEAR(ring.hueF(), card->palette().color(QPalette::Highlight).hueF(), 0.05) << "the ring on the left edge";
+    QTest::keyClick(fast, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown<VornAIQuickPickTile>(*card)[1]->look().badge.text, "✓ Selected");
+    auto* now = qobject_cast<VornAIQuickPickTile*>(card->focusWidget());
+    ASSERT_NE(now, nullptr) << "focus stays on the quick picks";
+    EXPECT_EQ(now->look().title, "Fast & Economical");
+
+    VornAIClickRow* browse = nullptr;
+    for (auto* row : card->findChildren<VornAIClickRow*>()) {
+        for (auto* label : row->findChildren<QLabel*>())
+            browse = label->text().startsWith("Browse & search") ? row : browse;
+    }
+    ASSERT_NE(browse, nullptr);
+    browse->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(browse, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->uiState().showAllModels);
+    QTest::keyClick(browse, Qt::Key_Return);
+    EXPECT_TRUE(card->uiState().showAllModels);
 }

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -236,3 +237,31 @@ TEST_F(VornCreditsAuthBlockTest, ConnectionCodeFieldAndSave) {
 }
 
 } // namespace
+
+// In a right-to-left window an English line still starts at the leading (right) edge, next to its
+// chevron, and the folded chevron points the other way.
+TEST_F(VornCreditsAuthBlockTest, LinesAndChevronsFollowTheLayoutDirection) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* block = new VornCreditsAuthBlock(&store, VornGlassTokens::accentViolet(), VornLanguage::en, false, &window);
+    window.resize(420, 200);
+    window.show();
+    settle();
+    QLabel* other = nullptr;
+    for (auto* label : block->findChildren<QLabel*>())
+        other = label->text().startsWith("Other sign-in options") ? label : other;
+    ASSERT_NE(other, nullptr);
+    QWidget* chevron = nullptr;
+    for (auto* child : other->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        chevron = qobject_cast<QLabel*>(child) ? chevron : child;
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_TRUE(other->alignment() & Qt::AlignRight);
+    const QImage rtl = chevron->grab().toImage();
+
+    window.setLayoutDirection(Qt::LeftToRight);
+    settle();
+    EXPECT_TRUE(other->alignment() & Qt::AlignLeft);
+    const QImage ltr = chevron->grab().toImage();
+    EXPECT_NE(rtl, ltr);
+    EXPECT_EQ(rtl, ltr.mirrored(true, false));
+}
