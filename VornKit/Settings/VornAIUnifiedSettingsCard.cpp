@@ -835,7 +835,8 @@ public:
         stack->addWidget(m_heading);
         const auto field = [&](QLabel*& caption, QLineEdit*& edit, const char* name, std::string VornAIConfig::* member) {
             auto* line = row(10);
-            caption = textLabel(G::textSecondary(), vornFont(11.5, QFont::Medium));
+            // Fixed width: a longer caption (Turkish) breaks onto a second line rather than being cut.
+            caption = textLabel(G::textSecondary(), vornFont(11.5, QFont::Medium), true);
             caption->setFixedWidth(72);
             edit = new QLineEdit;
             edit->setObjectName(name);

@@ -243,7 +243,7 @@ std::unique_ptr<QWidget> advancedPage(const VornGalleryContext& context) {
 const VornGalleryRegistration folded{"ai.card", {620, 660}, foldedPage};
 const VornGalleryRegistration connected{"ai.card.connected", {620, 920}, connectedPage};
 const VornGalleryRegistration models{"ai.card.models", {1500, 1030}, modelsPage};
-const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 850}, ownKeyPage};
+const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 900}, ownKeyPage};
 const VornGalleryRegistration advanced{"ai.card.advanced", {1100, 820}, advancedPage};
 
 } // namespace
