@@ -1,13 +1,13 @@
 #include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QTimer>
@@ -45,13 +45,9 @@ QWidget* makeStudioDivider(QWidget* parent) {
 }
 
 QLabel* makeStudioLabel(const QString& text, const QFont& font, const QColor& ink, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
-    return label;
+    // Aligned by the layout direction, not by the text's, so headings sit on the leading edge in
+    // a right-to-left window too.
+    return new VornPlainLabel(text, font, ink, false, parent);
 }
 
 QString studioUpperCased(std::string_view text, VornLanguage language) {
@@ -64,6 +60,7 @@ CanvasPanelTab::CanvasPanelTab(std::string symbol, bool stacked, QWidget* parent
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_stacked(stacked) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CanvasPanelTab::setCurrent(bool current) {
@@ -91,6 +88,7 @@ void CanvasPanelTab::paintEvent(QPaintEvent*) {
     const QColor accent = studioAccent();
     paintStudioShape(painter, rect(), 8, m_current ? studioTint(accent, 0.28) : VornGlassTokens::surface1(),
                      m_current ? studioTint(accent, 0.75) : VornGlassTokens::borderSubtle());
+    vornPaintFocusRing(painter, *this, 8);
     const QColor ink = m_current ? QColor(Qt::white) : VornGlassTokens::textSecondary();
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);

@@ -29,7 +29,7 @@ void paintStudioLine(QPainter& painter, const QRectF& rect, const QFont& font, c
                      const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 /// A 1-high rule in borderSubtle.
 QWidget* makeStudioDivider(QWidget* parent);
-/// A plain-text label in `font` and `ink`.
+/// A plain-text label in `font` and `ink`, aligned to the leading edge of the layout direction.
 QLabel* makeStudioLabel(const QString& text, const QFont& font, const QColor& ink, QWidget* parent);
 /// `text` upper-cased by the rules of `language` (Turkish dotted and dotless i).
 QString studioUpperCased(std::string_view text, VornLanguage language);

@@ -8,6 +8,7 @@
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassCard.h"
 #include "VornKit/Design/VornGroundBackground.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
@@ -37,6 +38,7 @@ public:
     explicit SheetCloseButton(QWidget* parent) : QAbstractButton(parent) {
         setFixedSize(24, 24);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -45,6 +47,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor ink = isDown() || underMouse() ? VornGlassTokens::textPrimary() : VornGlassTokens::textSecondary();
         VornSymbols::paint(painter, QRectF(rect()).adjusted(3, 3, -3, -3), "xmark.circle.fill", ink);
+        vornPaintFocusRing(painter, *this, 12);
     }
 };
 
@@ -72,9 +75,10 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
     return row;
 }
 
-// At least `least` wide; longer labels (Turkish) widen the picker rather than being cut.
+// At least `least` wide; longer labels (Turkish) widen the picker rather than being cut or set in a
+// smaller type than the English ones. Measured in the picker's own label font (12.5 pt medium).
 int segmentedWidth(const std::vector<std::string>& titles, int least) {
-    const QFontMetricsF metrics(vornFont(11, QFont::Medium));
+    const QFontMetricsF metrics(vornFont(12.5, QFont::Medium));
     double widest = 0;
     for (const std::string& title : titles) {
         widest = std::max(widest, metrics.horizontalAdvance(qstr(title)));

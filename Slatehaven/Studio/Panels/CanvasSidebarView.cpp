@@ -3,6 +3,7 @@
 #include "Slatehaven/Studio/Panels/CanvasPanelPieces.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -60,6 +61,7 @@ protected:
         if (underMouse() || isDown()) {
             paintStudioShape(painter, rect(), 5, VornGlassTokens::surface2(), Qt::transparent);
         }
+        vornPaintFocusRing(painter, *this, 5);
         VornSymbols::paint(painter, QRectF(rect()).adjusted(4.5, 4.5, -4.5, -4.5), "ellipsis",
                            VornGlassTokens::textMuted());
     }
@@ -81,6 +83,7 @@ CanvasBoardRow::CanvasBoardRow(QWidget* parent)
     setObjectName(QStringLiteral("boardRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     m_menuButton->setMenu(m_menu);
     auto* duplicate = m_menu->addAction(QString());
     duplicate->setObjectName(QStringLiteral("duplicateBoard"));
@@ -130,6 +133,7 @@ void CanvasBoardRow::paintEvent(QPaintEvent*) {
     const QColor accent = studioAccent();
     paintStudioShape(painter, rect(), 9, m_active ? studioTint(accent, 0.20) : VornGlassTokens::surface1(),
                      m_active ? studioTint(accent, 0.65) : VornGlassTokens::borderSubtle());
+    vornPaintFocusRing(painter, *this, 9);
     const bool ltr = layoutDirection() == Qt::LeftToRight;
     const double iconX = ltr ? rowPadX : width() - rowPadX - rowIcon;
     const QRectF icon(iconX, (height() - rowIcon) / 2, rowIcon, rowIcon);
@@ -159,6 +163,7 @@ CanvasStencilTile::CanvasStencilTile(CanvasNodeKind kind, VornLanguage language,
     setText(qstr(localizedName(kind, language)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize CanvasStencilTile::sizeHint() const {
@@ -171,6 +176,7 @@ void CanvasStencilTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     paintStudioShape(painter, rect(), 9, isDown() ? VornGlassTokens::surface2() : VornGlassTokens::surface1(),
                      underMouse() ? VornGlassTokens::borderStrong() : VornGlassTokens::borderSubtle());
+    vornPaintFocusRing(painter, *this, 9);
     const QFont font = vornFont(10.5, QFont::Medium);
     const double label = QFontMetricsF(font).height();
     const double top = (height() - (16 + 6 + label)) / 2;
@@ -194,6 +200,7 @@ CanvasTemplateRow::CanvasTemplateRow(CanvasTemplateKind kind, VornLanguage langu
     setToolTip(m_subtitle);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::PushButton));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRectF CanvasTemplateRow::subtitleRect(double width) const {
@@ -217,6 +224,7 @@ void CanvasTemplateRow::paintEvent(QPaintEvent*) {
     const QColor accent = studioAccent();
     paintStudioShape(painter, rect(), 10, isDown() ? VornGlassTokens::surface2() : VornGlassTokens::surface1(),
                      underMouse() ? VornGlassTokens::borderStrong() : VornGlassTokens::borderSubtle());
+    vornPaintFocusRing(painter, *this, 10);
     const bool ltr = layoutDirection() == Qt::LeftToRight;
     const QRectF icon(ltr ? templatePad : width() - templatePad - templateIcon, (height() - templateIcon) / 2,
                       templateIcon, templateIcon);

@@ -4,6 +4,7 @@
 #include "VornKit/Design/VornBrandMark.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGroundBackground.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -46,14 +47,26 @@ MenuBarPopoverButton::MenuBarPopoverButton(const QString& title, Look look, QWid
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize MenuBarPopoverButton::sizeHint() const {
     const double line = std::max({QFontMetricsF(m_look.titleFont).height(), m_look.leadingSize,
                                   m_look.trailingText.isEmpty() ? 0.0 : QFontMetricsF(m_look.trailingFont).height()});
-    const double textWidth = QFontMetricsF(m_look.titleFont).horizontalAdvance(text());
-    return {static_cast<int>(std::ceil(textWidth + m_look.leadingFrame + 2 * m_look.padX + 16)),
-            static_cast<int>(std::ceil(line + 2 * m_look.padY))};
+    // The same slots as the painting, so a button without a symbol or hint (the footer's) hugs its title.
+    const double gap = 8;
+    double width = QFontMetricsF(m_look.titleFont).horizontalAdvance(text()) + 1 + 2 * m_look.padX;
+    if (m_look.dot.isValid()) {
+        width += 6 + gap;
+    } else if (!m_look.leadingSymbol.empty()) {
+        width += m_look.leadingFrame + gap;
+    }
+    if (!m_look.trailingSymbol.empty()) {
+        width += m_look.trailingSize + gap;
+    } else if (!m_look.trailingText.isEmpty()) {
+        width += QFontMetricsF(m_look.trailingFont).horizontalAdvance(m_look.trailingText) + 1 + gap;
+    }
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(line + 2 * m_look.padY))};
 }
 
 void MenuBarPopoverButton::paintEvent(QPaintEvent*) {
@@ -84,6 +97,8 @@ void MenuBarPopoverButton::paintEvent(QPaintEvent*) {
         }
         break;
     }
+
+    vornPaintFocusRing(painter, *this, m_look.radius);
 
     const bool ltr = layoutDirection() == Qt::LeftToRight;
     const double gap = 8;
