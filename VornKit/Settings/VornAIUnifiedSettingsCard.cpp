@@ -8,6 +8,7 @@
 #include "VornKit/Design/VornGlassInputField.h"
 #include "VornKit/Design/VornPlainLabel.h"
 #include "VornKit/Design/VornSymbolView.h"
+#include "VornKit/Design/VornTabChain.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "VornKit/Settings/VornAISettingsWidgets_p.h"
@@ -543,6 +544,8 @@ public:
         stack->addWidget(m_empty);
         m_scroll = new QScrollArea;
         m_scroll->setObjectName("modelRows");
+        // Not a Tab stop of its own (it would show nothing); its controls are, and it scrolls to them.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1029,6 +1032,7 @@ void VornAIUnifiedSettingsCard::redraw() {
                            "Gelişmiş ayarlar (Katalog güncelleme ve özel uç nokta)"));
     if (m_advanced)
         m_advanced->sync(config);
+    vornChainTabStopsInLayoutOrder(*this);
     if (focusedType != nullptr && (!focused || QApplication::focusWidget() != focused))
         QMetaObject::invokeMethod(this, [this, focusedType, focusedText] { refocus(focusedType, focusedText); },
                                   Qt::QueuedConnection);
