@@ -132,9 +132,8 @@ void VornPrimaryButton::paintEvent(QPaintEvent*) {
     painter.scale(m_scale, m_scale);
     painter.translate(-shape.center());
     vornFillRounded(painter, shape, primaryRadius, white(isDown() ? 0.82 : 0.96));
-    if (hasFocus()) {
-        vornStrokeInside(painter, shape, primaryRadius, palette().color(QPalette::Highlight));
-    }
+    // The wide ring: a 1-wide line in the highlight hardly shows against the light fill.
+    vornPaintFocusRing(painter, *this, primaryRadius);
     const QColor ink = QColor::fromRgbF(0, 0, 0, 0.9F);
     VornButtonLabel::paint(painter, shape.adjusted(primaryPadX, primaryPadY, -primaryPadX, -primaryPadY), m_font,
                            text(), m_symbol, ink, layoutDirection());

@@ -73,8 +73,12 @@ void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, cons
 }
 
 void vornPaintFocusRing(QPainter& painter, const QWidget& widget, double radius) {
+    vornPaintFocusRing(painter, widget, QRectF(widget.rect()), radius);
+}
+
+void vornPaintFocusRing(QPainter& painter, const QWidget& widget, const QRectF& area, double radius) {
     if (widget.hasFocus())
-        strokeInside(painter, QRectF(widget.rect()), radius, widget.palette().color(QPalette::Highlight), 2.0);
+        strokeInside(painter, area, radius, widget.palette().color(QPalette::Highlight), 2.0);
 }
 
 void vornFillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {

@@ -21,5 +21,7 @@ void vornStrokeInside(QPainter& painter, const QRectF& rect, double radius, cons
 /// width 2 in the palette's highlight inside the edge of its rectangle, wider than the 1-wide
 /// borders that mark selection, so a focused tile still reads as focused when selected.
 void vornPaintFocusRing(QPainter& painter, const QWidget& widget, double radius);
+/// The same ring inside `area` instead of the whole widget (a switch rings its track).
+void vornPaintFocusRing(QPainter& painter, const QWidget& widget, const QRectF& area, double radius);
 /// Fills the rounded rectangle (non-zero rule, antialiased).
 void vornFillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color);

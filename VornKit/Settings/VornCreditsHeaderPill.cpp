@@ -2,6 +2,7 @@
 
 #include "VornKit/Credits/VornCreditsAccountManager.h"
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -131,6 +132,7 @@ VornCreditsHeaderPill::VornCreditsHeaderPill(VornCreditsAccountObservable* store
                                              std::optional<VornLanguage> language, QWidget* parent)
     : QAbstractButton(parent), m_store(store), m_accentColor(std::move(accentColor)), m_uiState(language) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(store, &VornCreditsAccountObservable::changed, this, &VornCreditsHeaderPill::resync);
     connect(&m_uiState, &VornLanguageAwareUIState::languageRevisionChanged, this, &VornCreditsHeaderPill::resync);
@@ -255,4 +257,5 @@ void VornCreditsHeaderPill::paintEvent(QPaintEvent*) {
     if (m_model.showsWarning)
         VornSymbols::paint(painter, QRectF(place(symbolSize), cy - symbolSize / 2, symbolSize, symbolSize),
                            warningSymbol, m_model.warningColor);
+    vornPaintFocusRing(painter, *this, height() / 2.0);
 }

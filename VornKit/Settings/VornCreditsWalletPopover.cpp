@@ -4,6 +4,7 @@
 #include "VornKit/Design/VornFlowLayout.h"
 #include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornSymbolView.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -54,6 +55,7 @@ public:
     SymbolButton() {
         setFixedSize(18, 18);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -61,8 +63,10 @@ protected:
         if (!isEnabled())
             return;
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         VornSymbols::paint(painter, QRectF(3, 3, 12, 12), "arrow.clockwise",
                            isDown() ? VornGlassTokens::textPrimary() : VornGlassTokens::textSecondary());
+        vornPaintFocusRing(painter, *this, 9);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornGlassButton.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornTypography.h"
 
 #include <QButtonGroup>
@@ -24,6 +25,7 @@ CanvasInspectorSwitch::CanvasInspectorSwitch(const QString& title, QColor accent
     setFont(vornFont(11.5));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize CanvasInspectorSwitch::sizeHint() const {
@@ -46,6 +48,7 @@ void CanvasInspectorSwitch::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::white);
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRectF(knobX, track.top() + 2, knob, knob));
+    vornPaintFocusRing(painter, *this, track.adjusted(-2, -2, 2, 2), knobTrackHeight / 2 + 2);
     painter.setPen(VornGlassTokens::textPrimary());
     const QRectF textRect = trailingTrack ? QRectF(0, 0, trackX - 8, height())
                                           : QRectF(track.right() + 8, 0, width() - track.right() - 8, height());

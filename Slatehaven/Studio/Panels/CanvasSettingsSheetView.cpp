@@ -248,6 +248,8 @@ QWidget* CanvasSettingsSheetView::buildPreferences() {
     const VornLanguage language = m_viewModel.language();
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("preferencesPage"));
+    // Not a Tab stop of its own (it would show nothing); its controls are, and it scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

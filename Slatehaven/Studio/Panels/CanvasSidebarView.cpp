@@ -282,6 +282,8 @@ CanvasSidebarView::CanvasSidebarView(CanvasStudioViewModel& viewModel, QWidget* 
     column->addWidget(makeStudioDivider(this));
 
     auto* scroll = new QScrollArea(this);
+    // Not a Tab stop of its own (it would show nothing); its controls are, and it scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
