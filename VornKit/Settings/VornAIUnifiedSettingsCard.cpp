@@ -243,6 +243,9 @@ public:
         m_refreshing->setVisible(signedIn && refreshing);
         m_refresh->setSymbolName("arrow.clockwise");
         m_refresh->setText(q(m_card.t("Refresh", "Yenile")));
+        // Signed in, the header keeps the button's height while the smaller spinner stands in,
+        // so the account body does not jump up and back on every refresh.
+        m_title->setMinimumHeight(signedIn ? m_refresh->sizeHint().height() : 0);
         m_notConnected->setVisible(!signedIn);
         m_notConnected->setLook(m_card.t("Not connected", "Bağlı değil"), G::textSecondary(), G::surface2());
 

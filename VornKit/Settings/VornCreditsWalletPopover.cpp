@@ -141,6 +141,8 @@ VornCreditsWalletPopover::VornCreditsWalletPopover(VornCreditsAccountObservable*
     m_title = vornCreditsLabel({}, VornGlassTokens::textPrimary(), vornFont(13.5, QFont::Bold));
     m_headerRefresh = new SymbolButton;
     m_headerRefresh->setObjectName("headerRefresh");
+    // The header keeps the arrow's height while the smaller spinner stands in for it.
+    m_title->setMinimumHeight(m_headerRefresh->height());
     m_headerSpinner = new VornCreditsSpinner(10, VornGlassTokens::textSecondary());
     header->addWidget(m_dot);
     header->addWidget(m_title);

@@ -477,3 +477,25 @@ TEST_F(VornAIUnifiedSettingsCardTest, TabReachesEveryControlAndSpaceActsOnIt) {
     QTest::keyClick(browse, Qt::Key_Return);
     EXPECT_TRUE(card->uiState().showAllModels);
 }
+
+// Signed in, the header keeps the Refresh button's height while the spinner stands in for it.
+TEST_F(VornAIUnifiedSettingsCardTest, ARefreshDoesNotMoveTheAccountBody) {
+    auto state = credits.state();
+    state.isSignedIn = true;
+    state.profile = VornCreditAccountProfile{};
+    state.profile->availableMicros = 12'500'000;
+    state.profile->creditUnitMicros = 1'000'000;
+    credits.setState(state);
+    auto card = makeCard();
+    card->show();
+    QCoreApplication::processEvents();
+    QLabel* balance = nullptr;
+    for (auto* label : card->findChildren<QLabel*>())
+        balance = label->text() == "12.5 cr" && label->isVisibleTo(card.get()) ? label : balance;
+    ASSERT_NE(balance, nullptr);
+    const int before = balance->mapTo(card.get(), QPoint()).y();
+    state.isRefreshing = true;
+    credits.setState(state);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balance->mapTo(card.get(), QPoint()).y(), before);
+}

@@ -165,3 +165,22 @@ TEST_F(VornCreditsWalletTest, PopupStaysOnScreenUnderThePill) {
 }
 
 } // namespace
+
+// The spinner that stands in for the refresh arrow is smaller; the header keeps its height, so
+// the balance does not jump up and back on every refresh.
+TEST_F(VornCreditsWalletTest, ARefreshDoesNotMoveTheBalance) {
+    store.setState(connected(12'500'000, 1'000'000, 0, "ada@example.com"));
+    VornCreditsWalletPopover wallet(&store, VornGlassTokens::accentCyan(), VornLanguage::en);
+    wallet.show();
+    QCoreApplication::processEvents();
+    QLabel* balance = nullptr;
+    for (auto* label : wallet.findChildren<QLabel*>())
+        balance = label->text() == "12.5 cr" ? label : balance;
+    ASSERT_NE(balance, nullptr);
+    const int before = balance->mapTo(&wallet, QPoint()).y();
+    auto refreshing = store.state();
+    refreshing.isRefreshing = true;
+    store.setState(refreshing);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balance->mapTo(&wallet, QPoint()).y(), before);
+}
