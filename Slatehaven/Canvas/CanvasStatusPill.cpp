@@ -78,6 +78,9 @@ void CanvasStatusPill::setContent(double zoom, std::size_t nodes, std::size_t ed
     const QString edgesWord = QString::fromStdString(vornText("edges", "bağlantı", language));
     m_counts->setText(QStringLiteral("%1 %2 \u00B7 %3 %4").arg(nodes).arg(nodesWord).arg(edges).arg(edgesWord));
     m_snapLabel->setText(QString::fromStdString(vornText("Snap", "Hizala", language)));
+    // The label sits in a nested row: tell the pill's row now, or adjustSize() below sizes the pill
+    // on the old word and the row later squeezes the other labels.
+    m_snap->updateGeometry();
     m_snapDivider->setVisible(snapEnabled);
     m_snap->setVisible(snapEnabled);
     adjustSize();

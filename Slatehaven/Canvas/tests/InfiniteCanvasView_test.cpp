@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -217,6 +218,20 @@ TEST(CanvasStatusPill, ZoomCountsAndSnapIndicator) {
     pill.setContent(1, 1, 0, false, VornLanguage::en);
     EXPECT_EQ(pill.countsText(), QStringLiteral("1 nodes · 0 edges"));
     EXPECT_EQ(pill.visibleItemCount(), 3);
+}
+
+// A language switch lengthens both the counts and the nested snap label in one step; the pill
+// used to size itself on the snap label's old width and cut the counts ("12 bağlan").
+TEST(CanvasStatusPill, EveryLabelKeepsItsWidthAfterALanguageSwitch) {
+    CanvasStatusPill pill;
+    pill.setContent(0.5, 15, 12, true, VornLanguage::en);
+    pill.show();
+    QCoreApplication::processEvents();
+    pill.setContent(0.5, 15, 12, true, VornLanguage::tr);
+    QCoreApplication::processEvents();
+    for (const QLabel* label : pill.findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
 }
 
 TEST(CanvasInlineEditor, PlacementWidthAndClamps) {
