@@ -278,7 +278,6 @@ void MainCanvasStudioView::syncSettingsSheet() {
         sheet->setObjectName(QStringLiteral("settingsSheet"));
         sheet->setWindowModality(Qt::WindowModal);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->setWindowTitle(q(m_viewModel.t("Settings", "Ayarlar")));
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* content = new CanvasSettingsSheetView(m_viewModel, sheet);
@@ -296,6 +295,10 @@ void MainCanvasStudioView::syncSettingsSheet() {
         QDialog* sheet = m_sheet;
         m_sheet = nullptr;
         sheet->close();
+    }
+    if (m_sheet != nullptr) {
+        // The language can change from inside the sheet.
+        m_sheet->setWindowTitle(q(m_viewModel.t("Settings", "Ayarlar")));
     }
 }
 

@@ -266,6 +266,10 @@ TEST(MainCanvasStudioView, TheSettingsSheetIsOpenExactlyWhileAskedFor) {
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_NE(sheet->findChild<CanvasSettingsSheetView*>(), nullptr);
     EXPECT_GE(sheet->width(), CanvasSettingsSheetView::minimumContentWidth);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Settings"));
+    // The language picker lives on the sheet, so its own title follows the pick.
+    s.vm->setLanguage(VornLanguage::tr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Ayarlar"));
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     QApplication::processEvents();
