@@ -1,7 +1,9 @@
 #include "Slatehaven/Studio/CanvasFilePanels.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -26,6 +28,13 @@ std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
     return std::filesystem::path(file.toStdString());
 }
 
+// The user's documents folder, or home without one. Left alone, the dialog opens in the working
+// folder, which for a studio started from a terminal is wherever that terminal stood.
+QString startFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> CanvasFilePanels::makeOpenDialog(const std::vector<std::string>& mimeTypes,
@@ -33,6 +42,7 @@ std::unique_ptr<QFileDialog> CanvasFilePanels::makeOpenDialog(const std::vector<
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDirectory(startFolder());
     dialog->setMimeTypeFilters(mimeList(mimeTypes));
     return dialog;
 }
@@ -43,6 +53,7 @@ std::unique_ptr<QFileDialog> CanvasFilePanels::makeSaveDialog(const std::string&
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(startFolder());
     const QString type = QString::fromStdString(mimeType);
     dialog->setMimeTypeFilters({type});
     dialog->setDefaultSuffix(QMimeDatabase().mimeTypeForName(type).preferredSuffix());
