@@ -224,10 +224,19 @@ void MainCanvasStudioView::placeMenuBar(QMenuBar* bar) {
 }
 
 void MainCanvasStudioView::refresh() {
+    if (!m_viewModel.showLeftSidebar()) {
+        takeFocusFrom(m_sidebarColumn);
+    }
+    if (!m_viewModel.showRightDrawer()) {
+        takeFocusFrom(m_drawerColumn);
+    }
     m_sidebarMotion->setShown(m_viewModel.showLeftSidebar());
     m_drawerMotion->setShown(m_viewModel.showRightDrawer());
 
     const bool bannerShown = m_viewModel.lastActionMessage().has_value();
+    if (!bannerShown) {
+        takeFocusFrom(m_banner);
+    }
     m_banner->setVisible(bannerShown);
     m_bannerDivider->setVisible(bannerShown);
     if (bannerShown) {
@@ -235,6 +244,9 @@ void MainCanvasStudioView::refresh() {
     }
 
     const bool presenting = m_viewModel.activePresentationFrameIndex().has_value();
+    if (!presenting) {
+        takeFocusFrom(m_slideBar);
+    }
     m_slideBar->setVisible(presenting);
     if (presenting) {
         m_slideBar->refresh();
@@ -247,6 +259,15 @@ void MainCanvasStudioView::refresh() {
     m_toastMotion->setShown(m_viewModel.toastMessage().has_value());
     placeToast();
     syncSettingsSheet();
+}
+
+void MainCanvasStudioView::takeFocusFrom(QWidget* panel) {
+    // Left to Qt, the focus of a hidden widget goes to the next one in the tab chain: the board
+    // title, where the next single key would rename the board.
+    const QWidget* focus = window()->focusWidget();
+    if (focus != nullptr && panel->isAncestorOf(focus)) {
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainCanvasStudioView::placeToast() {

@@ -77,6 +77,8 @@ private:
     QWidget* buildWorkArea();
     void placeToast();
     void syncSettingsSheet();
+    /// Moves the keyboard focus to the canvas when it is inside `panel`, which is about to hide.
+    void takeFocusFrom(QWidget* panel);
 
     CanvasStudioViewModel& m_viewModel;
     QColor m_accent;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using StudioTest::board;
 
 namespace {
@@ -203,6 +205,43 @@ TEST(MainCanvasStudioView, PanelsSlideOnTheClockAndTheCanvasTakesTheFreedWidth) 
     EXPECT_FALSE(s.view->drawerColumn()->isVisible());
     EXPECT_EQ(s.view->canvasStack()->width(), 1380) << "no divider is left beside the canvas";
     EXPECT_GT(s.view->canvasStack()->width(), canvasWidth);
+}
+
+// Qt hands the focus of a hidden widget to the next one in the tab chain, the board title, where
+// the next single key would rename the board. A panel or bar going away gives it to the canvas.
+TEST(MainCanvasStudioView, HidingAPanelWithTheFocusInItHandsTheFocusToTheCanvas) {
+    struct Case {
+        const char* panel;
+        std::function<QWidget*(Studio&)> shown;
+        std::function<void(Studio&)> hide;
+    };
+    const Case cases[] = {
+        {"sidebar", [](Studio& s) { return s.view->sidebarColumn(); },
+         [](Studio& s) { s.vm->setShowLeftSidebar(false); }},
+        {"drawer", [](Studio& s) { return s.view->drawerColumn(); },
+         [](Studio& s) { s.vm->setShowRightDrawer(false); }},
+        {"slide bar",
+         [](Studio& s) {
+             s.vm->startFramePresentation();
+             return static_cast<QWidget*>(s.view->slideBar());
+         },
+         [](Studio& s) { s.vm->stopFramePresentation(); }},
+    };
+    for (const Case& c : cases) {
+        Studio s;
+        QWidget* panel = c.shown(s);
+        QAbstractButton* button = panel->findChild<QAbstractButton*>();
+        ASSERT_NE(button, nullptr) << c.panel;
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus()) << c.panel;
+        c.hide(s);
+        s.advance(0.3);
+        ASSERT_FALSE(panel->isVisible()) << c.panel;
+        EXPECT_TRUE(s.view->canvas()->hasFocus()) << c.panel;
+        QTest::keyClick(QApplication::focusWidget(), 'r');
+        EXPECT_EQ(s.vm->engine().board.title, "Roadmap") << c.panel;
+        EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle) << c.panel;
+    }
 }
 
 TEST(MainCanvasStudioView, ReducedMotionMovesPanelsAtOnce) {
