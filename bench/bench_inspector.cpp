@@ -1,7 +1,7 @@
 // A title keystroke in the inspector on a 2,000-node board: the field's edit, the node update
 // with its change tail, and the drawer's refresh of the same section.
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
-#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
+#include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 
 #include <QApplication>
@@ -26,21 +26,9 @@ CanvasBoard largeBoard() {
 
 void BM_TitleKeystroke(benchmark::State& state) {
     vornTestApplication();
-    CanvasMemoryStudioStore store;
-    store.boards.push_back(largeBoard());
-    VornManualScheduler scheduler;
-    CanvasInertClipboard clipboard;
-    CanvasInertFilePanels panels;
-    CanvasInertLiveTile tile;
-    CanvasInertLoginItem login;
-    VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
-    CanvasStudioViewModel vm(CanvasStudioPorts{.store = store,
-                                               .scheduler = scheduler,
-                                               .clipboard = clipboard,
-                                               .filePanels = panels,
-                                               .liveTile = tile,
-                                               .loginItem = login,
-                                               .logger = logger});
+    CanvasInMemoryStudio studio({largeBoard()}, "SlatehavenBench",
+                                std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
+    CanvasStudioViewModel& vm = studio.viewModel;
     vm.engine().selectNode(vm.engine().board.nodes[1000].id, false);
     CanvasInspectorDrawerView drawer(vm, QColor(0x7C, 0xA4, 0xFF));
     drawer.resize(CanvasInspectorDrawerView::width, 860);

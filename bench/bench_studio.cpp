@@ -7,7 +7,7 @@
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
 #include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
-#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
+#include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Design/VornDesktopSettings.h"
@@ -53,23 +53,11 @@ protected:
 
 void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     vornTestApplication();
-    CanvasMemoryStudioStore store;
-    store.boards = boards(200);
-    VornManualScheduler scheduler;
-    CanvasInertClipboard clipboard;
-    CanvasInertFilePanels panels;
-    CanvasInertLiveTile tile;
-    CanvasInertLoginItem login;
+    CanvasInMemoryStudio studio(boards(200), "SlatehavenBench",
+                                std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
+    CanvasStudioViewModel& vm = studio.viewModel;
     VornFakeDesktopSettings desktop;
-    VornAppLogger logger("SlatehavenBench", std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
-    CanvasStudioViewModel vm(CanvasStudioPorts{.store = store,
-                                               .scheduler = scheduler,
-                                               .clipboard = clipboard,
-                                               .filePanels = panels,
-                                               .liveTile = tile,
-                                               .loginItem = login,
-                                               .logger = logger});
-    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), scheduler, nullptr, &desktop);
+    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), studio.scheduler, nullptr, &desktop);
     view.resize(1380, 860);
     view.show();
     QApplication::processEvents();

@@ -2,10 +2,8 @@
 // A page that owns a studio view model on in-memory ports and in-memory defaults, so the page's
 // language never reaches the user's settings, and lays the studio view it is given on it.
 
-#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
-#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Foundation/VornDefaults.h"
-#include "VornKit/Runtime/VornScheduler.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 #include "gallery/VornGalleryPage.h"
 
@@ -13,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class StudioGalleryPage final : public QWidget {
@@ -25,27 +22,13 @@ public:
     /// The stored boards; none gives the microservices template in the page's language.
     StudioGalleryPage(const VornGalleryContext& context, std::vector<CanvasBoard> boards, const Setup& setup,
                       const Content& content)
-        : m_logger("Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
-        if (boards.empty()) {
-            boards.push_back(CanvasTemplates::makeBoard(CanvasTemplateKind::microservices,
-                                                        CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots,
-                                                        context.language));
-        }
-        m_store.boards = std::move(boards);
-        m_viewModel = std::make_unique<CanvasStudioViewModel>(CanvasStudioPorts{
-            .store = m_store,
-            .scheduler = m_scheduler,
-            .clipboard = m_clipboard,
-            .filePanels = m_panels,
-            .liveTile = m_tile,
-            .loginItem = m_login,
-            .logger = m_logger,
-        });
-        m_viewModel->setLanguage(context.language);
-        setup(*m_viewModel);
+        : m_studio(orTemplate(std::move(boards), context.language), "Slatehaven",
+                   std::filesystem::path(m_folder.path().toStdString())) {
+        m_studio.viewModel.setLanguage(context.language);
+        setup(m_studio.viewModel);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        QWidget* view = content(*m_viewModel, this);
+        QWidget* view = content(m_studio.viewModel, this);
         // Fixed-width panels sit at the leading edge; anything else fills the page.
         const bool fixedWidth = view->minimumWidth() == view->maximumWidth();
         layout->addWidget(view, fixedWidth ? 0 : 1);
@@ -54,19 +37,21 @@ public:
         }
     }
 
-    CanvasStudioViewModel& viewModel() { return *m_viewModel; }
+    CanvasStudioViewModel& viewModel() { return m_studio.viewModel; }
     /// The page's clock, for views that animate or time taps.
-    VornManualScheduler& scheduler() { return m_scheduler; }
+    VornManualScheduler& scheduler() { return m_studio.scheduler; }
 
 private:
+    static std::vector<CanvasBoard> orTemplate(std::vector<CanvasBoard> boards, VornLanguage language) {
+        if (boards.empty()) {
+            boards.push_back(CanvasTemplates::makeBoard(CanvasTemplateKind::microservices,
+                                                        CanvasBoardTheme::deepSeaGlass, CanvasGridStyle::dots,
+                                                        language));
+        }
+        return boards;
+    }
+
     VornScopedMemoryDefaults m_defaults;
     QTemporaryDir m_folder;
-    CanvasMemoryStudioStore m_store;
-    VornManualScheduler m_scheduler;
-    CanvasInertClipboard m_clipboard;
-    CanvasInertFilePanels m_panels;
-    CanvasInertLiveTile m_tile;
-    CanvasInertLoginItem m_login;
-    VornAppLogger m_logger;
-    std::unique_ptr<CanvasStudioViewModel> m_viewModel;
+    CanvasInMemoryStudio m_studio;
 };

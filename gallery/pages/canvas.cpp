@@ -9,8 +9,7 @@
 #include "Slatehaven/Canvas/CanvasMinimapView.h"
 #include "Slatehaven/Canvas/CanvasStatusPill.h"
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
-#include "Slatehaven/ViewModel/CanvasStudioInertPorts.h"
-#include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
+#include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <QGridLayout>
@@ -322,35 +321,17 @@ const VornGalleryRegistration bar{"canvas.bar", {820, 520}, barPage};
 class LiveCanvas final : public QWidget {
 public:
     explicit LiveCanvas(const VornGalleryContext& context)
-        : m_logger("Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
-        CanvasBoard board =
-            CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
-                                       CanvasGridStyle::dots, context.language);
-        m_store.boards.push_back(board);
-        m_viewModel = std::make_unique<CanvasStudioViewModel>(CanvasStudioPorts{
-            .store = m_store,
-            .scheduler = m_scheduler,
-            .clipboard = m_clipboard,
-            .filePanels = m_panels,
-            .liveTile = m_tile,
-            .loginItem = m_login,
-            .logger = m_logger,
-        });
+        : m_studio({CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
+                                               CanvasGridStyle::dots, context.language)},
+                   "Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new InfiniteCanvasView(*m_viewModel, m_scheduler, this));
+        layout->addWidget(new InfiniteCanvasView(m_studio.viewModel, m_studio.scheduler, this));
     }
 
 private:
     QTemporaryDir m_folder;
-    CanvasMemoryStudioStore m_store;
-    VornTimerScheduler m_scheduler;
-    CanvasInertClipboard m_clipboard;
-    CanvasInertFilePanels m_panels;
-    CanvasInertLiveTile m_tile;
-    CanvasInertLoginItem m_login;
-    VornAppLogger m_logger;
-    std::unique_ptr<CanvasStudioViewModel> m_viewModel;
+    CanvasInMemoryStudioOn<VornTimerScheduler> m_studio;
 };
 
 std::unique_ptr<QWidget> livePage(const VornGalleryContext& context) {
