@@ -677,7 +677,7 @@ public:
         for (const auto& [provider, symbol] : kinds) {
             auto* tile = new VornAIProviderTile(symbol, m_card.m_accent);
             tile->setObjectName(QString::fromLatin1(rawValue(provider).data(), static_cast<qsizetype>(rawValue(provider).size())));
-            connect(tile, &QAbstractButton::clicked, &m_card, [this, provider] { m_card.selectProvider(provider); });
+            connect(tile, &QAbstractButton::clicked, &m_card, [this, provider = provider] { m_card.selectProvider(provider); });
             tiles->addWidget(tile, 1);
             m_tiles.push_back({provider, tile});
         }

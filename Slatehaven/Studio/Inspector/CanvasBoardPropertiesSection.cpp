@@ -94,7 +94,7 @@ CanvasBoardPropertiesSection::CanvasBoardPropertiesSection(CanvasStudioViewModel
     for (const auto& [theme, raw] : VornEnumTraits<CanvasBoardTheme>::cases) {
         auto* row = new CanvasThemeRow(theme, QString::fromStdString(localizedTitle(theme, language)), accent, themes);
         row->setObjectName(QStringLiteral("themeRow"));
-        connect(row, &QAbstractButton::clicked, this, [this, theme] { m_viewModel.setBoardTheme(theme); });
+        connect(row, &QAbstractButton::clicked, this, [this, theme = theme] { m_viewModel.setBoardTheme(theme); });
         themes->layout()->addWidget(row);
         m_themes.push_back(row);
     }
@@ -134,7 +134,7 @@ CanvasBoardPropertiesSection::CanvasBoardPropertiesSection(CanvasStudioViewModel
         button->setObjectName(QStringLiteral("layoutButton"));
         button->setSymbolName(std::string(symbolName(mode)));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(button, &QAbstractButton::clicked, this, [this, mode] { m_viewModel.applyAutoLayout(mode); });
+        connect(button, &QAbstractButton::clicked, this, [this, mode = mode] { m_viewModel.applyAutoLayout(mode); });
         layouts->layout()->addWidget(button);
     }
     column->addWidget(layouts);

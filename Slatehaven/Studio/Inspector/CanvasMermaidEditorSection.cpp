@@ -73,7 +73,7 @@ CanvasMermaidEditorSection::CanvasMermaidEditorSection(CanvasStudioViewModel& vi
     auto* menu = new QMenu(samples);
     for (const auto& [kind, raw] : VornEnumTraits<MermaidDiagramKind>::cases) {
         menu->addAction(QString::fromStdString(localizedTitle(kind, language)), this,
-                        [this, kind] { m_viewModel.loadMermaidSample(kind); });
+                        [this, kind = kind] { m_viewModel.loadMermaidSample(kind); });
     }
     // The button sits at the drawer's trailing edge, where a menu would run out of the window.
     vornKeepMenuInWindow(menu);
