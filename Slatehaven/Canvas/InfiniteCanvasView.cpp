@@ -63,20 +63,29 @@ void InfiniteCanvasView::refresh() {
     const CanvasBoard& board = engine.board;
     m_pill->setContent(board.viewport.zoom, board.nodes.size(), board.edges.size(),
                        m_viewModel.settings().snapEnabled, m_viewModel.language());
-    Drawn drawn{.theme = board.theme,
-                .gridStyle = board.gridStyle,
-                .viewport = board.viewport,
-                .nodes = board.nodes,
-                .edges = board.edges,
-                .selectedNodeIDs = engine.selectedNodeIDs,
-                .selectedEdgeIDs = engine.selectedEdgeIDs,
-                .snapGuides = engine.activeSnapGuides,
-                .editingNodeID = m_viewModel.editingNodeID(),
-                .activeTool = m_viewModel.activeTool(),
-                .size = size()};
-    const bool redraw = m_drawn != drawn;
+    // Compared in place first: most changes (a title keystroke, a panel toggle) leave the board
+    // as drawn, and copying every node and edge for them would cost more than the comparison.
+    const auto& drawn = m_drawn;
+    const bool redraw = !drawn || drawn->theme != board.theme || drawn->gridStyle != board.gridStyle ||
+                        !(drawn->viewport == board.viewport) || drawn->size != size() ||
+                        drawn->activeTool != m_viewModel.activeTool() ||
+                        drawn->editingNodeID != m_viewModel.editingNodeID() ||
+                        drawn->selectedNodeIDs != engine.selectedNodeIDs ||
+                        drawn->selectedEdgeIDs != engine.selectedEdgeIDs ||
+                        !(drawn->snapGuides == engine.activeSnapGuides) || drawn->nodes != board.nodes ||
+                        drawn->edges != board.edges;
     if (redraw) {
-        m_drawn = std::move(drawn);
+        m_drawn = Drawn{.theme = board.theme,
+                        .gridStyle = board.gridStyle,
+                        .viewport = board.viewport,
+                        .nodes = board.nodes,
+                        .edges = board.edges,
+                        .selectedNodeIDs = engine.selectedNodeIDs,
+                        .selectedEdgeIDs = engine.selectedEdgeIDs,
+                        .snapGuides = engine.activeSnapGuides,
+                        .editingNodeID = m_viewModel.editingNodeID(),
+                        .activeTool = m_viewModel.activeTool(),
+                        .size = size()};
         m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
     }
 

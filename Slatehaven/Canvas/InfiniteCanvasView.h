@@ -63,7 +63,6 @@ private:
         std::optional<VornUUID> editingNodeID;
         CanvasTool activeTool{};
         QSize size;
-        bool operator==(const Drawn&) const = default;
     };
 
     void refresh();
