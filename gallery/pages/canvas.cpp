@@ -324,6 +324,7 @@ public:
         : m_studio({CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, CanvasBoardTheme::deepSeaGlass,
                                                CanvasGridStyle::dots, context.language)},
                    "Slatehaven", std::filesystem::path(m_folder.path().toStdString())) {
+        m_studio.viewModel.setLanguage(context.language);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new InfiniteCanvasView(m_studio.viewModel, m_studio.scheduler, this));
