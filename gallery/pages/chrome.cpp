@@ -449,7 +449,7 @@ const VornGalleryRegistration unifiedWindow{"chrome.unified-window", {1000, 560}
 const VornGalleryRegistration unifiedFullScreen{"chrome.unified-window-fullscreen", {1000, 560}, unifiedFullScreenPage};
 const VornGalleryRegistration menus{"chrome.menus", {620, 420}, menusPage};
 const VornGalleryRegistration languagePicker{"chrome.language-picker", {620, 260}, languagePickerPage};
-const VornGalleryRegistration languageMenu{"chrome.language-menu", {520, 1000}, languageMenuPage};
+const VornGalleryRegistration languageMenu{"chrome.language-menu", {740, 1000}, languageMenuPage};
 const VornGalleryRegistration versionLogs{"chrome.version-logs", {860, 900}, [](const VornGalleryContext& context) {
     return std::unique_ptr<QWidget>(std::make_unique<VersionLogsPage>(context, false));
 }};
