@@ -44,7 +44,7 @@ VornAppBudgetSummaryModel::SpendRow spendRow(std::string label, double spent, co
     row.hasCap = isSet(limit);
     if (row.hasCap) {
         row.amount = spentText + " / " + VornCreditsUIFormatter::formatCredits(*limit, language) + " " + unit + " (" +
-                     std::to_string(percentOf(r)) + "%)";
+                     VornCreditsUIFormatter::formatCredits(percentOf(r), language) + "%)";
         const bool exceeded = budgetExceeded && r >= 1;
         row.tint = (r >= 1 || exceeded) ? VornGlassTokens::danger()
                    : r >= 0.8           ? VornGlassTokens::warning()
