@@ -399,7 +399,13 @@ double textShift(const CanvasNode& node) {
 }
 
 std::optional<QRectF> textBox(const CanvasNode& node) {
-    const QRectF box = qt(node.frame).adjusted(10, 8, -10, -8);
+    QRectF box = qt(node.frame).adjusted(10, 8, -10, -8);
+    if (node.kind == CanvasNodeKind::cloud) {
+        // The cloud's bulges sit well inside its frame; keep the text on the body, off the outline.
+        const double w = node.frame.width, h = node.frame.height;
+        box = qt(node.frame).adjusted(std::max(10.0, w * 0.16), std::max(8.0, h * 0.28),
+                                      -std::max(10.0, w * 0.13), -std::max(8.0, h * 0.16));
+    }
     if (box.width() <= 12 || box.height() <= 10) {
         return std::nullopt;
     }
