@@ -7,6 +7,7 @@
 #include "VornKit/Design/VornTypography.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -111,13 +112,11 @@ CanvasSlideBar::CanvasSlideBar(CanvasStudioViewModel& viewModel, QColor accent, 
     row->setSpacing(10);
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_previous = new VornGlassButton(QString(), this);
-    m_previous->setSymbolName("chevron.left");
     connect(m_previous, &QAbstractButton::clicked, this, [this] { m_viewModel.presentPreviousFrame(); });
     m_counter = new QLabel(this);
     m_counter->setFont(vornFont(12, QFont::Bold, true));
     setTextColour(m_counter, Qt::white);
     m_next = new VornGlassButton(QString(), this);
-    m_next->setSymbolName("chevron.right");
     connect(m_next, &QAbstractButton::clicked, this, [this] { m_viewModel.presentNextFrame(); });
     m_exit = new VornPrimaryButton(QString(), this);
     connect(m_exit, &QAbstractButton::clicked, this, [this] { m_viewModel.stopFramePresentation(); });
@@ -129,7 +128,18 @@ CanvasSlideBar::CanvasSlideBar(CanvasStudioViewModel& viewModel, QColor accent, 
     refresh();
 }
 
+void CanvasSlideBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
 void CanvasSlideBar::refresh() {
+    // The chevrons point the way the mirrored row reads.
+    const bool rtl = isRightToLeft();
+    m_previous->setSymbolName(rtl ? "chevron.right" : "chevron.left");
+    m_next->setSymbolName(rtl ? "chevron.left" : "chevron.right");
     const int index = m_viewModel.activePresentationFrameIndex().value_or(0);
     const int total = std::max(static_cast<int>(m_viewModel.engine().orderedFrames().size()), 1);
     m_counter->setText(q(m_viewModel.t("Slide ", "Slayt ")) + QString::number(index + 1) + QStringLiteral(" / ") +
