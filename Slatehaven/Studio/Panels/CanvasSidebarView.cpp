@@ -177,7 +177,13 @@ void CanvasStencilTile::paintEvent(QPaintEvent*) {
     paintStudioShape(painter, rect(), 9, isDown() ? VornGlassTokens::surface2() : VornGlassTokens::surface1(),
                      underMouse() ? VornGlassTokens::borderStrong() : VornGlassTokens::borderSubtle());
     vornPaintFocusRing(painter, *this, 9);
-    const QFont font = vornFont(10.5, QFont::Medium);
+    // Long names (Turkish) step down a little before they elide.
+    const double room = width() - 12;
+    double size = 10.5;
+    while (size > 9 && QFontMetricsF(vornFont(size, QFont::Medium)).horizontalAdvance(text()) > room) {
+        size -= 0.5;
+    }
+    const QFont font = vornFont(size, QFont::Medium);
     const double label = QFontMetricsF(font).height();
     const double top = (height() - (16 + 6 + label)) / 2;
     VornSymbols::paint(painter, QRectF(0, top, width(), 16), symbolName(m_kind), vornColor(defaultStyle(m_kind).stroke));
