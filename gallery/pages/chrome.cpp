@@ -168,7 +168,9 @@ protected:
         QMenu* edit = editItem->menu();
         m_controller->menuNeedsUpdate(edit);
         edit->setParent(this, Qt::Widget);
-        m_open->addSpacing(bar->actionGeometry(editItem).left());
+        // The row below is mirrored with the bar, so the lead is measured from the bar's reading edge.
+        const QRect item = bar->actionGeometry(editItem);
+        m_open->addSpacing(isRightToLeft() ? bar->width() - item.right() - 1 : item.left());
         m_open->addWidget(edit, 0, Qt::AlignTop);
         m_open->addStretch(1);
         edit->show();
