@@ -9,6 +9,7 @@
 #include "VornKit/Design/VornTypography.h"
 #include "canvas-core/Mermaid/MermaidDiagramKind.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -105,17 +106,15 @@ CanvasMermaidEditorSection::CanvasMermaidEditorSection(CanvasStudioViewModel& vi
     m_diagnostics->hide();
     column->addWidget(m_diagnostics);
 
-    auto* apply = new VornPrimaryButton(QString::fromStdString(viewModel.t("Apply to Canvas", "Tuvale Uygula")), this);
+    auto* apply = m_apply = new VornPrimaryButton(QString::fromStdString(viewModel.t("Apply to Canvas", "Tuvale Uygula")), this);
     apply->setObjectName(QStringLiteral("applyMermaid"));
-    apply->setSymbolName("arrow.left.circle.fill");
     apply->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(apply, &QAbstractButton::clicked, this, [this] { m_viewModel.applyMermaidToCanvas(); });
     column->addWidget(apply);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(6);
-    auto* sync = new VornGlassButton(QString::fromStdString(viewModel.t("Sync from Canvas", "Tuvalden Al")), this);
+    auto* sync = m_sync = new VornGlassButton(QString::fromStdString(viewModel.t("Sync from Canvas", "Tuvalden Al")), this);
     sync->setObjectName(QStringLiteral("syncMermaid"));
-    sync->setSymbolName("arrow.right.circle");
     sync->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(sync, &QAbstractButton::clicked, this, [this] { m_viewModel.syncMermaidFromCanvas(); });
     lower->addWidget(sync, 1);
@@ -126,6 +125,21 @@ CanvasMermaidEditorSection::CanvasMermaidEditorSection(CanvasStudioViewModel& vi
     connect(copy, &QAbstractButton::clicked, this, [this] { m_viewModel.copyMermaidToClipboard(); });
     lower->addWidget(copy);
     column->addLayout(lower);
+    pointArrows();
+}
+
+// The arrows point at the canvas, which sits on the other side in a right-to-left layout.
+void CanvasMermaidEditorSection::pointArrows() {
+    const bool rtl = isRightToLeft();
+    m_apply->setSymbolName(rtl ? "arrow.right.circle.fill" : "arrow.left.circle.fill");
+    m_sync->setSymbolName(rtl ? "arrow.left.circle" : "arrow.right.circle");
+}
+
+void CanvasMermaidEditorSection::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        pointArrows();
+    }
+    CanvasInspectorSection::changeEvent(event);
 }
 
 void CanvasMermaidEditorSection::refresh() {

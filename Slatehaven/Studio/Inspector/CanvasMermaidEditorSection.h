@@ -7,6 +7,8 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class VornGlassButton;
+class VornPrimaryButton;
 
 class CanvasMermaidEditorSection final : public CanvasInspectorSection {
     Q_OBJECT
@@ -23,10 +25,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void pointArrows();
+
     CanvasStudioViewModel& m_viewModel;
     QComboBox* m_kind;
     QPlainTextEdit* m_editor;
     QLabel* m_diagnostics;
+    VornPrimaryButton* m_apply;
+    VornGlassButton* m_sync;
 };
