@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace CanvasDrawingPass {
 
@@ -83,27 +84,23 @@ double nodeReach(const CanvasNode& node, double s0) {
     return node.strokeWidth + 10 / s0 + 2;
 }
 
-bool nodeVisible(const CanvasNode& node, const QRectF& visible, double s0) {
+// The node's reach around its frame; a window whose title may run past the frame is measured when
+// it lies beside `visible` (the title runs on one line from its left, inside the frame's height).
+QRectF nodeArea(const CanvasNode& node, const QRectF& visible, double s0) {
     const double reach = nodeReach(node, s0);
     QRectF area = qt(node.frame).adjusted(-reach, -reach, reach, reach);
-    if (area.intersects(visible)) {
-        return true;
-    }
-    // The window's title runs on one line from its left and may pass the frame; it is measured only
-    // for a window that lies beside the visible rectangle.
-    if (node.kind != CanvasNodeKind::wireframeWindow || node.title.empty() || area.left() >= visible.right() ||
-        area.top() >= visible.bottom() || area.bottom() <= visible.top()) {
-        return false;
+    if (area.intersects(visible) || node.kind != CanvasNodeKind::wireframeWindow || node.title.empty() ||
+        area.left() >= visible.right() || area.top() >= visible.bottom() || area.bottom() <= visible.top()) {
+        return area;
     }
     const auto& font = CanvasRasterText::systemFont(11.5, QFont::DemiBold);
     area.setRight(std::max(area.right(), node.frame.x + 58 +
                                              font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) +
                                              4));
-    return area.intersects(visible);
+    return area;
 }
 
-bool edgeVisible(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-                 const QRectF& visible) {
+QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target) {
     const ResolvedEdgeGeometry geo = CanvasDocumentEngine::resolveEdgeGeometry(edge, source, target);
     double minX = std::min({geo.start.x, geo.end.x, geo.control1.x, geo.control2.x});
     double maxX = std::max({geo.start.x, geo.end.x, geo.control1.x, geo.control2.x});
@@ -121,7 +118,7 @@ bool edgeVisible(const CanvasEdge& edge, const CanvasNode& source, const CanvasN
     if (const std::optional<double> width = labelPillWidth(edge.label)) {
         area |= QRectF(geo.midPoint.x - *width / 2 - 2, geo.midPoint.y - 13, *width + 4, 26);
     }
-    return area.intersects(visible);
+    return area;
 }
 
 void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, double s0) {
@@ -186,7 +183,98 @@ void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, Ca
     painter.restore();
 }
 
-void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
+CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, const CanvasParallelRun& parallel) {
+    CanvasFramePlan made;
+    const CanvasDocumentEngine& engine = inputs.engine;
+    const CanvasBoard& board = engine.board;
+    const CanvasViewport& v = board.viewport;
+    if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
+        return made;
+    }
+    if (!parallel) {
+        parts = 1;
+    }
+    parts = std::max(parts, 1);
+    const auto inParts = [&](const std::function<void(int)>& job) {
+        if (parts == 1) {
+            job(0);
+        } else {
+            parallel(job);
+        }
+    };
+    const auto slice = [&](std::size_t count, int part) {
+        return std::pair{count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts),
+                         count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts)};
+    };
+    made.drawable = true;
+    made.view = QRectF(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
+    const double s0 = std::max(v.zoom, 0.2);
+    const QRectF visible = inputs.cull ? made.view : QRectF();
+    // Which nodes reach the view, worked out once: every step below and every band tests only those.
+    // The first part also puts the nodes in paint order, the last finds the nodes by id.
+    std::vector<QRectF> areas(board.nodes.size());
+    std::vector<char> shown(board.nodes.size(), 1);
+    std::vector<std::size_t> order;
+    // Edges attach to the first node of an id in board order, like the engine's lookups.
+    std::unordered_map<VornUUID, std::size_t, QuickUUIDHash> byID;
+    inParts([&](int part) {
+        if (part >= parts) {
+            return;
+        }
+        if (part == 0) {
+            order = engine.paintOrder();
+        }
+        if (part == parts - 1) {
+            byID.reserve(board.nodes.size());
+            for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+                byID.try_emplace(board.nodes[i].id, i);
+            }
+        }
+        if (inputs.cull) {
+            const auto [first, end] = slice(board.nodes.size(), part);
+            for (std::size_t i = first; i < end; ++i) {
+                areas[i] = nodeArea(board.nodes[i], visible, s0);
+                shown[i] = areas[i].intersects(visible) ? 1 : 0;
+            }
+        }
+    });
+    for (std::size_t index : order) {
+        if (shown[index] != 0) {
+            made.nodes.push_back({index, areas[index]});
+        }
+    }
+    std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
+    inParts([&](int part) {
+        if (part >= parts) {
+            return;
+        }
+        const auto [first, end] = slice(board.edges.size(), part);
+        std::vector<CanvasFramePlan::Link>& out = links[static_cast<std::size_t>(part)];
+        for (std::size_t e = first; e < end; ++e) {
+            const CanvasEdge& edge = board.edges[e];
+            const auto source = byID.find(edge.sourceNodeID);
+            const auto target = byID.find(edge.targetNodeID);
+            if (source == byID.end() || target == byID.end()) {
+                continue;
+            }
+            QRectF area;
+            if (inputs.cull) {
+                area = edgeArea(edge, board.nodes[source->second], board.nodes[target->second]);
+                if (!area.intersects(visible)) {
+                    continue;
+                }
+            }
+            out.push_back({e, source->second, target->second, area});
+        }
+    });
+    for (const std::vector<CanvasFramePlan::Link>& part : links) {
+        made.edges.insert(made.edges.end(), part.begin(), part.end());
+    }
+    return made;
+}
+
+void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const CanvasFramePlan& plan, QSizeF size,
+                 const QRectF& area) {
     const CanvasDocumentEngine& engine = inputs.engine;
     const CanvasBoard& board = engine.board;
     const CanvasViewport& v = board.viewport;
@@ -195,7 +283,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     if (inputs.grid) {
         drawGrid(painter, board, size);
     }
-    if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
+    if (!plan.drawable) {
         painter.restore();
         return;
     }
@@ -203,21 +291,15 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     painter.translate(v.offsetX, v.offsetY);
     painter.scale(v.zoom, v.zoom);
     const double s0 = std::max(v.zoom, 0.2);
-    const QRectF view(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
-    const QRectF visible = inputs.cull ? view : QRectF();
-    // Which nodes reach the view, worked out once: the steps below test only those.
-    std::vector<char> shownFlags(board.nodes.size(), 1);
-    if (inputs.cull) {
-        for (std::size_t i = 0; i < board.nodes.size(); ++i) {
-            shownFlags[i] = nodeVisible(board.nodes[i], visible, s0) ? 1 : 0;
-        }
-    }
-    const auto shown = [&](std::size_t index) { return shownFlags[index] != 0; };
-    const std::vector<std::size_t> order = engine.paintOrder();
+    const QRectF& view = plan.view;
+    // The part of the view this painter draws; what misses it is left out.
+    const QRectF reached((area.x() - v.offsetX) / v.zoom, (area.y() - v.offsetY) / v.zoom, area.width() / v.zoom,
+                         area.height() / v.zoom);
+    const auto reaches = [&](const QRectF& itemArea) { return !inputs.cull || itemArea.intersects(reached); };
     const auto drawNodes = [&](bool frames) {
-        for (std::size_t index : order) {
-            const CanvasNode& node = board.nodes[index];
-            if ((node.kind == CanvasNodeKind::frame) == frames && shown(index)) {
+        for (const CanvasFramePlan::Item& item : plan.nodes) {
+            const CanvasNode& node = board.nodes[item.index];
+            if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item.area)) {
                 drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id,
                          inputs.textCache);
             }
@@ -225,24 +307,13 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     };
 
     drawNodes(true);
-    // Edges attach to the first node of an id in board order, like the engine's lookups.
-    std::unordered_map<VornUUID, std::size_t, QuickUUIDHash> byID;
-    byID.reserve(board.nodes.size());
-    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
-        byID.try_emplace(board.nodes[i].id, i);
-    }
-    for (const CanvasEdge& edge : board.edges) {
-        const auto source = byID.find(edge.sourceNodeID);
-        const auto target = byID.find(edge.targetNodeID);
-        if (source == byID.end() || target == byID.end()) {
+    for (const CanvasFramePlan::Link& link : plan.edges) {
+        if (!reaches(link.area)) {
             continue;
         }
-        const CanvasNode& from = board.nodes[source->second];
-        const CanvasNode& to = board.nodes[target->second];
-        if (inputs.cull && !edgeVisible(edge, from, to, visible)) {
-            continue;
-        }
-        drawEdge(painter, edge, from, to, board.theme, engine.selectedEdgeIDs.contains(edge.id), inputs.textCache,
+        const CanvasEdge& edge = board.edges[link.edge];
+        drawEdge(painter, edge, board.nodes[link.source], board.nodes[link.target], board.theme,
+                 engine.selectedEdgeIDs.contains(edge.id), inputs.textCache,
                  view.adjusted(-1 / v.zoom, -1 / v.zoom, 1 / v.zoom, 1 / v.zoom));
     }
     drawNodes(false);
@@ -254,7 +325,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
                                strokePen(colour(0x7CA4FF), 3, Qt::RoundCap, Qt::RoundJoin));
         }
         if (const std::optional<PendingShapePreview>& preview = state->pendingShapePreview()) {
-            const CanvasNode node = CanvasNode::make(VornUUID::random(), preview->kind, preview->rect, std::nullopt, "",
+            const CanvasNode node = CanvasNode::make(VornUUID(), preview->kind, preview->rect, std::nullopt, "",
                                                      std::nullopt, std::nullopt, std::nullopt, 0.72, std::nullopt,
                                                      2, 14, 0, {}, std::nullopt);
             drawNode(painter, node, true, false, inputs.textCache);
@@ -274,9 +345,9 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     }
 
     const bool oneSelected = engine.selectedNodeIDs.size() == 1;
-    for (std::size_t index : order) {
-        const CanvasNode& node = board.nodes[index];
-        if (shown(index) && engine.selectedNodeIDs.contains(node.id)) {
+    for (const CanvasFramePlan::Item& item : plan.nodes) {
+        const CanvasNode& node = board.nodes[item.index];
+        if (engine.selectedNodeIDs.contains(node.id) && reaches(item.area)) {
             drawSelection(painter, node, oneSelected, s0);
         }
     }
@@ -284,9 +355,9 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     if (inputs.activeTool == CanvasTool::select || inputs.activeTool == CanvasTool::connector) {
         const std::optional<VornUUID> hovered = state != nullptr ? state->hoveredNodeID() : std::nullopt;
         const std::optional<HoveredPort> port = state != nullptr ? state->hoveredPort() : std::nullopt;
-        for (std::size_t index : order) {
-            const CanvasNode& node = board.nodes[index];
-            if (shown(index) && (hovered == node.id || engine.selectedNodeIDs.contains(node.id))) {
+        for (const CanvasFramePlan::Item& item : plan.nodes) {
+            const CanvasNode& node = board.nodes[item.index];
+            if ((hovered == node.id || engine.selectedNodeIDs.contains(node.id)) && reaches(item.area)) {
                 std::optional<AnchorSide> side;
                 if (port && port->nodeID == node.id) {
                     side = port->side;
@@ -309,6 +380,10 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     if (inputs.textCache != nullptr) {
         inputs.textCache->endFrame();
     }
+}
+
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
+    drawPlanned(painter, inputs, plan(inputs, size), size, QRectF(QPointF(0, 0), size));
 }
 
 } // namespace CanvasDrawingPass

@@ -16,7 +16,9 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class CanvasTextLayoutCache;
 class QPainter;
@@ -63,6 +65,28 @@ private:
     int m_redraws = 0;
 };
 
+/// What a frame draws, worked out once for all the bands it is drawn in: the nodes that reach the
+/// view in paint order, and the edges that do with their end nodes, each with the area it can cover
+/// (world units; empty when not culled).
+struct CanvasFramePlan {
+    struct Item {
+        std::size_t index;
+        QRectF area;
+    };
+    struct Link {
+        std::size_t edge;
+        std::size_t source;
+        std::size_t target;
+        QRectF area;
+    };
+    /// False for a viewport that is not finite: only the grid is drawn.
+    bool drawable = false;
+    /// The visible rectangle in world units.
+    QRectF view;
+    std::vector<Item> nodes;
+    std::vector<Link> edges;
+};
+
 namespace CanvasDrawingPass {
 
 /// On-screen grid spacing at `zoom`: 28 × zoom doubled or halved into 14 ... 84.
@@ -78,5 +102,18 @@ void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect)
 void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, CanvasBackgroundLayer* layer = nullptr);
 /// Grid and world layer over a canvas of `size` screen points (no backdrop).
 void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+/// Runs job(0) ... job(n - 1) for some n of its own, maybe at once; a job ignores a part past the
+/// ones asked for.
+using CanvasParallelRun = std::function<void(const std::function<void(int)>& job)>;
+
+/// The frame's plan over a canvas of `size`, worked out in `parts` parts through `parallel` (none:
+/// in one on the calling thread).
+CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts = 1,
+                     const CanvasParallelRun& parallel = nullptr);
+/// Grid and world layer of a planned frame, leaving out what misses `area` (screen points): the
+/// part of the canvas the painter is clipped to.
+void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const CanvasFramePlan& plan, QSizeF size,
+                 const QRectF& area);
 
 } // namespace CanvasDrawingPass
+

@@ -17,7 +17,7 @@ CanvasTextLayoutCache::Entry& CanvasTextLayoutCache::keep(const std::string& key
 }
 
 void CanvasTextLayoutCache::endFrame() {
-    if (m_entries.size() > limit) {
+    if (m_entries.size() > m_capacity) {
         std::erase_if(m_entries, [this](const auto& item) { return item.second.lastFrame != m_frame; });
     }
     ++m_frame;

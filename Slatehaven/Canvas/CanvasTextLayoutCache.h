@@ -13,6 +13,11 @@
 
 class CanvasTextLayoutCache {
 public:
+    static constexpr std::size_t limit = 30'000;
+
+    /// Entries kept past a frame that did not draw them, up to `capacity`.
+    explicit CanvasTextLayoutCache(std::size_t capacity = limit) : m_capacity(capacity) {}
+
     struct Entry {
         std::unique_ptr<QTextLayout> layout;
         /// Lines the box shows and their height (a one-line entry: 1 and that line's height).
@@ -24,13 +29,12 @@ public:
     /// The entry under `key`, or null: the caller lays the text out and `keep`s it.
     Entry* find(const std::string& key);
     Entry& keep(const std::string& key, Entry entry);
-    /// Ends a frame; past `limit` entries, those the frame did not draw are dropped.
+    /// Ends a frame; past the capacity, those the frame did not draw are dropped.
     void endFrame();
     std::size_t size() const { return m_entries.size(); }
 
-    static constexpr std::size_t limit = 30'000;
-
 private:
     std::unordered_map<std::string, Entry> m_entries;
+    std::size_t m_capacity;
     std::uint64_t m_frame = 1;
 };

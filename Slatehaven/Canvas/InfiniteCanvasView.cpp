@@ -128,15 +128,12 @@ void InfiniteCanvasView::jumpToWorldPoint(CanvasPoint point) {
 
 void InfiniteCanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    CanvasDrawingPass::drawBackground(painter, m_viewModel.engine().board, size(), &m_background);
-    CanvasDrawingPass::draw(painter,
-                            {.engine = m_viewModel.engine(),
-                             .editingNodeID = m_viewModel.editingNodeID(),
-                             .activeTool = m_viewModel.activeTool(),
-                             .state = &m_state,
-                             .textCache = &m_textCache,
-                             .grid = false},
-                            size());
+    m_frame.paint(painter,
+                  {.engine = m_viewModel.engine(),
+                   .editingNodeID = m_viewModel.editingNodeID(),
+                   .activeTool = m_viewModel.activeTool(),
+                   .state = &m_state},
+                  size());
 }
 
 void InfiniteCanvasView::showEvent(QShowEvent* event) {

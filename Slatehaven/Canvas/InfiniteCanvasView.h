@@ -6,10 +6,10 @@
 
 #include <QWidget>
 
+#include "Slatehaven/Canvas/CanvasBandedFrame.h"
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/CanvasInteractionController.h"
 #include "Slatehaven/Canvas/CanvasInteractionState.h"
-#include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
@@ -70,8 +70,7 @@ private:
 
     CanvasStudioViewModel& m_viewModel;
     CanvasInteractionState m_state;
-    CanvasTextLayoutCache m_textCache;
-    CanvasBackgroundLayer m_background;
+    CanvasBandedFrame m_frame;
     CanvasInteractionController m_controller;
     CanvasScrollZoomCatcher* m_catcher = nullptr;
     CanvasInlineEditorCard* m_card = nullptr;

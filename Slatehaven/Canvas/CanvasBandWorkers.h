@@ -1,0 +1,21 @@
+#pragma once
+// The threads the canvas draws its bands on, one band to a thread. A band keeps to its thread for
+// the life of the process: a laid-out text holds the font engines of the thread that laid it out,
+// and those serve no other thread. The threads belong to Qt's global thread pool, which the raster
+// engine hands its bigger fills to unless it runs on one of the pool's own threads already; a band
+// handing its fills on would only wait for them. The pool is widened by as many threads as these
+// take, so its other users keep theirs.
+
+#include <functional>
+
+namespace CanvasBandWorkers {
+
+/// Bands drawn at once: the machine's hardware threads, 1 ... 16.
+int count();
+
+/// Runs job(0) ... job(count() - 1) at once, job(i) always on worker i, and returns when all have
+/// ended; one caller at a time. Jobs must not throw. With one worker, or once the application
+/// object is going, the jobs run in turn on the calling thread.
+void run(const std::function<void(int)>& job);
+
+} // namespace CanvasBandWorkers

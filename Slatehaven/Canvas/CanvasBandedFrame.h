@@ -1,0 +1,38 @@
+#pragma once
+// The canvas's frame drawn on every core at once.
+
+#include "Slatehaven/Canvas/CanvasDrawingPass.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+/// A whole frame (backdrop, grid and world layer) drawn in horizontal bands at once, then shown.
+/// Every band paints its own rows of the one picture through a painter of its own, moved by whole
+/// rows, so each pixel is the one a single painter gives. Each band keeps its laid-out
+/// text between frames. A painter whose device is not at a whole ratio and whole pixels is drawn
+/// on directly.
+class CanvasBandedFrame {
+public:
+    CanvasBandedFrame();
+    ~CanvasBandedFrame();
+    CanvasBandedFrame(const CanvasBandedFrame&) = delete;
+    CanvasBandedFrame& operator=(const CanvasBandedFrame&) = delete;
+
+    /// Draws the frame over a canvas of `size` points; the inputs' text cache is not used.
+    void paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+    /// Draws the frame into `image`, at its device pixel ratio, in `bands` bands (1 ... the workers);
+    /// at a ratio that is not whole, in one pass on the calling thread.
+    void render(QImage& image, const CanvasDrawingInputs& inputs, int bands);
+
+private:
+    void drawDirectly(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+
+    struct Band;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    CanvasBackgroundLayer m_background;
+    std::unique_ptr<CanvasTextLayoutCache> m_direct;
+    QImage m_image;
+};
