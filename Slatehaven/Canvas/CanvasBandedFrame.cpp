@@ -132,60 +132,35 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             m_bands.push_back(std::make_unique<Band>(limit));
         }
     }
-    // A band paints a whole-canvas picture of its own, of which only its rows are taken: Qt clips
-    // thin lines and dashes to the device's edges and places their pixels by where it cut them, so
-    // a device of the band's rows alone would draw a line crossing its edge a little apart.
-    // One band draws straight into the picture.
-    const qsizetype fit = kMaxScratchBytes / std::max<qsizetype>(image.sizeInBytes(), 1);
-    const int count = static_cast<int>(std::clamp<qsizetype>(std::min<qsizetype>(bands, fit), 1, workers));
+    // Every band paints the one picture, clipped to its own rows: the clip only drops pixels, so
+    // each is the one a painter of the whole canvas gives.
+    const int count = std::clamp(bands, 1, workers);
     uchar* const bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
-    const int height = image.height();
+    const QImage::Format format = image.format();
+    const QSize pixels = image.size();
+    const int dotsX = image.dotsPerMeterX();
+    const int dotsY = image.dotsPerMeterY();
     // Band edges on whole points: whole device rows at the whole ratio.
-    const int scale = static_cast<int>(std::lround(ratio));
     const int points = static_cast<int>(std::ceil(size.height()));
     const std::vector<int> edges = bandEdges(inputs, plan, points, count);
     CanvasBandWorkers::run([&](int band) {
-        Band& own = *m_bands[static_cast<std::size_t>(band)];
-        if (band >= count || count == 1) {
-            own.scratch = QImage();
-        }
-        if (count == 1 && band == 0) {
-            QPainter painter(&image);
-            CanvasDrawingInputs mine = inputs;
-            mine.textCache = &own.text;
-            mine.grid = false;
-            CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(QPointF(0, 0), size));
-            return;
-        }
         if (band >= count) {
             return;
         }
         const int top = edges[static_cast<std::size_t>(band)];
         const int bottom = edges[static_cast<std::size_t>(band) + 1];
-        const int firstRow = std::min(top * scale, height);
-        const int endRow = std::min(bottom * scale, height);
-        if (endRow <= firstRow) {
+        if (bottom <= top) {
             return;
         }
-        if (own.scratch.size() != image.size() || own.scratch.format() != image.format() ||
-            own.scratch.bytesPerLine() != bytesPerLine) {
-            own.scratch = QImage(image.size(), image.format());
-            own.scratch.fill(Qt::transparent);
-        }
-        own.scratch.setDevicePixelRatio(ratio);
-        own.scratch.setDotsPerMeterX(image.dotsPerMeterX());
-        own.scratch.setDotsPerMeterY(image.dotsPerMeterY());
-        const qsizetype offset = bytesPerLine * firstRow;
-        const qsizetype length = bytesPerLine * (endRow - firstRow);
-        std::memcpy(own.scratch.bits() + offset, bits + offset, static_cast<std::size_t>(length));
-        {
-            QPainter painter(&own.scratch);
-            CanvasDrawingInputs mine = inputs;
-            mine.textCache = &own.text;
-            mine.grid = false;
-            CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
-        }
-        std::memcpy(bits + offset, own.scratch.constBits() + offset, static_cast<std::size_t>(length));
+        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
+        whole.setDevicePixelRatio(ratio);
+        whole.setDotsPerMeterX(dotsX);
+        whole.setDotsPerMeterY(dotsY);
+        QPainter painter(&whole);
+        CanvasDrawingInputs mine = inputs;
+        mine.textCache = &m_bands[static_cast<std::size_t>(band)]->text;
+        mine.grid = false;
+        CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
     });
 }

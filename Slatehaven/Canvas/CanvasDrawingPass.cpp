@@ -287,6 +287,9 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         painter.restore();
         return;
     }
+    // Clipped alike whether the canvas is drawn whole or in bands: a clip also changes how Qt
+    // blends hairlines, so the whole canvas is clipped to itself.
+    painter.setClipRect(area.toAlignedRect(), Qt::IntersectClip);
 
     painter.translate(v.offsetX, v.offsetY);
     painter.scale(v.zoom, v.zoom);
