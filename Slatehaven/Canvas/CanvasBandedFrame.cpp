@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -43,7 +42,7 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
     if (!(total > 0)) {
         return edges;
     }
-    // Every row also costs a little of its own (copying it in and out).
+    // Every row also costs a little of its own.
     const double base = total / rows / 50;
     total += base * rows;
     double perRow = 0;
@@ -59,16 +58,11 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
     return edges;
 }
 
-// Each band draws into a picture of the whole canvas's size; together they may hold this much.
-constexpr qsizetype kMaxScratchBytes = qsizetype{128} << 20;
-
 } // namespace
 
 struct CanvasBandedFrame::Band {
     explicit Band(std::size_t textLimit) : text(textLimit) {}
     CanvasTextLayoutCache text;
-    /// The band's own picture of the whole canvas: only its rows are read and kept.
-    QImage scratch;
 };
 
 CanvasBandedFrame::CanvasBandedFrame() = default;
@@ -125,7 +119,7 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
     }
     const int workers = CanvasBandWorkers::count();
-    const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, CanvasBandWorkers::run);
+    const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, CanvasBandWorkers::run, &m_index);
     if (m_bands.empty()) {
         const std::size_t limit = std::max<std::size_t>(CanvasTextLayoutCache::limit / workers, 4000);
         for (int i = 0; i < workers; ++i) {

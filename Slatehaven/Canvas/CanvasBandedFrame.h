@@ -10,9 +10,9 @@
 #include <vector>
 
 /// A whole frame (backdrop, grid and world layer) drawn in horizontal bands at once, then shown.
-/// Every band paints its own rows of the one picture through a painter of its own, moved by whole
-/// rows, so each pixel is the one a single painter gives. Each band keeps its laid-out
-/// text between frames. A painter whose device is not at a whole ratio and whole pixels is drawn
+/// Every band paints the one picture through a painter of its own, clipped to its rows; the world
+/// layer is clipped to what it draws whether drawn whole or in bands, so each pixel is the one a
+/// single painter gives. Each band keeps its laid-out text between frames. A painter whose device is not at a whole ratio and whole pixels is drawn
 /// on directly.
 class CanvasBandedFrame {
 public:
@@ -33,6 +33,7 @@ private:
     struct Band;
     std::vector<std::unique_ptr<Band>> m_bands;
     CanvasBackgroundLayer m_background;
+    CanvasNodeIndex m_index;
     std::unique_ptr<CanvasTextLayoutCache> m_direct;
     QImage m_image;
 };

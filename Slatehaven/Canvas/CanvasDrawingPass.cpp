@@ -63,21 +63,6 @@ void drawGrid(QPainter& painter, const CanvasBoard& board, QSizeF size) {
     painter.setBrush(Qt::NoBrush);
 }
 
-// Ids are random: two of their words mixed spread them well enough for one frame's lookup table.
-struct QuickUUIDHash {
-    std::size_t operator()(const VornUUID& id) const noexcept {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        std::memcpy(&high, id.bytes.data(), sizeof high);
-        std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
-        std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ULL;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
-};
-
 // What a node's drawing and its overlays can cover beyond its frame, in world units.
 double nodeReach(const CanvasNode& node, double s0) {
     // Stroke, selection outline (3 + 1.6), handles (8.5 / 2 + rim) and ports (7.54 + rim).
@@ -183,7 +168,8 @@ void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, Ca
     painter.restore();
 }
 
-CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, const CanvasParallelRun& parallel) {
+CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, const CanvasParallelRun& parallel,
+                     CanvasNodeIndex* kept) {
     CanvasFramePlan made;
     const CanvasDocumentEngine& engine = inputs.engine;
     const CanvasBoard& board = engine.board;
@@ -211,36 +197,26 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     const double s0 = std::max(v.zoom, 0.2);
     const QRectF visible = inputs.cull ? made.view : QRectF();
     // Which nodes reach the view, worked out once: every step below and every band tests only those.
-    // The first part also puts the nodes in paint order, the last finds the nodes by id.
+    CanvasNodeIndex fresh;
+    CanvasNodeIndex& index = kept != nullptr ? *kept : fresh;
+    index.update(engine);
     std::vector<QRectF> areas(board.nodes.size());
     std::vector<char> shown(board.nodes.size(), 1);
-    std::vector<std::size_t> order;
-    // Edges attach to the first node of an id in board order, like the engine's lookups.
-    std::unordered_map<VornUUID, std::size_t, QuickUUIDHash> byID;
-    inParts([&](int part) {
-        if (part >= parts) {
-            return;
-        }
-        if (part == 0) {
-            order = engine.paintOrder();
-        }
-        if (part == parts - 1) {
-            byID.reserve(board.nodes.size());
-            for (std::size_t i = 0; i < board.nodes.size(); ++i) {
-                byID.try_emplace(board.nodes[i].id, i);
+    if (inputs.cull) {
+        inParts([&](int part) {
+            if (part >= parts) {
+                return;
             }
-        }
-        if (inputs.cull) {
             const auto [first, end] = slice(board.nodes.size(), part);
             for (std::size_t i = first; i < end; ++i) {
                 areas[i] = nodeArea(board.nodes[i], visible, s0);
                 shown[i] = areas[i].intersects(visible) ? 1 : 0;
             }
-        }
-    });
-    for (std::size_t index : order) {
-        if (shown[index] != 0) {
-            made.nodes.push_back({index, areas[index]});
+        });
+    }
+    for (std::size_t i : index.order()) {
+        if (shown[i] != 0) {
+            made.nodes.push_back({i, areas[i]});
         }
     }
     std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
@@ -252,19 +228,19 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
         std::vector<CanvasFramePlan::Link>& out = links[static_cast<std::size_t>(part)];
         for (std::size_t e = first; e < end; ++e) {
             const CanvasEdge& edge = board.edges[e];
-            const auto source = byID.find(edge.sourceNodeID);
-            const auto target = byID.find(edge.targetNodeID);
-            if (source == byID.end() || target == byID.end()) {
+            const std::optional<std::size_t> source = index.find(edge.sourceNodeID);
+            const std::optional<std::size_t> target = index.find(edge.targetNodeID);
+            if (!source || !target) {
                 continue;
             }
             QRectF area;
             if (inputs.cull) {
-                area = edgeArea(edge, board.nodes[source->second], board.nodes[target->second]);
+                area = edgeArea(edge, board.nodes[*source], board.nodes[*target]);
                 if (!area.intersects(visible)) {
                     continue;
                 }
             }
-            out.push_back({e, source->second, target->second, area});
+            out.push_back({e, *source, *target, area});
         }
     });
     for (const std::vector<CanvasFramePlan::Link>& part : links) {
@@ -390,6 +366,46 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
 }
 
 } // namespace CanvasDrawingPass
+
+std::size_t CanvasNodeIndex::Hash::operator()(const VornUUID& id) const noexcept {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, id.bytes.data(), sizeof high);
+    std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
+    std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ULL;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+}
+
+void CanvasNodeIndex::update(const CanvasDocumentEngine& engine) {
+    const std::vector<CanvasNode>& nodes = engine.board.nodes;
+    bool same = m_keys.size() == nodes.size();
+    for (std::size_t i = 0; same && i < nodes.size(); ++i) {
+        same = m_keys[i].first == nodes[i].zIndex && m_keys[i].second == nodes[i].id;
+    }
+    if (same) {
+        return;
+    }
+    m_keys.clear();
+    m_keys.reserve(nodes.size());
+    m_byID.clear();
+    m_byID.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        m_keys.emplace_back(nodes[i].zIndex, nodes[i].id);
+        m_byID.try_emplace(nodes[i].id, i);
+    }
+    m_order = engine.paintOrder();
+}
+
+std::optional<std::size_t> CanvasNodeIndex::find(const VornUUID& id) const {
+    const auto found = m_byID.find(id);
+    if (found == m_byID.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
 
 void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QSizeF size) {
     const QTransform device = painter.deviceTransform();

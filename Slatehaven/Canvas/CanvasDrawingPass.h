@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CanvasTextLayoutCache;
@@ -87,6 +89,28 @@ struct CanvasFramePlan {
     std::vector<Link> edges;
 };
 
+/// How a frame finds the board's nodes: their paint order and the first node of each id (board
+/// order, like the engine's lookups). Kept from frame to frame while every node keeps its z-index
+/// and id in its place; sorting and indexing a big board is most of a frame's planning.
+class CanvasNodeIndex {
+public:
+    /// Brings the index up to date with the engine's nodes.
+    void update(const CanvasDocumentEngine& engine);
+    const std::vector<std::size_t>& order() const { return m_order; }
+    /// The board index of the first node of `id`, if any.
+    std::optional<std::size_t> find(const VornUUID& id) const;
+
+private:
+    // Ids are random: two of their words mixed spread them well enough.
+    struct Hash {
+        std::size_t operator()(const VornUUID& id) const noexcept;
+    };
+
+    std::vector<std::pair<std::int64_t, VornUUID>> m_keys;
+    std::vector<std::size_t> m_order;
+    std::unordered_map<VornUUID, std::size_t, Hash> m_byID;
+};
+
 namespace CanvasDrawingPass {
 
 /// On-screen grid spacing at `zoom`: 28 × zoom doubled or halved into 14 ... 84.
@@ -107,9 +131,9 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
 using CanvasParallelRun = std::function<void(const std::function<void(int)>& job)>;
 
 /// The frame's plan over a canvas of `size`, worked out in `parts` parts through `parallel` (none:
-/// in one on the calling thread).
+/// in one on the calling thread), through a kept node index when there is one.
 CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts = 1,
-                     const CanvasParallelRun& parallel = nullptr);
+                     const CanvasParallelRun& parallel = nullptr, CanvasNodeIndex* index = nullptr);
 /// Grid and world layer of a planned frame, leaving out what misses `area` (screen points): the
 /// part of the canvas the painter is clipped to.
 void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const CanvasFramePlan& plan, QSizeF size,

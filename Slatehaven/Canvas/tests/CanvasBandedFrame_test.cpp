@@ -122,3 +122,27 @@ TEST(CanvasBandedFrame, PaintsThroughItsPictureAtWholePixelsAndDirectlyElsewhere
 }
 
 } // namespace
+
+namespace {
+
+TEST(CanvasBandedFrame, KeptPaintOrderFollowsNewNodesAndZIndex) {
+    Busy busy;
+    busy.engine.board.viewport = CanvasViewport(0, 0, 1);
+    CanvasBandedFrame frame;
+    QImage banded = canvasImage({640, 400}, 1);
+    frame.render(banded, busy.inputs(), 4);
+    // A copy of node 1 laid over node 46 shows on top, then sinks under it.
+    CanvasNode copy = busy.engine.board.nodes[1];
+    copy.id = VornUUID::random();
+    copy.frame = busy.engine.board.nodes[46].frame;
+    copy.zIndex = 100;
+    busy.engine.board.nodes.push_back(copy);
+    for (const std::int64_t z : {100, -100}) {
+        busy.engine.board.nodes.back().zIndex = z;
+        frame.render(banded, busy.inputs(), 4);
+        const QImage expected = direct(busy.inputs(), {640, 400}, 1);
+        EXPECT_TRUE(banded == expected) << difference(banded, expected) << ": z " << z;
+    }
+}
+
+} // namespace
