@@ -200,29 +200,20 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     CanvasNodeIndex fresh;
     CanvasNodeIndex& index = kept != nullptr ? *kept : fresh;
     index.update(engine);
+    // Node areas and edges in one go: each part takes its share of both.
     std::vector<QRectF> areas(board.nodes.size());
     std::vector<char> shown(board.nodes.size(), 1);
-    if (inputs.cull) {
-        inParts([&](int part) {
-            if (part >= parts) {
-                return;
-            }
+    std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
+    inParts([&](int part) {
+        if (part >= parts) {
+            return;
+        }
+        if (inputs.cull) {
             const auto [first, end] = slice(board.nodes.size(), part);
             for (std::size_t i = first; i < end; ++i) {
                 areas[i] = nodeArea(board.nodes[i], visible, s0);
                 shown[i] = areas[i].intersects(visible) ? 1 : 0;
             }
-        });
-    }
-    for (std::size_t i : index.order()) {
-        if (shown[i] != 0) {
-            made.nodes.push_back({i, areas[i]});
-        }
-    }
-    std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
-    inParts([&](int part) {
-        if (part >= parts) {
-            return;
         }
         const auto [first, end] = slice(board.edges.size(), part);
         std::vector<CanvasFramePlan::Link>& out = links[static_cast<std::size_t>(part)];
@@ -240,9 +231,14 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
                     continue;
                 }
             }
-            out.push_back({e, *source, *target, area});
+            out.push_back({e, *source, *target, area, engine.selectedEdgeIDs.contains(edge.id)});
         }
     });
+    for (std::size_t i : index.order()) {
+        if (shown[i] != 0) {
+            made.nodes.push_back({i, areas[i], engine.selectedNodeIDs.contains(board.nodes[i].id)});
+        }
+    }
     for (const std::vector<CanvasFramePlan::Link>& part : links) {
         made.edges.insert(made.edges.end(), part.begin(), part.end());
     }
@@ -279,8 +275,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         for (const CanvasFramePlan::Item& item : plan.nodes) {
             const CanvasNode& node = board.nodes[item.index];
             if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item.area)) {
-                drawNode(painter, node, engine.selectedNodeIDs.contains(node.id), inputs.editingNodeID == node.id,
-                         inputs.textCache);
+                drawNode(painter, node, item.selected, inputs.editingNodeID == node.id, inputs.textCache);
             }
         }
     };
@@ -292,7 +287,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         }
         const CanvasEdge& edge = board.edges[link.edge];
         drawEdge(painter, edge, board.nodes[link.source], board.nodes[link.target], board.theme,
-                 engine.selectedEdgeIDs.contains(edge.id), inputs.textCache,
+                 link.selected, inputs.textCache,
                  view.adjusted(-1 / v.zoom, -1 / v.zoom, 1 / v.zoom, 1 / v.zoom));
     }
     drawNodes(false);
@@ -326,7 +321,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     const bool oneSelected = engine.selectedNodeIDs.size() == 1;
     for (const CanvasFramePlan::Item& item : plan.nodes) {
         const CanvasNode& node = board.nodes[item.index];
-        if (engine.selectedNodeIDs.contains(node.id) && reaches(item.area)) {
+        if (item.selected && reaches(item.area)) {
             drawSelection(painter, node, oneSelected, s0);
         }
     }
@@ -336,7 +331,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         const std::optional<HoveredPort> port = state != nullptr ? state->hoveredPort() : std::nullopt;
         for (const CanvasFramePlan::Item& item : plan.nodes) {
             const CanvasNode& node = board.nodes[item.index];
-            if ((hovered == node.id || engine.selectedNodeIDs.contains(node.id)) && reaches(item.area)) {
+            if ((item.selected || hovered == node.id) && reaches(item.area)) {
                 std::optional<AnchorSide> side;
                 if (port && port->nodeID == node.id) {
                     side = port->side;

@@ -74,12 +74,14 @@ struct CanvasFramePlan {
     struct Item {
         std::size_t index;
         QRectF area;
+        bool selected;
     };
     struct Link {
         std::size_t edge;
         std::size_t source;
         std::size_t target;
         QRectF area;
+        bool selected;
     };
     /// False for a viewport that is not finite: only the grid is drawn.
     bool drawable = false;
