@@ -7,6 +7,7 @@
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
 #include "VornKit/Foundation/VornAtomicFile.h"
+#include "VornKit/Foundation/VornDefaults.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     VornStyle::apply(app);
+    // Pages switch languages and settings as they draw; none of that is the user's.
+    const VornScopedMemoryDefaults settings;
 
     if (options.mode == "list") {
         for (const VornGalleryPage* page : VornGallery::pages()) {
