@@ -27,12 +27,17 @@ public:
         }
     }
 
-    void run(const std::function<void(int)>& job) {
+    void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile) {
         std::unique_lock lock(m_mutex);
         m_job = &job;
         m_pending = m_count;
         ++m_generation;
         m_wake.notify_all();
+        if (meanwhile) {
+            lock.unlock();
+            meanwhile();
+            lock.lock();
+        }
         m_done.wait(lock, [this] { return m_pending == 0; });
         m_job = nullptr;
     }
@@ -107,9 +112,12 @@ int count() {
     return workers;
 }
 
-void run(const std::function<void(int)>& job) {
+void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile) {
     const std::lock_guard lock(gMutex);
     if (count() == 1 || gStopped || QCoreApplication::instance() == nullptr) {
+        if (meanwhile) {
+            meanwhile();
+        }
         for (int i = 0; i < count(); ++i) {
             job(i);
         }
@@ -122,7 +130,7 @@ void run(const std::function<void(int)>& job) {
         qAddPostRoutine(stopWorkers);
         std::atexit(stopWorkers);
     }
-    gWorkers->run(job);
+    gWorkers->run(job, meanwhile);
 }
 
 } // namespace CanvasBandWorkers

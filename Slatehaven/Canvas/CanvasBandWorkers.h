@@ -14,8 +14,9 @@ namespace CanvasBandWorkers {
 int count();
 
 /// Runs job(0) ... job(count() - 1) at once, job(i) always on worker i, and returns when all have
-/// ended; one caller at a time. Jobs must not throw. With one worker, or once the application
-/// object is going, the jobs run in turn on the calling thread.
-void run(const std::function<void(int)>& job);
+/// ended; one caller at a time. `meanwhile`, when given, runs on the calling thread while they do.
+/// Jobs must not throw. With one worker, or once the application object is going, everything runs
+/// in turn on the calling thread.
+void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr);
 
 } // namespace CanvasBandWorkers

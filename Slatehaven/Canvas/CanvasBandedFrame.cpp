@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -114,12 +115,21 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         drawDirectly(painter, inputs, size);
         return;
     }
-    {
+    // The backdrop is drawn while the workers plan the frame.
+    const auto background = [&] {
         QPainter painter(&image);
         CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
-    }
+    };
+    bool backgroundDrawn = false;
+    const auto planInParts = [&](const std::function<void(int)>& job) {
+        CanvasBandWorkers::run(job, backgroundDrawn ? std::function<void()>() : std::function<void()>(background));
+        backgroundDrawn = true;
+    };
     const int workers = CanvasBandWorkers::count();
-    const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, CanvasBandWorkers::run, &m_index);
+    const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, planInParts, &m_index);
+    if (!backgroundDrawn) {
+        background();
+    }
     if (m_bands.empty()) {
         const std::size_t limit = std::max<std::size_t>(CanvasTextLayoutCache::limit / workers, 4000);
         for (int i = 0; i < workers; ++i) {
