@@ -58,11 +58,17 @@ void frames(benchmark::State& state, CanvasBoard board, double zoom, bool kept, 
     std::optional<CanvasBandedFrame> canvas;
     CanvasMinimapLayer minimap;
     const int count = bands > 0 ? bands : CanvasBandWorkers::count();
+    // The minimap's marks are worked out while the bands draw, as the canvas view has them.
     const auto frame = [&] {
-        canvas->render(image, {.engine = engine, .state = &overlays}, count);
+        CanvasMinimapLayer fresh;
+        CanvasMinimapLayer& map = kept ? minimap : fresh;
+        const CanvasMinimapGeometry geometry =
+            CanvasMinimapGeometry::make(engine.board, {1920, 1080}, QSizeF(CanvasMinimapView::minimapSize));
+        canvas->render(image, {.engine = engine, .state = &overlays}, count,
+                       [&] { map.update(engine.board, geometry, 1); });
         QPainter painter(&image);
         painter.translate(1920 - 186, 1080 - 126);
-        CanvasMinimapView::drawMap(painter, engine.board, {1920, 1080}, kept ? &minimap : nullptr);
+        CanvasMinimapView::drawOverLayer(painter, engine.board, geometry, map);
     };
     canvas.emplace();
     frame();

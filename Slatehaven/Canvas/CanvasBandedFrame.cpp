@@ -86,7 +86,8 @@ void CanvasBandedFrame::drawDirectly(QPainter& painter, const CanvasDrawingInput
     CanvasDrawingPass::draw(painter, direct, size);
 }
 
-void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
+void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size,
+                              const std::function<void()>& meanwhile) {
     const QTransform device = painter.deviceTransform();
     const double ratio = device.m11();
     const QSizeF scaled = size * ratio;
@@ -96,6 +97,9 @@ void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inpu
                        scaled.height() == std::round(scaled.height());
     if (!whole || scaled.isEmpty()) {
         drawDirectly(painter, inputs, size);
+        if (meanwhile) {
+            meanwhile();
+        }
         return;
     }
     const QSize pixels = scaled.toSize();
@@ -103,16 +107,22 @@ void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inpu
         m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_image.setDevicePixelRatio(ratio);
     }
-    render(m_image, inputs, CanvasBandWorkers::count());
+    render(m_image, inputs, CanvasBandWorkers::count(), meanwhile);
     painter.drawImage(QPointF(0, 0), m_image);
 }
 
-void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs, int bands) {
+void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs, int bands,
+                               const std::function<void()>& meanwhile) {
     const double ratio = image.devicePixelRatio();
     const QSizeF size = image.deviceIndependentSize();
     if (ratio != std::round(ratio)) {
-        QPainter painter(&image);
-        drawDirectly(painter, inputs, size);
+        {
+            QPainter painter(&image);
+            drawDirectly(painter, inputs, size);
+        }
+        if (meanwhile) {
+            meanwhile();
+        }
         return;
     }
     // The backdrop is drawn while the workers plan the frame.
@@ -166,5 +176,5 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         mine.textCache = &m_bands[static_cast<std::size_t>(band)]->text;
         mine.grid = false;
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
-    });
+    }, meanwhile);
 }

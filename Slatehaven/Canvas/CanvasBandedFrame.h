@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,10 +23,13 @@ public:
     CanvasBandedFrame& operator=(const CanvasBandedFrame&) = delete;
 
     /// Draws the frame over a canvas of `size` points; the inputs' text cache is not used.
-    void paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+    /// `meanwhile` runs on the calling thread while the bands draw (or after a direct drawing).
+    void paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size,
+               const std::function<void()>& meanwhile = nullptr);
     /// Draws the frame into `image`, at its device pixel ratio, in `bands` bands (1 ... the workers);
     /// at a ratio that is not whole, in one pass on the calling thread.
-    void render(QImage& image, const CanvasDrawingInputs& inputs, int bands);
+    void render(QImage& image, const CanvasDrawingInputs& inputs, int bands,
+                const std::function<void()>& meanwhile = nullptr);
 
 private:
     void drawDirectly(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);

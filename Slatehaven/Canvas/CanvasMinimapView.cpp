@@ -52,7 +52,15 @@ CanvasMinimapView::CanvasMinimapView(QWidget* parent) : QWidget(parent) {
 void CanvasMinimapView::setBoard(const CanvasBoard* board, CanvasSize viewportSize) {
     m_board = board;
     m_viewportSize = viewportSize;
+    m_prepared.reset();
     update();
+}
+
+void CanvasMinimapView::prepare() {
+    static const CanvasBoard empty;
+    const CanvasMinimapGeometry geometry = geometryNow();
+    m_layer.update(m_board != nullptr ? *m_board : empty, geometry, devicePixelRatioF());
+    m_prepared = geometry;
 }
 
 CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
@@ -63,10 +71,16 @@ CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
 void CanvasMinimapView::paintEvent(QPaintEvent*) {
     static const CanvasBoard empty;
     QPainter painter(this);
-    drawMap(painter, m_board != nullptr ? *m_board : empty, m_viewportSize, &m_layer);
+    const CanvasBoard& board = m_board != nullptr ? *m_board : empty;
+    if (m_prepared && painter.deviceTransform().m11() == devicePixelRatioF()) {
+        drawOverLayer(painter, board, *m_prepared, m_layer);
+    } else {
+        drawMap(painter, board, m_viewportSize, &m_layer);
+    }
+    m_prepared.reset();
 }
 
-void CanvasMinimapLayer::draw(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& geometry) {
+void CanvasMinimapLayer::update(const CanvasBoard& board, const CanvasMinimapGeometry& geometry, double ratio) {
     const QRectF bounds(QPointF(0, 0), QSizeF(CanvasMinimapView::minimapSize));
     std::vector<Mark> marks;
     marks.reserve(board.nodes.size());
@@ -78,8 +92,7 @@ void CanvasMinimapLayer::draw(QPainter& painter, const CanvasBoard& board, const
                              vornColor(node.strokeHex, node.kind == CanvasNodeKind::frame ? 0.25 : 0.82).rgba()});
         }
     }
-    // One map pixel per device pixel, whatever the screen's scale.
-    const double ratio = std::max(std::abs(painter.deviceTransform().m11()), 0.01);
+    ratio = std::max(std::abs(ratio), 0.01);
     if (m_image.isNull() || ratio != m_ratio || marks != m_marks) {
         m_ratio = ratio;
         m_marks = std::move(marks);
@@ -94,17 +107,28 @@ void CanvasMinimapLayer::draw(QPainter& painter, const CanvasBoard& board, const
         }
         ++m_redraws;
     }
+}
+
+void CanvasMinimapLayer::drawKept(QPainter& painter) const {
     painter.drawImage(QPointF(0, 0), m_image);
 }
 
 void CanvasMinimapView::drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize,
                                 CanvasMinimapLayer* layer) {
+    const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(board, viewportSize, QSizeF(minimapSize));
+    CanvasMinimapLayer fresh;
+    CanvasMinimapLayer& used = layer != nullptr ? *layer : fresh;
+    // One map pixel per device pixel, whatever the screen's scale.
+    used.update(board, g, painter.deviceTransform().m11());
+    drawOverLayer(painter, board, g, used);
+}
+
+void CanvasMinimapView::drawOverLayer(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& g,
+                                      const CanvasMinimapLayer& layer) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), QSizeF(minimapSize));
-    const CanvasMinimapGeometry g = CanvasMinimapGeometry::make(board, viewportSize, QSizeF(minimapSize));
-    CanvasMinimapLayer fresh;
-    (layer != nullptr ? *layer : fresh).draw(painter, board, g);
+    layer.drawKept(painter);
     if (board.viewport.zoom > 0) {
         painter.fillRect(g.visibleArea, vornColor(0x7CA4FF, 0.14));
         painter.setPen(QPen(vornColor(0x7CA4FF, 0.9), 1.2));

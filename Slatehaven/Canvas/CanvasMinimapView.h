@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -32,7 +33,10 @@ struct CanvasMinimapGeometry {
 /// same, so a kept map and a fresh one are the same pixels; a moved or recoloured node redraws it.
 class CanvasMinimapLayer {
 public:
-    void draw(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& geometry);
+    /// Brings the picture up to date with the board's marks at a device scale of `ratio`.
+    void update(const CanvasBoard& board, const CanvasMinimapGeometry& geometry, double ratio);
+    /// Draws the picture as it stands.
+    void drawKept(QPainter& painter) const;
     /// Times the picture was drawn anew.
     int redraws() const { return m_redraws; }
 
@@ -65,6 +69,12 @@ public:
     /// its kept picture of the marks when they did not change.
     static void drawMap(QPainter& painter, const CanvasBoard& board, CanvasSize viewportSize,
                         CanvasMinimapLayer* layer = nullptr);
+    /// The map over a layer already brought up to date for `geometry`.
+    static void drawOverLayer(QPainter& painter, const CanvasBoard& board, const CanvasMinimapGeometry& geometry,
+                              const CanvasMinimapLayer& layer);
+    /// Brings the map's picture up to date for the next paint, which then only draws it: the canvas
+    /// does this while its bands draw.
+    void prepare();
 
     QSize sizeHint() const override { return minimapSize; }
 
@@ -81,4 +91,6 @@ private:
     CanvasSize m_viewportSize;
     std::function<void(CanvasPoint)> m_onJump;
     CanvasMinimapLayer m_layer;
+    /// Set by `prepare` until the paint or a new board.
+    std::optional<CanvasMinimapGeometry> m_prepared;
 };

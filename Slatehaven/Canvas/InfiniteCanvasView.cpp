@@ -133,7 +133,12 @@ void InfiniteCanvasView::paintEvent(QPaintEvent*) {
                    .editingNodeID = m_viewModel.editingNodeID(),
                    .activeTool = m_viewModel.activeTool(),
                    .state = &m_state},
-                  size());
+                  size(), [this] {
+                      // The map's marks are worked out while the bands draw.
+                      if (m_minimap->isVisible()) {
+                          m_minimap->prepare();
+                      }
+                  });
 }
 
 void InfiniteCanvasView::showEvent(QShowEvent* event) {

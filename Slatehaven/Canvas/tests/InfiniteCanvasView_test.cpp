@@ -205,6 +205,33 @@ TEST(CanvasMinimap, AKeptMapIsTheFreshMapAndRedrawsWhenANodeMoves) {
     EXPECT_EQ(layer.redraws(), 3);
 }
 
+TEST(CanvasMinimap, APreparedMapPaintsAsAFreshOneAndANewBoardIsNotTakenForIt) {
+    CanvasBoard board = benchCanvasBoard(200);
+    board.viewport = CanvasViewport(-300, -200, 1);
+    const auto fresh = [&] {
+        QImage image(172, 112, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CanvasMinimapView::drawMap(painter, board, {1000, 600});
+        return image;
+    };
+    const auto shown = [](CanvasMinimapView& view) {
+        QImage image(172, 112, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, {}, {}, QWidget::RenderFlags());
+        return image;
+    };
+    CanvasMinimapView view;
+    view.setBoard(&board, {1000, 600});
+    view.prepare();
+    EXPECT_TRUE(shown(view) == fresh());
+    // Prepared, then the board changes before the paint: the paint draws the new marks.
+    view.prepare();
+    board.nodes[5].frame.x += 900;
+    view.setBoard(&board, {1000, 600});
+    EXPECT_TRUE(shown(view) == fresh());
+}
+
 TEST(CanvasStatusPill, ZoomCountsAndSnapIndicator) {
     const std::pair<double, const char*> zooms[] = {{0.225, "23%"}, {1, "100%"}, {5, "500%"}, {0.15, "15%"}};
     for (const auto& [zoom, text] : zooms) {
