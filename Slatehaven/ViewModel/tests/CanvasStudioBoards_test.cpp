@@ -2,6 +2,7 @@
 
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
 
+#include "VornKit/Foundation/VornDefaults.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
@@ -129,6 +130,7 @@ TEST(StudioBoards, SelectingFitsOnlyNeverPlacedBoardsWithNodes) {
 }
 
 TEST(StudioBoards, DuplicateCopiesContentWithIDsAndStartsWithoutHistory) {
+    const VornScopedMemoryDefaults settings; // the languages set here stay out of the settings file
     for (VornLanguage language : {VornLanguage::en, VornLanguage::tr}) {
         Studio studio;
         VornLanguages::setCurrent(language);

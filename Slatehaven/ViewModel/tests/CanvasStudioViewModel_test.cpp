@@ -2,6 +2,7 @@
 
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
 
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Foundation/VornLaunchAtLogin.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
@@ -15,6 +16,7 @@
 using namespace StudioTest;
 
 TEST(StudioStartUp, EmptyLibrarySeedsTheMicroservicesTemplateInTheCurrentLanguage) {
+    const VornScopedMemoryDefaults settings; // the languages set here stay out of the settings file
     for (VornLanguage language : {VornLanguage::en, VornLanguage::tr}) {
         SCOPED_TRACE(std::string(rawValue(language)));
         Studio studio;

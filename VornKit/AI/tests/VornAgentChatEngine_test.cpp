@@ -1,6 +1,7 @@
 #include "VornAITestSupport.h"
 
 #include "VornKit/AI/VornAgentChatEngine.h"
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Localization/VornLanguage.h"
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,8 @@ Reply textReply(const std::string& text) {
 
 class AgentEngine : public AIClientFixture {
 protected:
+    // The languages set here stay out of the settings file.
+    const VornScopedMemoryDefaults settings;
     VornAgentChatEngine engine() { return VornAgentChatEngine(session, *manager, [](auto, auto) {}); }
     VornAIConfig openAI() const { return VornAIConfig{VornAIProvider::openAI, endpoint("/v1/chat"), "m"}; }
     const std::vector<VornAgentToolDefinition> tools{{"click", "Clicks", {}}, {"fill", "Fills", {}}};

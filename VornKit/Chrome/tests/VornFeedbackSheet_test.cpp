@@ -3,6 +3,7 @@
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Design/VornDesktopSettings.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ QByteArray png(QSize size) {
 
 // A sheet state on a fake clipboard, picker and submitter.
 struct Fixture {
+    // The languages set here stay out of the settings file.
+    const VornScopedMemoryDefaults settings;
     Fixture() {
         vornTestApplication();
         VornLanguages::setCurrent(VornLanguage::en);

@@ -4,6 +4,7 @@
 #include "VornKit/Credits/VornLoopbackHTTP.h"
 #include "VornKit/Credits/VornPKCECrypto.h"
 #include "VornKit/Credits/VornURLOpener.h"
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Runtime/VornScheduler.h"
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,8 @@ protected:
 
 class CreditsStore : public CreditsFixture {
 protected:
+    // The languages set here stay out of the settings file.
+    const VornScopedMemoryDefaults settings;
     void SetUp() override {
         CreditsFixture::SetUp();
         VornLanguages::setCurrent(VornLanguage::en);

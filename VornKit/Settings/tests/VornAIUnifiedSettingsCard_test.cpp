@@ -1,4 +1,5 @@
 #include "VornKit/Settings/VornAIUnifiedSettingsCard.h"
+#include "VornKit/Foundation/VornDefaults.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"
 #include "VornKit/Settings/Testing/VornFakeModelCatalog.h"
 #include "VornKit/Settings/VornAISettingsWidgets_p.h"
@@ -59,6 +60,8 @@ template <typename T> std::vector<T*> shown(const QWidget& root) {
 
 class VornAIUnifiedSettingsCardTest : public testing::Test {
 protected:
+    // The languages set here stay out of the settings file.
+    const VornScopedMemoryDefaults settings;
     void SetUp() override {
         vornTestApplication();
         VornLanguages::setCurrent(VornLanguage::en);
