@@ -13,8 +13,8 @@
 /// A whole frame (backdrop, grid and world layer) drawn in horizontal bands at once, then shown.
 /// Every band paints the one picture through a painter of its own, clipped to its rows; the world
 /// layer is clipped to what it draws whether drawn whole or in bands, so each pixel is the one a
-/// single painter gives. Each band keeps its laid-out text between frames. A painter whose device is not at a whole ratio and whole pixels is drawn
-/// on directly.
+/// single painter gives. Each band keeps its laid-out text between frames. A painter whose device is
+/// not at a whole ratio and whole pixels is drawn on directly.
 class CanvasBandedFrame {
 public:
     CanvasBandedFrame();

@@ -97,9 +97,8 @@ TEST(CanvasBandedFrame, BandsDrawTheVeryPixelsOfOnePainterAndKeepThemAcrossFrame
             for (const int bands : counts) {
                 QImage banded = canvasImage({640, 400}, ratio);
                 frame.render(banded, busy.inputs(), bands);
-                if (!(banded == expected) && bands == 3 && ratio == 1) { banded.save(QString("/tmp/b3_%1.png").arg(viewport.zoom)); expected.save(QString("/tmp/d_%1.png").arg(viewport.zoom)); }
-                EXPECT_TRUE(banded == expected)
-                    << difference(banded, expected) << ": " << bands << " bands at zoom " << viewport.zoom << ", ratio " << ratio;
+                EXPECT_TRUE(banded == expected) << difference(banded, expected) << ": " << bands << " bands at zoom "
+                                                << viewport.zoom << ", ratio " << ratio;
             }
         }
     }
@@ -116,7 +115,8 @@ TEST(CanvasBandedFrame, PaintsThroughItsPictureAtWholePixelsAndDirectlyElsewhere
             QPainter painter(&target);
             frame.paint(painter, busy.inputs(), QSizeF(500, 300));
             painter.end();
-            EXPECT_TRUE(target == expected) << difference(target, expected) << ": ratio " << ratio << ", frame " << round;
+            EXPECT_TRUE(target == expected)
+                << difference(target, expected) << ": ratio " << ratio << ", frame " << round;
         }
     }
 }
