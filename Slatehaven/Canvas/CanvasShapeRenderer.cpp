@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace CanvasShapeRenderer {
 
@@ -66,12 +67,53 @@ QPainterPath polygonPath(std::initializer_list<QPointF> points) {
     return path;
 }
 
+// Brushes and pens a frame uses over and over, made once per thread: building one allocates, and a
+// board has few colours and widths. The cache is dropped when it grows large.
+template <typename Map, typename Make>
+const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
+    if (kept.size() > 4096) {
+        kept.clear();
+    }
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        found = kept.emplace(key, make()).first;
+    }
+    return found->second;
+}
+
+struct PenKey {
+    quint64 colour;
+    double width;
+    int cap;
+    int join;
+    bool operator==(const PenKey&) const = default;
+};
+
+struct PenKeyHash {
+    std::size_t operator()(const PenKey& key) const noexcept {
+        std::size_t h = std::hash<quint64>()(key.colour);
+        h ^= std::hash<double>()(key.width) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        return h ^ static_cast<std::size_t>(key.cap * 31 + key.join);
+    }
+};
+
+const QBrush& brushOf(const QColor& color) {
+    thread_local std::unordered_map<quint64, QBrush> kept;
+    return keptPerThread(kept, static_cast<quint64>(color.rgba64()), [&] { return QBrush(color); });
+}
+
+// The painter's text pen for `color`, as setPen(color) would make it.
+const QPen& textPen(const QColor& color) {
+    thread_local std::unordered_map<quint64, QPen> kept;
+    return keptPerThread(kept, static_cast<quint64>(color.rgba64()), [&] { return QPen(color); });
+}
+
 QPen barePen(const QColor& color, double width) {
     return strokePen(color, width);
 }
 
 void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fill, const QPen& pen) {
-    painter.fillPath(path, fill);
+    painter.fillPath(path, brushOf(fill));
     painter.strokePath(path, pen);
 }
 
@@ -124,7 +166,7 @@ void drawLine(QPainter& painter, QPointF anchor, const QString& text, double siz
     const QTextLine line = entry.layout->lineAt(0);
     const double width = line.naturalTextWidth();
     const double x = centred ? anchor.x() - width / 2 : anchor.x();
-    painter.setPen(color);
+    painter.setPen(textPen(color));
     line.draw(&painter, QPointF(x, anchor.y() - line.height() / 2));
 }
 
@@ -136,7 +178,7 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
     const QPainterPath bottom = ellipsePath(QRectF(r.x(), r.bottom() - 2 * cap, r.width(), 2 * cap));
     const QPainterPath top = ellipsePath(QRectF(r.x(), r.y(), r.width(), 2 * cap));
     painter.fillRect(body, fill);
-    painter.fillPath(bottom, fill);
+    painter.fillPath(bottom, brushOf(fill));
     painter.strokePath(bottom, barePen(stroke, sw));
     // The body again hides the upper half of the bottom outline.
     painter.fillRect(body, fill);
@@ -148,7 +190,7 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
     painter.strokePath(sides, barePen(stroke, sw));
     QColor topFill = fill;
     topFill.setAlphaF(fill.alphaF() * 0.92);
-    painter.fillPath(top, topFill);
+    painter.fillPath(top, brushOf(topFill));
     painter.strokePath(top, barePen(stroke, sw));
 }
 
@@ -185,7 +227,7 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
 void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& text, CanvasTextLayoutCache* cache) {
     const QRectF r = qt(node.frame);
     const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
-    painter.fillPath(roundedPath(pill, 7), colour(node.strokeHex, 0.24));
+    painter.fillPath(roundedPath(pill, 7), brushOf(colour(node.strokeHex, 0.24)));
     drawLine(painter, {pill.x() + 10, pill.center().y()}, CanvasRasterText::toQString(node.title), 12, QFont::Bold,
              text, false, cache);
 }
@@ -271,7 +313,7 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
     const double top = !node.subtitle.empty()
                            ? std::max(box->center().y() + shift - entry.height * 0.5, box->top())
                            : box->center().y() + shift - std::min(node.fontSize * 1.4, box->height() * 0.45);
-    painter.setPen(text);
+    painter.setPen(textPen(text));
     for (int i = 0; i < entry.shownLines; ++i) {
         entry.layout->lineAt(i).draw(&painter, QPointF(box->x(), top));
     }
@@ -302,7 +344,7 @@ void fillMarker(QPainter& painter, ArrowheadKind kind, CanvasPoint at, double ra
     QTransform transform;
     transform.translate(at.x, at.y);
     transform.rotateRadians(radians);
-    painter.fillPath(transform.map(markerShape(kind)), color);
+    painter.fillPath(transform.map(markerShape(kind)), brushOf(color));
 }
 
 // The part of the segment a→b inside `rect` as parameters along it, or none.
@@ -369,6 +411,15 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
+    if (dash.size() == 0) {
+        thread_local std::unordered_map<PenKey, QPen, PenKeyHash> kept;
+        const PenKey key{static_cast<quint64>(color.rgba64()), width, cap, join};
+        return keptPerThread(kept, key, [&] {
+            QPen pen(color, width, Qt::SolidLine, cap, join);
+            pen.setMiterLimit(10);
+            return pen;
+        });
+    }
     QPen pen(color, width, Qt::SolidLine, cap, join);
     pen.setMiterLimit(10);
     if (dash.size() > 0 && width > 0) {
@@ -587,7 +638,7 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     }
     const QRectF pill(geo.midPoint.x - *width / 2, geo.midPoint.y - 11, *width, 22);
     const QPainterPath pillPath = roundedPath(pill, 7);
-    painter.fillPath(pillPath, colour(defaultEdgeLabelBgHex(theme), 0.94));
+    painter.fillPath(pillPath, brushOf(colour(defaultEdgeLabelBgHex(theme), 0.94)));
     QColor rim = c;
     rim.setAlphaF(0.85);
     painter.strokePath(pillPath, barePen(rim, 1));
@@ -606,7 +657,7 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
         const double r = portRadius(zoom, highlighted);
         const QPointF p = qt(node.anchorPoint(side));
         const QPainterPath circle = ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
-        painter.fillPath(circle, highlighted ? kPreviewGreen : kSelectionBlue);
+        painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
         painter.strokePath(circle, barePen(Qt::white, rim));
     }
 }
