@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,19 +126,17 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         }
         return;
     }
-    // The backdrop is drawn while the workers plan the frame.
-    const auto background = [&] {
+    // The backdrop is drawn while the workers plan the frame, or after when the plan needs none.
+    std::function<void()> background = [&] {
         QPainter painter(&image);
         CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
     };
-    bool backgroundDrawn = false;
     const auto planInParts = [&](const std::function<void(int)>& job) {
-        CanvasBandWorkers::run(job, backgroundDrawn ? std::function<void()>() : std::function<void()>(background));
-        backgroundDrawn = true;
+        CanvasBandWorkers::run(job, std::exchange(background, nullptr));
     };
     const int workers = CanvasBandWorkers::count();
     const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, planInParts, &m_index);
-    if (!backgroundDrawn) {
+    if (background) {
         background();
     }
     if (m_bands.empty()) {
