@@ -7,6 +7,7 @@
 #include "canvas-core/Export/CanvasRasterText.h"
 #include "canvas-core/Export/CanvasShapePaths.h"
 
+#include <QGlyphRun>
 #include <QLineF>
 #include <QPainter>
 #include <QTextLayout>
@@ -131,6 +132,29 @@ const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const 
     return cache->keep(key, make());
 }
 
+// The shown lines' glyph runs; `colourOf` gives a line's colour (invalid: the caller's).
+template <typename ColourOf>
+void keepRuns(CanvasTextLayoutCache::Entry& entry, ColourOf colourOf) {
+    for (int i = 0; i < entry.shownLines; ++i) {
+        const QTextLine line = entry.layout->lineAt(i);
+        const QColor colour = colourOf(line);
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            entry.runs.push_back({run, colour});
+        }
+    }
+}
+
+// Draws the kept glyphs where QTextLine::draw would put them: a format's colour costs that call a
+// font lookup under Qt's one font lock for every run, which stalls every band drawing text. It
+// takes its origin in 64ths of a unit, cut towards zero, and so do these.
+void drawRuns(QPainter& painter, const CanvasTextLayoutCache::Entry& entry, QPointF origin, const QColor& colour) {
+    const QPointF at(std::trunc(origin.x() * 64) / 64, std::trunc(origin.y() * 64) / 64);
+    for (const CanvasTextLayoutCache::Entry::Run& run : entry.runs) {
+        painter.setPen(textPen(run.colour.isValid() ? run.colour : colour));
+        painter.drawGlyphRun(at, run.glyphs);
+    }
+}
+
 void appendKey(std::string& key, double value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -158,6 +182,7 @@ void drawLine(QPainter& painter, QPointF anchor, const QString& text, double siz
             made.shownLines = 1;
         }
         made.layout->endLayout();
+        keepRuns(made, [](const QTextLine&) { return QColor(); });
         return made;
     });
     if (entry.shownLines == 0) {
@@ -166,8 +191,7 @@ void drawLine(QPainter& painter, QPointF anchor, const QString& text, double siz
     const QTextLine line = entry.layout->lineAt(0);
     const double width = line.naturalTextWidth();
     const double x = centred ? anchor.x() - width / 2 : anchor.x();
-    painter.setPen(textPen(color));
-    line.draw(&painter, QPointF(x, anchor.y() - line.height() / 2));
+    drawRuns(painter, entry, QPointF(x, anchor.y() - line.height() / 2), color);
 }
 
 void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill, const QColor& stroke) {
@@ -247,6 +271,8 @@ CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF
     const CanvasRasterText::FontEntry& titleFont = systemFont(node.fontSize, QFont::DemiBold);
     QString content = withLineBreaks(node.title);
     QList<QTextLayout::FormatRange> formats;
+    QColor faded = text;
+    faded.setAlphaF(0.78);
     QTextLayout::FormatRange titleRange;
     titleRange.start = 0;
     titleRange.length = static_cast<int>(content.size());
@@ -259,8 +285,6 @@ CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF
         content.append(withLineBreaks(node.subtitle));
         subtitle.length = static_cast<int>(content.size()) - subtitle.start;
         subtitle.format.setFont(systemFont(std::max(node.fontSize - 2.5, 10.0), QFont::Normal).font);
-        QColor faded = text;
-        faded.setAlphaF(0.78);
         subtitle.format.setForeground(faded);
         formats.push_back(subtitle);
     }
@@ -286,6 +310,9 @@ CanvasTextLayoutCache::Entry layOutNodeText(const CanvasNode& node, const QRectF
         ++made.shownLines;
     }
     layout.endLayout();
+    // The subtitle starts a line of its own.
+    const int subtitleStart = formats.size() > 1 ? formats[1].start : static_cast<int>(content.size()) + 1;
+    keepRuns(made, [&](const QTextLine& line) { return line.textStart() >= subtitleStart ? faded : text; });
     return made;
 }
 
@@ -313,10 +340,7 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
     const double top = !node.subtitle.empty()
                            ? std::max(box->center().y() + shift - entry.height * 0.5, box->top())
                            : box->center().y() + shift - std::min(node.fontSize * 1.4, box->height() * 0.45);
-    painter.setPen(textPen(text));
-    for (int i = 0; i < entry.shownLines; ++i) {
-        entry.layout->lineAt(i).draw(&painter, QPointF(box->x(), top));
-    }
+    drawRuns(painter, entry, QPointF(box->x(), top), text);
 }
 
 QPainterPath markerShape(ArrowheadKind kind) {

@@ -4,12 +4,15 @@
 // the picture does not change. Entries are keyed by everything the layout reads (text, fonts,
 // colours, wrap width and height), so an edited label simply makes a new entry.
 
+#include <QColor>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CanvasTextLayoutCache {
 public:
@@ -23,6 +26,13 @@ public:
         /// Lines the box shows and their height (a one-line entry: 1 and that line's height).
         int shownLines = 0;
         double height = 0;
+        /// The shown lines' glyphs, placed from the layout's origin, each run with the colour its
+        /// format gives (invalid: the caller's).
+        struct Run {
+            QGlyphRun glyphs;
+            QColor colour;
+        };
+        std::vector<Run> runs;
         std::uint64_t lastFrame = 0;
     };
 
