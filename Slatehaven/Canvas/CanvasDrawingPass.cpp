@@ -69,19 +69,22 @@ double nodeReach(const CanvasNode& node, double s0) {
     return node.strokeWidth + 10 / s0 + 2;
 }
 
-// The node's reach around its frame; a window whose title may run past the frame is measured when
-// it lies beside `visible` (the title runs on one line from its left, inside the frame's height).
+// The node's reach around its frame. A window's title and a frame's label run on one line from
+// the left and may pass the frame's right edge: they are measured when the node lies beside
+// `visible`.
 QRectF nodeArea(const CanvasNode& node, const QRectF& visible, double s0) {
     const double reach = nodeReach(node, s0);
     QRectF area = qt(node.frame).adjusted(-reach, -reach, reach, reach);
-    if (area.intersects(visible) || node.kind != CanvasNodeKind::wireframeWindow || node.title.empty() ||
+    const bool window = node.kind == CanvasNodeKind::wireframeWindow;
+    if (area.intersects(visible) || (!window && node.kind != CanvasNodeKind::frame) || node.title.empty() ||
         area.left() >= visible.right() || area.top() >= visible.bottom() || area.bottom() <= visible.top()) {
         return area;
     }
-    const auto& font = CanvasRasterText::systemFont(11.5, QFont::DemiBold);
-    area.setRight(std::max(area.right(), node.frame.x + 58 +
-                                             font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) +
-                                             4));
+    const QString title = CanvasRasterText::toQString(node.title);
+    const double start = node.frame.x + (window ? 58 : 22);
+    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
+                              : CanvasRasterText::systemFont(12, QFont::Bold);
+    area.setRight(std::max(area.right(), start + font.metrics.horizontalAdvance(title) + 4));
     return area;
 }
 
