@@ -120,7 +120,7 @@ void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fi
 
 // Text drawn through the cache when there is one; `key` names everything `make` reads.
 template <typename Make>
-const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const std::string& key,
+const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const CanvasTextLayoutCache::Key& key,
                                             CanvasTextLayoutCache::Entry& scratch, Make make) {
     if (cache == nullptr) {
         scratch = make();
@@ -155,26 +155,17 @@ void drawRuns(QPainter& painter, const CanvasTextLayoutCache::Entry& entry, QPoi
     }
 }
 
-void appendKey(std::string& key, double value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 // Draws one line of text with its vertical middle at `anchor.y()`, starting at `anchor.x()` or
 // centred on it.
-void drawLine(QPainter& painter, QPointF anchor, const QString& text, double size, QFont::Weight weight,
+void drawLine(QPainter& painter, QPointF anchor, std::string_view text, double size, QFont::Weight weight,
               const QColor& color, bool centred, CanvasTextLayoutCache* cache) {
-    std::string key;
-    if (cache != nullptr) {
-        key = "L";
-        appendKey(key, size);
-        appendKey(key, static_cast<double>(weight));
-        key += text.toStdString();
-    }
+    const CanvasTextLayoutCache::Key key{'L', {size, static_cast<double>(weight), 0}, 0, text, {}};
     CanvasTextLayoutCache::Entry scratch;
     const CanvasTextLayoutCache::Entry& entry = laidOut(cache, key, scratch, [&] {
         CanvasTextLayoutCache::Entry made;
         const CanvasRasterText::FontEntry& font = systemFont(size, weight);
-        made.layout = std::make_unique<QTextLayout>(text, font.font, CanvasRasterText::layoutDevice());
+        made.layout = std::make_unique<QTextLayout>(CanvasRasterText::toQString(text), font.font,
+                                                    CanvasRasterText::layoutDevice());
         made.layout->beginLayout();
         QTextLine line = made.layout->createLine();
         if (line.isValid()) {
@@ -237,14 +228,14 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
         return;
     }
     if (!node.title.empty()) {
-        drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, CanvasRasterText::toQString(node.title), 11.5,
+        drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, node.title, 11.5,
                  QFont::DemiBold, text, false, cache);
     }
     if (!node.subtitle.empty()) {
         QColor sub = text;
         sub.setAlphaF(0.75);
         drawLine(painter, {r.center().x(), r.y() + bar + (r.height() - bar) * 0.5},
-                 CanvasRasterText::toQString(node.subtitle), 12, QFont::Normal, sub, true, cache);
+                 node.subtitle, 12, QFont::Normal, sub, true, cache);
     }
 }
 
@@ -252,7 +243,7 @@ void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& tex
     const QRectF r = qt(node.frame);
     const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
     painter.fillPath(roundedPath(pill, 7), brushOf(colour(node.strokeHex, 0.24)));
-    drawLine(painter, {pill.x() + 10, pill.center().y()}, CanvasRasterText::toQString(node.title), 12, QFont::Bold,
+    drawLine(painter, {pill.x() + 10, pill.center().y()}, node.title, 12, QFont::Bold,
              text, false, cache);
 }
 
@@ -322,17 +313,8 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
     if (!box || (node.title.empty() && node.subtitle.empty())) {
         return;
     }
-    std::string key;
-    if (cache != nullptr) {
-        key = "B";
-        appendKey(key, node.fontSize);
-        appendKey(key, box->width());
-        appendKey(key, box->height());
-        appendKey(key, text.rgba());
-        key += node.title;
-        key += '\0';
-        key += node.subtitle;
-    }
+    const CanvasTextLayoutCache::Key key{
+        'B', {node.fontSize, box->width(), box->height()}, text.rgba(), node.title, node.subtitle};
     CanvasTextLayoutCache::Entry scratch;
     const CanvasTextLayoutCache::Entry& entry =
         laidOut(cache, key, scratch, [&] { return layOutNodeText(node, *box, text); });
@@ -666,7 +648,7 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     QColor rim = c;
     rim.setAlphaF(0.85);
     painter.strokePath(pillPath, barePen(rim, 1));
-    drawLine(painter, qt(geo.midPoint), CanvasRasterText::toQString(CanvasExportText::trimmed(edge.label)), 11,
+    drawLine(painter, qt(geo.midPoint), CanvasExportText::trimmed(edge.label), 11,
              QFont::DemiBold, colour(defaultEdgeLabelTextHex(theme)), true, cache);
 }
 

@@ -1,8 +1,35 @@
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 
-#include <iterator>
+#include <bit>
+#include <functional>
 
-CanvasTextLayoutCache::Entry* CanvasTextLayoutCache::find(const std::string& key) {
+CanvasTextLayoutCache::Stored::Stored(const Key& key)
+    : kind(key.kind), numbers(key.numbers), colour(key.colour), first(key.first), second(key.second) {}
+
+std::size_t CanvasTextLayoutCache::Hash::operator()(const Key& key) const {
+    std::uint64_t h = std::hash<std::string_view>{}(key.first);
+    const auto mix = [&h](std::uint64_t value) {
+        h ^= value + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    };
+    mix(std::hash<std::string_view>{}(key.second));
+    for (const double number : key.numbers) {
+        mix(std::bit_cast<std::uint64_t>(number));
+    }
+    mix(static_cast<std::uint64_t>(key.colour) << 8 | static_cast<unsigned char>(key.kind));
+    return static_cast<std::size_t>(h);
+}
+
+// Numbers match by their bits, so a key holding a NaN still finds its entry.
+bool CanvasTextLayoutCache::Equal::same(const Key& a, const Key& b) {
+    for (std::size_t i = 0; i < a.numbers.size(); ++i) {
+        if (std::bit_cast<std::uint64_t>(a.numbers[i]) != std::bit_cast<std::uint64_t>(b.numbers[i])) {
+            return false;
+        }
+    }
+    return a.kind == b.kind && a.colour == b.colour && a.first == b.first && a.second == b.second;
+}
+
+CanvasTextLayoutCache::Entry* CanvasTextLayoutCache::find(const Key& key) {
     const auto it = m_entries.find(key);
     if (it == m_entries.end()) {
         return nullptr;
@@ -11,9 +38,13 @@ CanvasTextLayoutCache::Entry* CanvasTextLayoutCache::find(const std::string& key
     return &it->second;
 }
 
-CanvasTextLayoutCache::Entry& CanvasTextLayoutCache::keep(const std::string& key, Entry entry) {
+CanvasTextLayoutCache::Entry& CanvasTextLayoutCache::keep(const Key& key, Entry entry) {
     entry.lastFrame = m_frame;
-    return m_entries.insert_or_assign(key, std::move(entry)).first->second;
+    if (const auto it = m_entries.find(key); it != m_entries.end()) {
+        it->second = std::move(entry);
+        return it->second;
+    }
+    return m_entries.emplace(Stored(key), std::move(entry)).first->second;
 }
 
 void CanvasTextLayoutCache::endFrame() {
