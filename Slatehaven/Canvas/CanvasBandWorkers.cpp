@@ -108,7 +108,11 @@ void stopWorkers() {
 } // namespace
 
 int count() {
-    static const int workers = std::clamp(QThread::idealThreadCount(), 1, 16);
+    // A worker sharing a core with the calling thread's own work would end its band last.
+    static const int workers = [] {
+        const int threads = std::max(QThread::idealThreadCount(), 1);
+        return std::clamp(threads - 1, std::min(threads, 2), 16);
+    }();
     return workers;
 }
 

@@ -10,7 +10,8 @@
 
 namespace CanvasBandWorkers {
 
-/// Bands drawn at once: the machine's hardware threads, 1 ... 16.
+/// Bands drawn at once: one fewer than the machine's hardware threads, which the calling thread
+/// keeps for what it does meanwhile (2 ... 16; 1 on a machine of one).
 int count();
 
 /// Runs job(0) ... job(count() - 1) at once, job(i) always on worker i, and returns when all have
