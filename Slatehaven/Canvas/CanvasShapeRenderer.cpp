@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <unordered_map>
 
@@ -42,14 +45,55 @@ QPainterPath winding(QPainterPath path) {
     return path;
 }
 
+// Brushes, pens and outlines a frame uses over and over, made once per thread: building one
+// allocates, a board has few colours and widths, and a board drawn again draws the same outlines.
+// The cache is dropped when it grows large.
+template <typename Map, typename Make>
+const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
+    if (kept.size() > 4096) {
+        kept.clear();
+    }
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        found = kept.emplace(key, make()).first;
+    }
+    return found->second;
+}
+
+// An outline's rectangle and radius, matched by their bits.
+using OutlineKey = std::array<double, 5>;
+
+struct OutlineKeyHash {
+    std::size_t operator()(const OutlineKey& key) const noexcept {
+        std::uint64_t h = 0;
+        for (const double value : key) {
+            h ^= std::bit_cast<std::uint64_t>(value) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct OutlineKeyEqual {
+    bool operator()(const OutlineKey& a, const OutlineKey& b) const noexcept {
+        return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+    }
+};
+
+using KeptOutlines = std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash, OutlineKeyEqual>;
+
 QPainterPath roundedPath(const QRectF& rect, double radius) {
-    return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0)));
+    thread_local KeptOutlines kept;
+    return keptPerThread(kept, {rect.x(), rect.y(), rect.width(), rect.height(), radius},
+                         [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
 }
 
 QPainterPath ellipsePath(const QRectF& rect) {
-    QPainterPath path;
-    path.addEllipse(rect);
-    return winding(path);
+    thread_local KeptOutlines kept;
+    return keptPerThread(kept, {rect.x(), rect.y(), rect.width(), rect.height(), 0}, [&] {
+        QPainterPath path;
+        path.addEllipse(rect);
+        return winding(path);
+    });
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
@@ -66,20 +110,6 @@ QPainterPath polygonPath(std::initializer_list<QPointF> points) {
     }
     path.closeSubpath();
     return path;
-}
-
-// Brushes and pens a frame uses over and over, made once per thread: building one allocates, and a
-// board has few colours and widths. The cache is dropped when it grows large.
-template <typename Map, typename Make>
-const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
-    if (kept.size() > 4096) {
-        kept.clear();
-    }
-    auto found = kept.find(key);
-    if (found == kept.end()) {
-        found = kept.emplace(key, make()).first;
-    }
-    return found->second;
 }
 
 struct PenKey {
@@ -325,18 +355,24 @@ void drawCenteredNodeText(QPainter& painter, const CanvasNode& node, const QColo
     drawRuns(painter, entry, QPointF(box->x(), top), text);
 }
 
-QPainterPath markerShape(ArrowheadKind kind) {
+// Made once per thread: every edge end draws one, and a path shared across threads would have them
+// all counting its references.
+const QPainterPath& markerShape(ArrowheadKind kind) {
+    thread_local const QPainterPath none;
+    thread_local const QPainterPath arrow = arrowMarker();
+    thread_local const QPainterPath diamond = polygonPath({{0, 0}, {-6, -4.5}, {-12, 0}, {-6, 4.5}});
+    thread_local const QPainterPath circle = ellipsePath(QRectF(-8, -4, 8, 8));
     switch (kind) {
     case ArrowheadKind::none:
         break;
     case ArrowheadKind::arrow:
-        return arrowMarker();
+        return arrow;
     case ArrowheadKind::diamond:
-        return polygonPath({{0, 0}, {-6, -4.5}, {-12, 0}, {-6, 4.5}});
+        return diamond;
     case ArrowheadKind::circle:
-        return ellipsePath(QRectF(-8, -4, 8, 8));
+        return circle;
     }
-    return {};
+    return none;
 }
 
 double angle(CanvasPoint from, CanvasPoint to) {
