@@ -36,7 +36,7 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
         }
     };
     for (const CanvasFramePlan::Item& item : plan.nodes) {
-        add(item.area);
+        add(item.selected ? item.area : item.body);
     }
     for (const CanvasFramePlan::Link& link : plan.edges) {
         add(link.area);

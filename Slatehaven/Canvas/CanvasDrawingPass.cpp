@@ -69,23 +69,42 @@ double nodeReach(const CanvasNode& node, double s0) {
     return node.strokeWidth + 10 / s0 + 2;
 }
 
-// The node's reach around its frame. A window's title and a frame's label run on one line from
-// the left and may pass the frame's right edge: they are measured when the node lies beside
-// `visible`.
-QRectF nodeArea(const CanvasNode& node, const QRectF& visible, double s0) {
+// What a node's own drawing can cover, and that with its overlays, in world units. The body is
+// its frame grown by the outline (a miter join reaches five widths) and a pixel of antialiasing;
+// text that its box cannot hold may run past it, and a freehand stroke keeps the whole reach. A
+// window's title and a frame's label run on one line from the left and may pass the frame's right
+// edge: they are measured when the node lies beside `visible`.
+struct NodeAreas {
+    QRectF body;
+    QRectF area;
+};
+
+NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, double s0) {
+    const QRectF frame = qt(node.frame);
     const double reach = nodeReach(node, s0);
-    QRectF area = qt(node.frame).adjusted(-reach, -reach, reach, reach);
+    double grow = 5 * node.strokeWidth + 2 / zoom;
+    if (node.kind == CanvasNodeKind::freehandPath) {
+        grow = std::max(grow, reach);
+    } else if (const std::optional<QRectF> box = textBox(node);
+               box && (!node.title.empty() || !node.subtitle.empty()) &&
+               1.5 * node.fontSize > std::min(box->width(), box->height())) {
+        grow += 2 * node.fontSize;
+    }
+    NodeAreas made{frame.adjusted(-grow, -grow, grow, grow), frame.adjusted(-reach, -reach, reach, reach)};
+    made.area |= made.body;
     const bool window = node.kind == CanvasNodeKind::wireframeWindow;
-    if (area.intersects(visible) || (!window && node.kind != CanvasNodeKind::frame) || node.title.empty() ||
-        area.left() >= visible.right() || area.top() >= visible.bottom() || area.bottom() <= visible.top()) {
-        return area;
+    if (made.area.intersects(visible) || (!window && node.kind != CanvasNodeKind::frame) || node.title.empty() ||
+        made.area.left() >= visible.right() || made.area.top() >= visible.bottom() ||
+        made.area.bottom() <= visible.top()) {
+        return made;
     }
     const QString title = CanvasRasterText::toQString(node.title);
     const double start = node.frame.x + (window ? 58 : 22);
     const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
                               : CanvasRasterText::systemFont(12, QFont::Bold);
-    area.setRight(std::max(area.right(), start + font.metrics.horizontalAdvance(title) + 4));
-    return area;
+    made.body.setRight(std::max(made.body.right(), start + font.metrics.horizontalAdvance(title) + 4));
+    made.area.setRight(std::max(made.area.right(), made.body.right()));
+    return made;
 }
 
 QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target) {
@@ -204,7 +223,7 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     CanvasNodeIndex& index = kept != nullptr ? *kept : fresh;
     index.update(engine);
     // Node areas and edges in one go: each part takes its share of both.
-    std::vector<QRectF> areas(board.nodes.size());
+    std::vector<NodeAreas> areas(board.nodes.size());
     std::vector<char> shown(board.nodes.size(), 1);
     std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
     inParts([&](int part) {
@@ -214,8 +233,8 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
         if (inputs.cull) {
             const auto [first, end] = slice(board.nodes.size(), part);
             for (std::size_t i = first; i < end; ++i) {
-                areas[i] = nodeArea(board.nodes[i], visible, s0);
-                shown[i] = areas[i].intersects(visible) ? 1 : 0;
+                areas[i] = nodeAreas(board.nodes[i], visible, v.zoom, s0);
+                shown[i] = areas[i].area.intersects(visible) ? 1 : 0;
             }
         }
         const auto [first, end] = slice(board.edges.size(), part);
@@ -239,7 +258,8 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     });
     for (std::size_t i : index.order()) {
         if (shown[i] != 0) {
-            made.nodes.push_back({i, areas[i], engine.selectedNodeIDs.contains(board.nodes[i].id)});
+            made.nodes.push_back(
+                {i, areas[i].body, areas[i].area, engine.selectedNodeIDs.contains(board.nodes[i].id)});
         }
     }
     for (const std::vector<CanvasFramePlan::Link>& part : links) {
@@ -277,7 +297,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     const auto drawNodes = [&](bool frames) {
         for (const CanvasFramePlan::Item& item : plan.nodes) {
             const CanvasNode& node = board.nodes[item.index];
-            if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item.area)) {
+            if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item.body)) {
                 drawNode(painter, node, item.selected, inputs.editingNodeID == node.id, inputs.textCache);
             }
         }

@@ -73,6 +73,8 @@ private:
 struct CanvasFramePlan {
     struct Item {
         std::size_t index;
+        /// What the node's own drawing can cover, and that with its selection and ports.
+        QRectF body;
         QRectF area;
         bool selected;
     };

@@ -104,6 +104,28 @@ TEST(CanvasBandedFrame, BandsDrawTheVeryPixelsOfOnePainterAndKeepThemAcrossFrame
     }
 }
 
+TEST(CanvasBandedFrame, TextTooBigForItsNodeIsDrawnWholeAcrossBandEdges) {
+    CanvasBoard board;
+    for (int i = 0; i < 12; ++i) {
+        CanvasNode node = CanvasNode::makeDefault(CanvasNodeKind::rectangle, {0, 0}, "Wg", i);
+        node.id = VornUUID::random();
+        node.frame = CanvasRect{20.0 + 50 * i, 30.0 + 23 * i, 40, 34};
+        node.fontSize = 30 + 3 * i;
+        node.subtitle = i % 2 == 0 ? "gy" : "";
+        board.nodes.push_back(std::move(node));
+    }
+    CanvasDocumentEngine engine(std::move(board), 10);
+    engine.board.viewport = CanvasViewport(0, 0, 1);
+    const CanvasDrawingInputs inputs{.engine = engine};
+    const QImage expected = direct(inputs, {640, 400}, 1);
+    CanvasBandedFrame frame;
+    for (int bands = 2; bands <= std::min(CanvasBandWorkers::count(), 12); ++bands) {
+        QImage banded = canvasImage({640, 400}, 1);
+        frame.render(banded, inputs, bands);
+        EXPECT_TRUE(banded == expected) << difference(banded, expected) << ": " << bands << " bands";
+    }
+}
+
 TEST(CanvasBandedFrame, PaintsThroughItsPictureAtWholePixelsAndDirectlyElsewhere) {
     Busy busy;
     busy.engine.board.viewport = CanvasViewport(-700, -300, 0.8);
