@@ -1,5 +1,5 @@
 #pragma once
-// The canvas's frame drawn on every core at once.
+// The canvas's frame drawn on many cores at once.
 
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 
