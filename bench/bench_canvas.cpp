@@ -1,8 +1,8 @@
 // The canvas's per-event work on a 20,000-node board: one hover event (node and port hit tests)
 // and one drag update (snapped move of one node against every other); and one whole frame (drawing
-// pass plus minimap) into a 1920 x 1080 picture, drawn in bands on all cores but one as the canvas draws
-// it, for boards of 500 to 20,000 nodes at zoom 0.15 or a window of them at zoom 1, and for 5,000
-// nodes laid out to lie wholly in view at zoom 0.15. Run from a Release build.
+// pass plus minimap) into a 1920 x 1080 picture, drawn in bands on all cores but one as the canvas
+// draws it, for boards of 500 to 20,000 nodes at zoom 0.15 or a window of them at zoom 1, and for
+// 5,000 nodes laid out to lie wholly in view at zoom 0.15. Run from a Release build.
 
 #include "Slatehaven/Canvas/CanvasBandWorkers.h"
 #include "Slatehaven/Canvas/CanvasBandedFrame.h"
