@@ -93,8 +93,8 @@ NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, 
     NodeAreas made{frame.adjusted(-grow, -grow, grow, grow), frame.adjusted(-reach, -reach, reach, reach)};
     made.area |= made.body;
     const bool window = node.kind == CanvasNodeKind::wireframeWindow;
-    if (made.area.intersects(visible) || (!window && node.kind != CanvasNodeKind::frame) || node.title.empty() ||
-        made.area.left() >= visible.right() || made.area.top() >= visible.bottom() ||
+    if (made.area.intersects(visible) || (!window && node.kind != CanvasNodeKind::frame) ||
+        node.title.empty() || made.area.left() >= visible.right() || made.area.top() >= visible.bottom() ||
         made.area.bottom() <= visible.top()) {
         return made;
     }

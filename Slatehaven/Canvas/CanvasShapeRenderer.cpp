@@ -150,7 +150,8 @@ void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fi
 
 // Text drawn through the cache when there is one; `key` names everything `make` reads.
 template <typename Make>
-const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const CanvasTextLayoutCache::Key& key,
+const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache,
+                                            const CanvasTextLayoutCache::Key& key,
                                             CanvasTextLayoutCache::Entry& scratch, Make make) {
     if (cache == nullptr) {
         scratch = make();
@@ -163,8 +164,7 @@ const CanvasTextLayoutCache::Entry& laidOut(CanvasTextLayoutCache* cache, const 
 }
 
 // The shown lines' glyph runs; `colourOf` gives a line's colour (invalid: the caller's).
-template <typename ColourOf>
-void keepRuns(CanvasTextLayoutCache::Entry& entry, ColourOf colourOf) {
+template <typename ColourOf> void keepRuns(CanvasTextLayoutCache::Entry& entry, ColourOf colourOf) {
     for (int i = 0; i < entry.shownLines; ++i) {
         const QTextLine line = entry.layout->lineAt(i);
         const QColor colour = colourOf(line);
@@ -177,7 +177,8 @@ void keepRuns(CanvasTextLayoutCache::Entry& entry, ColourOf colourOf) {
 // Draws the kept glyphs where QTextLine::draw would put them: a format's colour costs that call a
 // font lookup under Qt's one font lock for every run, which stalls every band drawing text. It
 // takes its origin in 64ths of a unit, cut towards zero, and so do these.
-void drawRuns(QPainter& painter, const CanvasTextLayoutCache::Entry& entry, QPointF origin, const QColor& colour) {
+void drawRuns(QPainter& painter, const CanvasTextLayoutCache::Entry& entry, QPointF origin,
+              const QColor& colour) {
     const QPointF at(std::trunc(origin.x() * 64) / 64, std::trunc(origin.y() * 64) / 64);
     for (const CanvasTextLayoutCache::Entry::Run& run : entry.runs) {
         painter.setPen(textPen(run.colour.isValid() ? run.colour : colour));
@@ -258,14 +259,14 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
         return;
     }
     if (!node.title.empty()) {
-        drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, node.title, 11.5,
-                 QFont::DemiBold, text, false, cache);
+        drawLine(painter, {r.x() + 58, r.y() + bar * 0.5}, node.title, 11.5, QFont::DemiBold, text, false,
+                 cache);
     }
     if (!node.subtitle.empty()) {
         QColor sub = text;
         sub.setAlphaF(0.75);
-        drawLine(painter, {r.center().x(), r.y() + bar + (r.height() - bar) * 0.5},
-                 node.subtitle, 12, QFont::Normal, sub, true, cache);
+        drawLine(painter, {r.center().x(), r.y() + bar + (r.height() - bar) * 0.5}, node.subtitle, 12,
+                 QFont::Normal, sub, true, cache);
     }
 }
 
@@ -273,8 +274,7 @@ void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& tex
     const QRectF r = qt(node.frame);
     const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
     painter.fillPath(roundedPath(pill, 7), brushOf(colour(node.strokeHex, 0.24)));
-    drawLine(painter, {pill.x() + 10, pill.center().y()}, node.title, 12, QFont::Bold,
-             text, false, cache);
+    drawLine(painter, {pill.x() + 10, pill.center().y()}, node.title, 12, QFont::Bold, text, false, cache);
 }
 
 // QTextLayout breaks lines only at U+2028; a line feed would run two lines together. The files
@@ -684,8 +684,8 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     QColor rim = c;
     rim.setAlphaF(0.85);
     painter.strokePath(pillPath, barePen(rim, 1));
-    drawLine(painter, qt(geo.midPoint), CanvasExportText::trimmed(edge.label), 11,
-             QFont::DemiBold, colour(defaultEdgeLabelTextHex(theme)), true, cache);
+    drawLine(painter, qt(geo.midPoint), CanvasExportText::trimmed(edge.label), 11, QFont::DemiBold,
+             colour(defaultEdgeLabelTextHex(theme)), true, cache);
 }
 
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,

@@ -8,9 +8,7 @@ CanvasTextLayoutCache::Stored::Stored(const Key& key)
 
 std::size_t CanvasTextLayoutCache::Hash::operator()(const Key& key) const {
     std::uint64_t h = std::hash<std::string_view>{}(key.first);
-    const auto mix = [&h](std::uint64_t value) {
-        h ^= value + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-    };
+    const auto mix = [&h](std::uint64_t value) { h ^= value + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2); };
     mix(std::hash<std::string_view>{}(key.second));
     for (const double number : key.numbers) {
         mix(std::bit_cast<std::uint64_t>(number));

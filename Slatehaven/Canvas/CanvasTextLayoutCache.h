@@ -75,8 +75,7 @@ private:
     struct Equal {
         using is_transparent = void;
         static bool same(const Key& a, const Key& b);
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const {
             return same(viewOf(a), viewOf(b));
         }
         static Key viewOf(const Key& key) { return key; }

@@ -222,8 +222,8 @@ TEST(CanvasDrawingPass, CulledPassMatchesTheFullPass) {
     CanvasBoard board;
     board.nodes = {solid("A frame label long enough to run past its frame", {-150, 40, 120, 100}, 0x224466, 0,
                          CanvasNodeKind::frame),
-                   solid("A window title long enough to run past its window", {-200, 200, 120, 100}, 0x224466, 0,
-                         CanvasNodeKind::wireframeWindow)};
+                   solid("A window title long enough to run past its window", {-200, 200, 120, 100}, 0x224466,
+                         0, CanvasNodeKind::wireframeWindow)};
     CanvasDocumentEngine beside(std::move(board), 10);
     const QImage culled = pass(beside, CanvasTool::select, nullptr, {640, 400}, true);
     EXPECT_TRUE(culled == pass(beside, CanvasTool::select, nullptr, {640, 400}, false));
