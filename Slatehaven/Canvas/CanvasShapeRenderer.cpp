@@ -60,8 +60,9 @@ const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::ke
     return found->second;
 }
 
-// An outline's rectangle and radius, matched by their bits.
-using OutlineKey = std::array<double, 5>;
+// What an outline is made from: which outline, then its rectangle and one more measure, or its
+// place and turn; matched by their bits.
+using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
     std::size_t operator()(const OutlineKey& key) const noexcept {
@@ -81,15 +82,27 @@ struct OutlineKeyEqual {
 
 using KeptOutlines = std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash, OutlineKeyEqual>;
 
-QPainterPath roundedPath(const QRectF& rect, double radius) {
+enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
+
+template <typename Make>
+QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
     thread_local KeptOutlines kept;
-    return keptPerThread(kept, {rect.x(), rect.y(), rect.width(), rect.height(), radius},
-                         [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
+    const OutlineKey key{static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
+    return keptPerThread(kept, key, make);
+}
+
+template <typename Make>
+QPainterPath keptOutline(Outline outline, const QRectF& rect, double extra, Make make) {
+    return keptOutline(outline, {rect.x(), rect.y(), rect.width(), rect.height(), extra}, make);
+}
+
+QPainterPath roundedPath(const QRectF& rect, double radius) {
+    return keptOutline(Outline::rounded, rect, radius,
+                       [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
 }
 
 QPainterPath ellipsePath(const QRectF& rect) {
-    thread_local KeptOutlines kept;
-    return keptPerThread(kept, {rect.x(), rect.y(), rect.width(), rect.height(), 0}, [&] {
+    return keptOutline(Outline::ellipse, rect, 0, [&] {
         QPainterPath path;
         path.addEllipse(rect);
         return winding(path);
@@ -383,10 +396,14 @@ void fillMarker(QPainter& painter, ArrowheadKind kind, CanvasPoint at, double ra
     if (kind == ArrowheadKind::none) {
         return;
     }
-    QTransform transform;
-    transform.translate(at.x, at.y);
-    transform.rotateRadians(radians);
-    painter.fillPath(transform.map(markerShape(kind)), brushOf(color));
+    const QPainterPath marker =
+        keptOutline(Outline::marker, {at.x, at.y, radians, static_cast<double>(kind), 0}, [&] {
+            QTransform transform;
+            transform.translate(at.x, at.y);
+            transform.rotateRadians(radians);
+            return transform.map(markerShape(kind));
+        });
+    painter.fillPath(marker, brushOf(color));
 }
 
 // The part of the segment a→b inside `rect` as parameters along it, or none.
@@ -548,24 +565,31 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         fillAndStroke(painter, ellipsePath(r), fill, barePen(stroke, sw));
         break;
     case CanvasNodeKind::diamond:
-        fillAndStroke(painter,
-                      polygonPath({{r.center().x(), r.top()}, {r.right(), r.center().y()},
-                                   {r.center().x(), r.bottom()}, {r.left(), r.center().y()}}),
+        fillAndStroke(painter, keptOutline(Outline::diamond, r, 0, [&] {
+                          return polygonPath({{r.center().x(), r.top()}, {r.right(), r.center().y()},
+                                              {r.center().x(), r.bottom()}, {r.left(), r.center().y()}});
+                      }),
                       fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
     case CanvasNodeKind::cloud:
-        fillAndStroke(painter, CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame)), fill,
+        fillAndStroke(painter, keptOutline(Outline::cloud, r, 0, [&] {
+                          return CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame));
+                      }),
+                      fill,
                       strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
     case CanvasNodeKind::stickyNote: {
         const double fold = std::min(std::min(r.width(), r.height()) * 0.2, 20.0);
-        fillAndStroke(painter,
-                      polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
-                                   {r.right() - fold, r.bottom()}, r.bottomLeft()}),
+        fillAndStroke(painter, keptOutline(Outline::note, r, 0, [&] {
+                          return polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
+                                              {r.right() - fold, r.bottom()}, r.bottomLeft()});
+                      }),
                       fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
-        painter.fillPath(polygonPath({{r.right() - fold, r.bottom()},
-                                      {r.right() - fold, r.bottom() - fold},
-                                      {r.right(), r.bottom() - fold}}),
+        painter.fillPath(keptOutline(Outline::fold, r, 0, [&] {
+                             return polygonPath({{r.right() - fold, r.bottom()},
+                                                 {r.right() - fold, r.bottom() - fold},
+                                                 {r.right(), r.bottom() - fold}});
+                         }),
                          colour(node.strokeHex, 0.35));
         break;
     }
