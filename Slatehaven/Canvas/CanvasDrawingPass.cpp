@@ -294,6 +294,9 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     const QRectF reached((area.x() - v.offsetX) / v.zoom, (area.y() - v.offsetY) / v.zoom, area.width() / v.zoom,
                          area.height() / v.zoom);
     const auto reaches = [&](const QRectF& itemArea) { return !inputs.cull || itemArea.intersects(reached); };
+    // The band's rows grown by a pixel, for the parts of an edge to leave out.
+    const std::optional<QRectF> rows =
+        inputs.cull ? std::optional(reached.adjusted(0, -2 / v.zoom, 0, 2 / v.zoom)) : std::nullopt;
     const auto drawNodes = [&](bool frames) {
         for (const CanvasFramePlan::Item& item : plan.nodes) {
             const CanvasNode& node = board.nodes[item.index];
@@ -311,7 +314,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         const CanvasEdge& edge = board.edges[link.edge];
         drawEdge(painter, edge, board.nodes[link.source], board.nodes[link.target], board.theme,
                  link.selected, inputs.textCache,
-                 view.adjusted(-1 / v.zoom, -1 / v.zoom, 1 / v.zoom, 1 / v.zoom));
+                 view.adjusted(-1 / v.zoom, -1 / v.zoom, 1 / v.zoom, 1 / v.zoom), rows);
     }
     drawNodes(false);
 

@@ -628,8 +628,13 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
 }
 
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
-              CanvasBoardTheme theme, bool isSelected, CanvasTextLayoutCache* cache, std::optional<QRectF> view) {
+              CanvasBoardTheme theme, bool isSelected, CanvasTextLayoutCache* cache, std::optional<QRectF> view,
+              std::optional<QRectF> rows) {
     const ResolvedEdgeGeometry geo = resolveEdgeGeometry(edge, source, target);
+    // Whether a part from `top` to `bottom` can show in the rows drawn.
+    const auto shows = [&rows](double top, double bottom) {
+        return !rows || (bottom >= rows->top() && top <= rows->bottom());
+    };
     const QColor c = isSelected ? QColor(Qt::white) : colour(edge.strokeHex);
     QPainterPath path;
     double startAngle = std::numbers::pi;
@@ -695,11 +700,17 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     } else {
         painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin));
     }
-    fillMarker(painter, edge.endArrow, geo.end, endAngle, c);
-    fillMarker(painter, edge.startArrow, geo.start, startAngle, c);
+    // An arrowhead lies within 12.5 of its tip.
+    if (shows(geo.end.y - 12.5, geo.end.y + 12.5)) {
+        fillMarker(painter, edge.endArrow, geo.end, endAngle, c);
+    }
+    if (shows(geo.start.y - 12.5, geo.start.y + 12.5)) {
+        fillMarker(painter, edge.startArrow, geo.start, startAngle, c);
+    }
 
     const std::optional<double> width = labelPillWidth(edge.label);
-    if (!width) {
+    // The pill and its rim, and the one line of text inside its height.
+    if (!width || !shows(geo.midPoint.y - 11.5, geo.midPoint.y + 11.5)) {
         return;
     }
     const QRectF pill(geo.midPoint.x - *width / 2, geo.midPoint.y - 11, *width, 22);

@@ -32,9 +32,11 @@ namespace CanvasShapeRenderer {
 /// `view` (the part of the board in view), a line reaching out of it is stroked only where it shows.
 void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool isEditingInline,
               CanvasTextLayoutCache* cache = nullptr);
+/// With `rows` (the band of the board this painter draws, grown by a pixel), arrowheads and a
+/// label lying wholly above or below it are left out.
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
               CanvasBoardTheme theme, bool isSelected, CanvasTextLayoutCache* cache = nullptr,
-              std::optional<QRectF> view = std::nullopt);
+              std::optional<QRectF> view = std::nullopt, std::optional<QRectF> rows = std::nullopt);
 /// The four side ports; the highlighted one larger and green. Sizes stay the same on screen down to
 /// zoom 0.2.
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
