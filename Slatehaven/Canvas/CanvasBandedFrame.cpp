@@ -126,10 +126,18 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         }
         return;
     }
-    // The backdrop is drawn while the workers plan the frame, or after when the plan needs none.
+    // The kept backdrop is brought up to date while the workers plan the frame (or after, when the
+    // plan needs none), then each band draws its rows of it. Under a lines grid, stroked live and
+    // whole, the backdrop is drawn there and then.
+    QTransform device;
+    device.scale(ratio, ratio);
+    CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
     std::function<void()> background = [&] {
-        QPainter painter(&image);
-        CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
+        kept = m_background.prepare(device, inputs.engine.board, size);
+        if (kept != CanvasBackgroundLayer::Kept::whole) {
+            QPainter painter(&image);
+            CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
+        }
     };
     const auto planInParts = [&](const std::function<void(int)>& job) {
         CanvasBandWorkers::run(job, std::exchange(background, nullptr));
@@ -174,6 +182,12 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         CanvasDrawingInputs mine = inputs;
         mine.textCache = &m_bands[static_cast<std::size_t>(band)]->text;
         mine.grid = false;
+        if (kept == CanvasBackgroundLayer::Kept::whole) {
+            painter.save();
+            painter.setClipRect(QRectF(0, top, size.width(), bottom - top));
+            m_background.drawKept(painter);
+            painter.restore();
+        }
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
     }, meanwhile);
 }

@@ -225,16 +225,20 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     // Node areas and edges in one go: each part takes its share of both.
     std::vector<NodeAreas> areas(board.nodes.size());
     std::vector<char> shown(board.nodes.size(), 1);
+    std::vector<char> selected(board.nodes.size(), 0);
     std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
     inParts([&](int part) {
         if (part >= parts) {
             return;
         }
-        if (inputs.cull) {
+        {
             const auto [first, end] = slice(board.nodes.size(), part);
             for (std::size_t i = first; i < end; ++i) {
-                areas[i] = nodeAreas(board.nodes[i], visible, v.zoom, s0);
-                shown[i] = areas[i].area.intersects(visible) ? 1 : 0;
+                if (inputs.cull) {
+                    areas[i] = nodeAreas(board.nodes[i], visible, v.zoom, s0);
+                    shown[i] = areas[i].area.intersects(visible) ? 1 : 0;
+                }
+                selected[i] = engine.selectedNodeIDs.contains(board.nodes[i].id) ? 1 : 0;
             }
         }
         const auto [first, end] = slice(board.edges.size(), part);
@@ -256,12 +260,17 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
             out.push_back({e, *source, *target, area, engine.selectedEdgeIDs.contains(edge.id)});
         }
     });
+    made.nodes.reserve(index.order().size());
     for (std::size_t i : index.order()) {
         if (shown[i] != 0) {
-            made.nodes.push_back(
-                {i, areas[i].body, areas[i].area, engine.selectedNodeIDs.contains(board.nodes[i].id)});
+            made.nodes.push_back({i, areas[i].body, areas[i].area, selected[i] != 0});
         }
     }
+    std::size_t linked = 0;
+    for (const std::vector<CanvasFramePlan::Link>& part : links) {
+        linked += part.size();
+    }
+    made.edges.reserve(linked);
     for (const std::vector<CanvasFramePlan::Link>& part : links) {
         made.edges.insert(made.edges.end(), part.begin(), part.end());
     }
@@ -429,14 +438,28 @@ std::optional<std::size_t> CanvasNodeIndex::find(const VornUUID& id) const {
 }
 
 void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QSizeF size) {
-    const QTransform device = painter.deviceTransform();
+    const Kept kept = prepare(painter.deviceTransform(), board, size);
+    if (kept == Kept::none) {
+        CanvasDrawingPass::drawBackground(painter, board, size);
+        return;
+    }
+    drawKept(painter);
+    if (kept == Kept::underLines) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        CanvasDrawingPass::drawGrid(painter, board, size);
+        painter.restore();
+    }
+}
+
+CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& device, const CanvasBoard& board,
+                                                           QSizeF size) {
     const double ratio = device.m11();
     const bool whole = device.type() <= QTransform::TxScale && ratio > 0 && device.m22() == ratio &&
                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     const QSizeF scaled = size * ratio;
     if (!whole || scaled.width() != std::round(scaled.width()) || scaled.height() != std::round(scaled.height())) {
-        CanvasDrawingPass::drawBackground(painter, board, size);
-        return;
+        return Kept::none;
     }
     // Dots are kept with the backdrop. Lines are stroked live over the kept backdrop: the thin-line
     // stroker clips at the device's edges, so lines drawn into a picture of their own would round
@@ -464,11 +487,9 @@ void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QS
         CanvasDrawingPass::drawBackground(layer, backdrop, size);
         ++m_redraws;
     }
+    return board.gridStyle == CanvasGridStyle::lines ? Kept::underLines : Kept::whole;
+}
+
+void CanvasBackgroundLayer::drawKept(QPainter& painter) const {
     painter.drawImage(QPointF(0, 0), m_image);
-    if (!dots && board.gridStyle != CanvasGridStyle::none) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        CanvasDrawingPass::drawGrid(painter, board, size);
-        painter.restore();
-    }
 }

@@ -46,6 +46,14 @@ struct CanvasDrawingInputs {
 class CanvasBackgroundLayer {
 public:
     void draw(QPainter& painter, const CanvasBoard& board, QSizeF size);
+    /// What the kept picture is to a device drawn at some transform: none (not at whole pixels),
+    /// the whole backdrop, or the backdrop under a lines grid that is stroked live (and only whole,
+    /// unclipped).
+    enum class Kept { none, whole, underLines };
+    /// Brings the kept picture up to date; `drawKept` then draws it, from any thread and clipped as
+    /// it likes.
+    Kept prepare(const QTransform& device, const CanvasBoard& board, QSizeF size);
+    void drawKept(QPainter& painter) const;
     /// Times the picture was drawn anew.
     int redraws() const { return m_redraws; }
 

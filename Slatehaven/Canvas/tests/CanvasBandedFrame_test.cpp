@@ -89,16 +89,21 @@ TEST(CanvasBandedFrame, BandsDrawTheVeryPixelsOfOnePainterAndKeepThemAcrossFrame
     // Odd counts put band edges through shapes, text, lines and overlays.
     const int counts[] = {1, 3, 7, CanvasBandWorkers::count()};
     CanvasBandedFrame frame;
-    for (const double ratio : {1.0, 2.0}) {
-        for (const CanvasViewport& viewport : viewports) {
-            busy.engine.board.viewport = viewport;
-            const QImage expected = direct(busy.inputs(), {640, 400}, ratio);
-            ASSERT_FALSE(vornIsBlank(expected));
-            for (const int bands : counts) {
-                QImage banded = canvasImage({640, 400}, ratio);
-                frame.render(banded, busy.inputs(), bands);
-                EXPECT_TRUE(banded == expected) << difference(banded, expected) << ": " << bands << " bands at zoom "
-                                                << viewport.zoom << ", ratio " << ratio;
+    // Lines are stroked over the backdrop whole; dots come with it, in each band's rows.
+    for (const CanvasGridStyle grid : {CanvasGridStyle::lines, CanvasGridStyle::dots}) {
+        busy.engine.board.gridStyle = grid;
+        for (const double ratio : {1.0, 2.0}) {
+            for (const CanvasViewport& viewport : viewports) {
+                busy.engine.board.viewport = viewport;
+                const QImage expected = direct(busy.inputs(), {640, 400}, ratio);
+                ASSERT_FALSE(vornIsBlank(expected));
+                for (const int bands : counts) {
+                    QImage banded = canvasImage({640, 400}, ratio);
+                    frame.render(banded, busy.inputs(), bands);
+                    EXPECT_TRUE(banded == expected)
+                        << difference(banded, expected) << ": " << bands << " bands at zoom " << viewport.zoom
+                        << ", ratio " << ratio << ", grid " << rawValue(grid);
+                }
             }
         }
     }
