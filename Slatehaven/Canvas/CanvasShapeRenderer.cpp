@@ -87,7 +87,8 @@ enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
     thread_local KeptOutlines kept;
-    const OutlineKey key{static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
+    const OutlineKey key{
+        static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
     return keptPerThread(kept, key, make);
 }
 
@@ -564,33 +565,36 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
     case CanvasNodeKind::ellipse:
         fillAndStroke(painter, ellipsePath(r), fill, barePen(stroke, sw));
         break;
-    case CanvasNodeKind::diamond:
-        fillAndStroke(painter, keptOutline(Outline::diamond, r, 0, [&] {
-                          return polygonPath({{r.center().x(), r.top()}, {r.right(), r.center().y()},
-                                              {r.center().x(), r.bottom()}, {r.left(), r.center().y()}});
-                      }),
-                      fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+    case CanvasNodeKind::diamond: {
+        const QPainterPath outline = keptOutline(Outline::diamond, r, 0, [&] {
+            return polygonPath({{r.center().x(), r.top()},
+                                {r.right(), r.center().y()},
+                                {r.center().x(), r.bottom()},
+                                {r.left(), r.center().y()}});
+        });
+        fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
-    case CanvasNodeKind::cloud:
-        fillAndStroke(painter, keptOutline(Outline::cloud, r, 0, [&] {
-                          return CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame));
-                      }),
-                      fill,
-                      strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+    }
+    case CanvasNodeKind::cloud: {
+        const QPainterPath outline = keptOutline(Outline::cloud, r, 0, [&] {
+            return CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame));
+        });
+        fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
+    }
     case CanvasNodeKind::stickyNote: {
         const double fold = std::min(std::min(r.width(), r.height()) * 0.2, 20.0);
-        fillAndStroke(painter, keptOutline(Outline::note, r, 0, [&] {
-                          return polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
-                                              {r.right() - fold, r.bottom()}, r.bottomLeft()});
-                      }),
-                      fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
-        painter.fillPath(keptOutline(Outline::fold, r, 0, [&] {
-                             return polygonPath({{r.right() - fold, r.bottom()},
-                                                 {r.right() - fold, r.bottom() - fold},
-                                                 {r.right(), r.bottom() - fold}});
-                         }),
-                         colour(node.strokeHex, 0.35));
+        const QPainterPath outline = keptOutline(Outline::note, r, 0, [&] {
+            return polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
+                                {r.right() - fold, r.bottom()}, r.bottomLeft()});
+        });
+        const QPainterPath corner = keptOutline(Outline::fold, r, 0, [&] {
+            return polygonPath({{r.right() - fold, r.bottom()},
+                                {r.right() - fold, r.bottom() - fold},
+                                {r.right(), r.bottom() - fold}});
+        });
+        fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
+        painter.fillPath(corner, colour(node.strokeHex, 0.35));
         break;
     }
     case CanvasNodeKind::cylinder:
