@@ -14,7 +14,8 @@
 namespace {
 
 // The first row of each band and the end of the last: rows split so that the bands have about
-// equal work, taking each item's work as spread over the rows its area covers.
+// equal work, taking each item's work as spread over the rows its area covers. Each cut then moves
+// by a few rows to where the fewest items cross it: an item across a cut is drawn by both bands.
 std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFramePlan& plan, int rows, int count) {
     std::vector<int> edges(static_cast<std::size_t>(count) + 1, rows);
     for (int band = 0; band < count; ++band) {
@@ -25,6 +26,8 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
     }
     const CanvasViewport& v = inputs.engine.board.viewport;
     std::vector<double> change(static_cast<std::size_t>(rows) + 1, 0);
+    // Items crossing a cut above each row, as changes from row to row.
+    std::vector<int> crossing(static_cast<std::size_t>(rows) + 1, 0);
     double total = 0;
     const auto add = [&](const QRectF& area) {
         const double top = std::clamp(std::floor(area.top() * v.zoom + v.offsetY), 0.0, double(rows));
@@ -33,6 +36,10 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
             change[static_cast<std::size_t>(top)] += 1 / (bottom - top);
             change[static_cast<std::size_t>(bottom)] -= 1 / (bottom - top);
             total += 1;
+            if (bottom - top > 1) {
+                ++crossing[static_cast<std::size_t>(top) + 1];
+                --crossing[static_cast<std::size_t>(bottom)];
+            }
         }
     };
     for (const CanvasFramePlan::Item& item : plan.nodes) {
@@ -56,6 +63,23 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
         while (band < count && done >= total * band / count) {
             edges[static_cast<std::size_t>(band++)] = row + 1;
         }
+    }
+    for (std::size_t row = 1; row < crossing.size(); ++row) {
+        crossing[row] += crossing[row - 1];
+    }
+    // Within a few rows the work hardly changes; each cut stays below the next one's reach.
+    constexpr int reach = 4;
+    for (std::size_t cut = 1; cut + 1 < edges.size(); ++cut) {
+        const int at = edges[cut];
+        int best = at;
+        for (int row = std::max(at - reach, edges[cut - 1] + 1); row <= std::min(at + reach, edges[cut + 1] - reach - 1);
+             ++row) {
+            const int fewer = crossing[static_cast<std::size_t>(row)] - crossing[static_cast<std::size_t>(best)];
+            if (fewer < 0 || (fewer == 0 && std::abs(row - at) < std::abs(best - at))) {
+                best = row;
+            }
+        }
+        edges[cut] = best;
     }
     return edges;
 }
