@@ -86,11 +86,6 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
 
 } // namespace
 
-struct CanvasBandedFrame::Band {
-    explicit Band(std::size_t textLimit) : text(textLimit) {}
-    CanvasTextLayoutCache text;
-};
-
 CanvasBandedFrame::CanvasBandedFrame() = default;
 
 CanvasBandedFrame::~CanvasBandedFrame() {
@@ -116,10 +111,9 @@ void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inpu
     const QTransform device = painter.deviceTransform();
     const double ratio = device.m11();
     const QSizeF scaled = size * ratio;
-    const bool whole = CanvasBandWorkers::count() > 1 && device.type() <= QTransform::TxScale && ratio >= 1 &&
-                       ratio == std::round(ratio) && device.m22() == ratio && device.dx() == std::round(device.dx()) &&
-                       device.dy() == std::round(device.dy()) && scaled.width() == std::round(scaled.width()) &&
-                       scaled.height() == std::round(scaled.height());
+    // Bands need whole device rows: a whole ratio as well as whole pixels.
+    const bool whole = CanvasBandWorkers::count() > 1 && CanvasDrawingPass::atWholePixels(device, size) &&
+                       ratio >= 1 && ratio == std::round(ratio);
     if (!whole || scaled.isEmpty()) {
         drawDirectly(painter, inputs, size);
         if (meanwhile) {
@@ -174,7 +168,7 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     if (m_bands.empty()) {
         const std::size_t limit = std::max<std::size_t>(CanvasTextLayoutCache::limit / workers, 4000);
         for (int i = 0; i < workers; ++i) {
-            m_bands.push_back(std::make_unique<Band>(limit));
+            m_bands.push_back(std::make_unique<CanvasTextLayoutCache>(limit));
         }
     }
     // Every band paints the one picture, clipped to its own rows: the clip only drops pixels, so
@@ -204,7 +198,7 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         whole.setDotsPerMeterY(dotsY);
         QPainter painter(&whole);
         CanvasDrawingInputs mine = inputs;
-        mine.textCache = &m_bands[static_cast<std::size_t>(band)]->text;
+        mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
         if (kept == CanvasBackgroundLayer::Kept::whole) {
             painter.save();

@@ -34,8 +34,8 @@ public:
 private:
     void drawDirectly(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
 
-    struct Band;
-    std::vector<std::unique_ptr<Band>> m_bands;
+    // Each band's laid-out text, kept on its own worker.
+    std::vector<std::unique_ptr<CanvasTextLayoutCache>> m_bands;
     CanvasBackgroundLayer m_background;
     CanvasNodeIndex m_index;
     std::unique_ptr<CanvasTextLayoutCache> m_direct;

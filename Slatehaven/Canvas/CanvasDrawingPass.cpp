@@ -391,6 +391,14 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     }
 }
 
+bool atWholePixels(const QTransform& device, QSizeF size) {
+    const double ratio = device.m11();
+    const QSizeF scaled = size * ratio;
+    return device.type() <= QTransform::TxScale && ratio > 0 && device.m22() == ratio &&
+           device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy()) &&
+           scaled.width() == std::round(scaled.width()) && scaled.height() == std::round(scaled.height());
+}
+
 void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
     drawPlanned(painter, inputs, plan(inputs, size), size, QRectF(QPointF(0, 0), size));
 }
@@ -454,13 +462,11 @@ void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QS
 
 CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& device, const CanvasBoard& board,
                                                            QSizeF size) {
-    const double ratio = device.m11();
-    const bool whole = device.type() <= QTransform::TxScale && ratio > 0 && device.m22() == ratio &&
-                       device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    const QSizeF scaled = size * ratio;
-    if (!whole || scaled.width() != std::round(scaled.width()) || scaled.height() != std::round(scaled.height())) {
+    if (!CanvasDrawingPass::atWholePixels(device, size)) {
         return Kept::none;
     }
+    const double ratio = device.m11();
+    const QSizeF scaled = size * ratio;
     // Dots are kept with the backdrop. Lines are stroked live over the kept backdrop: the thin-line
     // stroker clips at the device's edges, so lines drawn into a picture of their own would round
     // differently from lines drawn into the window.

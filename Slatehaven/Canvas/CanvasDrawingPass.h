@@ -136,6 +136,9 @@ double dotDiameter(double zoom);
 void drawBackdrop(QPainter& painter, CanvasBoardTheme theme, const QRectF& rect);
 /// The backdrop and the grid over a canvas of `size`; with a layer, its kept picture where it can.
 void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, CanvasBackgroundLayer* layer = nullptr);
+/// Whether a canvas of `size` points lies on whole device pixels under `device`: scaled alike both
+/// ways, not rotated, and moved and sized by whole pixels.
+bool atWholePixels(const QTransform& device, QSizeF size);
 /// Grid and world layer over a canvas of `size` screen points (no backdrop).
 void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
 /// Runs job(0) ... job(n - 1) for some n of its own, maybe at once; a job ignores a part past the

@@ -57,21 +57,23 @@ void CanvasMinimapView::setBoard(const CanvasBoard* board, CanvasSize viewportSi
 }
 
 void CanvasMinimapView::prepare() {
-    static const CanvasBoard empty;
     const CanvasMinimapGeometry geometry = geometryNow();
-    m_layer.update(m_board != nullptr ? *m_board : empty, geometry, devicePixelRatioF());
+    m_layer.update(shownBoard(), geometry, devicePixelRatioF());
     m_prepared = geometry;
 }
 
-CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
+const CanvasBoard& CanvasMinimapView::shownBoard() const {
     static const CanvasBoard empty;
-    return CanvasMinimapGeometry::make(m_board != nullptr ? *m_board : empty, m_viewportSize, QSizeF(minimapSize));
+    return m_board != nullptr ? *m_board : empty;
+}
+
+CanvasMinimapGeometry CanvasMinimapView::geometryNow() const {
+    return CanvasMinimapGeometry::make(shownBoard(), m_viewportSize, QSizeF(minimapSize));
 }
 
 void CanvasMinimapView::paintEvent(QPaintEvent*) {
-    static const CanvasBoard empty;
     QPainter painter(this);
-    const CanvasBoard& board = m_board != nullptr ? *m_board : empty;
+    const CanvasBoard& board = shownBoard();
     if (m_prepared && painter.deviceTransform().m11() == devicePixelRatioF()) {
         drawOverLayer(painter, board, *m_prepared, m_layer);
     } else {

@@ -86,6 +86,8 @@ protected:
 
 private:
     void jump(QPointF at);
+    /// The board shown, or an empty one before any.
+    const CanvasBoard& shownBoard() const;
 
     const CanvasBoard* m_board = nullptr;
     CanvasSize m_viewportSize;

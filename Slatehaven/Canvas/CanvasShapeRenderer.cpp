@@ -6,6 +6,7 @@
 #include "canvas-core/Export/CanvasRasterPaths.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 #include "canvas-core/Export/CanvasShapePaths.h"
+#include "canvas-core/Model/CanvasHash.h"
 
 #include <QGlyphRun>
 #include <QLineF>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -66,11 +66,11 @@ using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
     std::size_t operator()(const OutlineKey& key) const noexcept {
-        std::uint64_t h = 0;
+        std::size_t h = 0;
         for (const double value : key) {
-            h ^= std::bit_cast<std::uint64_t>(value) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+            CanvasHash::combine(h, value);
         }
-        return static_cast<std::size_t>(h);
+        return h;
     }
 };
 
@@ -137,8 +137,9 @@ struct PenKey {
 struct PenKeyHash {
     std::size_t operator()(const PenKey& key) const noexcept {
         std::size_t h = std::hash<quint64>()(key.colour);
-        h ^= std::hash<double>()(key.width) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-        return h ^ static_cast<std::size_t>(key.cap * 31 + key.join);
+        CanvasHash::combine(h, key.width);
+        CanvasHash::combineHash(h, static_cast<std::size_t>(key.cap * 31 + key.join));
+        return h;
     }
 };
 
@@ -471,18 +472,17 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
+    const auto solid = [&] {
+        QPen pen(color, width, Qt::SolidLine, cap, join);
+        pen.setMiterLimit(10);
+        return pen;
+    };
     if (dash.size() == 0) {
         thread_local std::unordered_map<PenKey, QPen, PenKeyHash> kept;
-        const PenKey key{static_cast<quint64>(color.rgba64()), width, cap, join};
-        return keptPerThread(kept, key, [&] {
-            QPen pen(color, width, Qt::SolidLine, cap, join);
-            pen.setMiterLimit(10);
-            return pen;
-        });
+        return keptPerThread(kept, {static_cast<quint64>(color.rgba64()), width, cap, join}, solid);
     }
-    QPen pen(color, width, Qt::SolidLine, cap, join);
-    pen.setMiterLimit(10);
-    if (dash.size() > 0 && width > 0) {
+    QPen pen = solid();
+    if (width > 0) {
         // Qt counts dashes in pen widths.
         QList<qreal> pattern;
         for (double length : dash) {

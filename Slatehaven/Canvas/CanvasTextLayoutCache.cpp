@@ -1,5 +1,7 @@
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 
+#include "canvas-core/Model/CanvasHash.h"
+
 #include <bit>
 #include <functional>
 
@@ -7,14 +9,13 @@ CanvasTextLayoutCache::Stored::Stored(const Key& key)
     : kind(key.kind), numbers(key.numbers), colour(key.colour), first(key.first), second(key.second) {}
 
 std::size_t CanvasTextLayoutCache::Hash::operator()(const Key& key) const {
-    std::uint64_t h = std::hash<std::string_view>{}(key.first);
-    const auto mix = [&h](std::uint64_t value) { h ^= value + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string_view>{}(key.second));
+    std::size_t h = std::hash<std::string_view>{}(key.first);
+    CanvasHash::combineHash(h, std::hash<std::string_view>{}(key.second));
     for (const double number : key.numbers) {
-        mix(std::bit_cast<std::uint64_t>(number));
+        CanvasHash::combine(h, number);
     }
-    mix(static_cast<std::uint64_t>(key.colour) << 8 | static_cast<unsigned char>(key.kind));
-    return static_cast<std::size_t>(h);
+    CanvasHash::combineHash(h, static_cast<std::size_t>(key.colour) << 8 | static_cast<unsigned char>(key.kind));
+    return h;
 }
 
 // Numbers match by their bits, so a key holding a NaN still finds its entry.

@@ -1,6 +1,6 @@
 #include "canvas-core/Model/CanvasRect.h"
 
-#include "canvas-core/Model/CanvasHash_p.h"
+#include "canvas-core/Model/CanvasHash.h"
 
 #include <algorithm>
 
