@@ -306,11 +306,20 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     // The band's rows grown by a pixel, for the parts of an edge to leave out.
     const std::optional<QRectF> rows =
         inputs.cull ? std::optional(reached.adjusted(0, -2 / v.zoom, 0, 2 / v.zoom)) : std::nullopt;
+    // The nodes that reach this part of the view, found once: the steps below read only those, and
+    // a band need not touch the rest of the board.
+    std::vector<const CanvasFramePlan::Item*> near;
+    near.reserve(plan.nodes.size());
+    for (const CanvasFramePlan::Item& item : plan.nodes) {
+        if (reaches(item.area)) {
+            near.push_back(&item);
+        }
+    }
     const auto drawNodes = [&](bool frames) {
-        for (const CanvasFramePlan::Item& item : plan.nodes) {
-            const CanvasNode& node = board.nodes[item.index];
-            if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item.body)) {
-                drawNode(painter, node, item.selected, inputs.editingNodeID == node.id, inputs.textCache);
+        for (const CanvasFramePlan::Item* item : near) {
+            const CanvasNode& node = board.nodes[item->index];
+            if ((node.kind == CanvasNodeKind::frame) == frames && reaches(item->body)) {
+                drawNode(painter, node, item->selected, inputs.editingNodeID == node.id, inputs.textCache);
             }
         }
     };
@@ -354,19 +363,18 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     }
 
     const bool oneSelected = engine.selectedNodeIDs.size() == 1;
-    for (const CanvasFramePlan::Item& item : plan.nodes) {
-        const CanvasNode& node = board.nodes[item.index];
-        if (item.selected && reaches(item.area)) {
-            drawSelection(painter, node, oneSelected, s0);
+    for (const CanvasFramePlan::Item* item : near) {
+        if (item->selected) {
+            drawSelection(painter, board.nodes[item->index], oneSelected, s0);
         }
     }
 
     if (inputs.activeTool == CanvasTool::select || inputs.activeTool == CanvasTool::connector) {
         const std::optional<VornUUID> hovered = state != nullptr ? state->hoveredNodeID() : std::nullopt;
         const std::optional<HoveredPort> port = state != nullptr ? state->hoveredPort() : std::nullopt;
-        for (const CanvasFramePlan::Item& item : plan.nodes) {
-            const CanvasNode& node = board.nodes[item.index];
-            if ((item.selected || hovered == node.id) && reaches(item.area)) {
+        for (const CanvasFramePlan::Item* item : near) {
+            const CanvasNode& node = board.nodes[item->index];
+            if (item->selected || hovered == node.id) {
                 std::optional<AnchorSide> side;
                 if (port && port->nodeID == node.id) {
                     side = port->side;
