@@ -7,7 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +17,8 @@ namespace CanvasBandWorkers {
 
 namespace {
 
+// Workers wait on counters of their own rather than on one mutex: woken at once, they would
+// otherwise take the mutex one after another, and the last would start its band late.
 class Workers {
 public:
     explicit Workers(int count) : m_count(count), m_alive(count) {
@@ -28,67 +30,66 @@ public:
     }
 
     void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile) {
-        std::unique_lock lock(m_mutex);
         m_job = &job;
-        m_pending = m_count;
-        ++m_generation;
-        m_wake.notify_all();
+        m_pending.store(m_count, std::memory_order_relaxed);
+        m_generation.fetch_add(1, std::memory_order_release);
+        m_generation.notify_all();
         if (meanwhile) {
-            lock.unlock();
             meanwhile();
-            lock.lock();
         }
-        m_done.wait(lock, [this] { return m_pending == 0; });
+        waitUntilZero(m_pending);
         m_job = nullptr;
     }
 
     void stop() {
-        std::unique_lock lock(m_mutex);
-        m_stopping = true;
-        m_wake.notify_all();
-        m_done.wait(lock, [this] { return m_alive == 0; });
+        m_stopping.store(true, std::memory_order_relaxed);
+        m_generation.fetch_add(1, std::memory_order_release);
+        m_generation.notify_all();
+        waitUntilZero(m_alive);
         QThreadPool* pool = QThreadPool::globalInstance();
         pool->setMaxThreadCount(std::max(pool->maxThreadCount() - m_count, 1));
     }
 
 private:
+    static void waitUntilZero(std::atomic<int>& counter) {
+        for (int left = counter.load(std::memory_order_acquire); left != 0;
+             left = counter.load(std::memory_order_acquire)) {
+            counter.wait(left, std::memory_order_acquire);
+        }
+    }
+
+    static void countDown(std::atomic<int>& counter) {
+        if (counter.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            counter.notify_all();
+        }
+    }
+
     void loop(int index) {
         // Fonts of the worker's own, dropped before the worker reports itself gone: the
         // application may take the font database with it right after.
         std::optional<CanvasRasterText::ThreadFontScope> fonts;
         fonts.emplace();
-        std::uint64_t seen = 0;
-        std::unique_lock lock(m_mutex);
+        std::uint32_t seen = 0;
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
-            if (m_stopping) {
+            m_generation.wait(seen, std::memory_order_acquire);
+            seen = m_generation.load(std::memory_order_acquire);
+            if (m_stopping.load(std::memory_order_relaxed)) {
                 break;
             }
-            seen = m_generation;
-            const std::function<void(int)>* job = m_job;
-            lock.unlock();
-            (*job)(index);
-            lock.lock();
-            if (--m_pending == 0) {
-                m_done.notify_all();
-            }
+            (*m_job)(index);
+            countDown(m_pending);
         }
-        lock.unlock();
         fonts.reset();
-        lock.lock();
-        --m_alive;
-        m_done.notify_all();
+        countDown(m_alive);
     }
 
     const int m_count;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
+    // Set before the generation moves on, read after a worker sees it move.
     const std::function<void(int)>* m_job = nullptr;
-    std::uint64_t m_generation = 0;
-    int m_pending = 0;
-    int m_alive;
-    bool m_stopping = false;
+    std::atomic<std::uint32_t> m_generation{0};
+    std::atomic<int> m_pending{0};
+    std::atomic<int> m_alive;
+    std::atomic<bool> m_stopping{false};
 };
 
 std::mutex gMutex;
