@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -45,7 +46,10 @@ public:
         m_stopping.store(true, std::memory_order_relaxed);
         m_generation.fetch_add(1, std::memory_order_release);
         m_generation.notify_all();
-        waitUntilZero(m_alive);
+        {
+            std::unique_lock lock(m_exitMutex);
+            m_exited.wait(lock, [this] { return m_alive == 0; });
+        }
         QThreadPool* pool = QThreadPool::globalInstance();
         pool->setMaxThreadCount(std::max(pool->maxThreadCount() - m_count, 1));
     }
@@ -80,7 +84,10 @@ private:
             countDown(m_pending);
         }
         fonts.reset();
-        countDown(m_alive);
+        // Reported under the lock: the object may go as soon as the stopping thread returns.
+        const std::lock_guard lock(m_exitMutex);
+        --m_alive;
+        m_exited.notify_all();
     }
 
     const int m_count;
@@ -88,8 +95,10 @@ private:
     const std::function<void(int)>* m_job = nullptr;
     std::atomic<std::uint32_t> m_generation{0};
     std::atomic<int> m_pending{0};
-    std::atomic<int> m_alive;
     std::atomic<bool> m_stopping{false};
+    std::mutex m_exitMutex;
+    std::condition_variable m_exited;
+    int m_alive;
 };
 
 std::mutex gMutex;
