@@ -6,9 +6,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +87,27 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
     return edges;
 }
 
+// Waits for `counter` to reach `value`: first awake, as the wait is mostly a fraction of a
+// millisecond, then asleep.
+void awaitAtLeast(std::atomic<int>& counter, int value) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    for (int turn = 1; counter.load(std::memory_order_acquire) < value; ++turn) {
+        if (turn % 64 == 0 && std::chrono::steady_clock::now() > until) {
+            for (int now = counter.load(std::memory_order_acquire); now < value;
+                 now = counter.load(std::memory_order_acquire)) {
+                counter.wait(now, std::memory_order_acquire);
+            }
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+void setStep(std::atomic<int>& step, int value) {
+    step.store(value, std::memory_order_release);
+    step.notify_all();
+}
+
 } // namespace
 
 CanvasBandedFrame::CanvasBandedFrame() = default;
@@ -144,9 +168,11 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         }
         return;
     }
-    // The kept backdrop is brought up to date while the workers plan the frame (or after, when the
-    // plan needs none), then each band draws its rows of it. Under a lines grid, stroked live and
-    // whole, the backdrop is drawn there and then.
+    // One call wakes the workers for the whole frame: each plans its part, waits while the calling
+    // thread joins the parts and cuts the bands, then draws its band (a second call would wait
+    // for sleeping workers to wake again). The kept backdrop is brought up to date while the
+    // workers plan (or after, when the plan needs none); each band draws its rows of it. Under a
+    // lines grid, stroked live and whole, the backdrop is drawn there and then.
     QTransform device;
     device.scale(ratio, ratio);
     CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
@@ -157,14 +183,7 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
         }
     };
-    const auto planInParts = [&](const std::function<void(int)>& job) {
-        CanvasBandWorkers::run(job, std::exchange(background, nullptr));
-    };
     const int workers = CanvasBandWorkers::count();
-    const CanvasFramePlan plan = CanvasDrawingPass::plan(inputs, size, workers, planInParts, &m_index);
-    if (background) {
-        background();
-    }
     if (m_bands.empty()) {
         const std::size_t limit = std::max<std::size_t>(CanvasTextLayoutCache::limit / workers, 4000);
         for (int i = 0; i < workers; ++i) {
@@ -182,8 +201,30 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     const int dotsY = image.dotsPerMeterY();
     // Band edges on whole points: whole device rows at the whole ratio.
     const int points = static_cast<int>(std::ceil(size.height()));
-    const std::vector<int> edges = bandEdges(inputs, plan, points, count);
-    CanvasBandWorkers::run([&](int band) {
+
+    // The frame's steps: 1 once the plan's parts are out (or none will be), 2 once the bands are
+    // cut. The parts go to whoever comes first, the calling thread too, so a worker that wakes
+    // late holds nothing up, and the frame is drawn on one thread alone when the workers are gone.
+    std::atomic<int> step{0};
+    std::atomic<const std::function<void(int)>*> planJob{nullptr};
+    std::atomic<int> nextPart{0};
+    std::atomic<int> partsDone{0};
+    const auto planParts = [&] {
+        const std::function<void(int)>* job = planJob.load(std::memory_order_acquire);
+        for (int part = nextPart.fetch_add(1, std::memory_order_relaxed); job != nullptr && part < workers;
+             part = nextPart.fetch_add(1, std::memory_order_relaxed)) {
+            (*job)(part);
+            if (partsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == workers) {
+                partsDone.notify_all();
+            }
+        }
+    };
+    CanvasFramePlan plan;
+    std::vector<int> edges;
+    const auto drawBand = [&](int band) {
+        awaitAtLeast(step, 1);
+        planParts();
+        awaitAtLeast(step, 2);
         if (band >= count) {
             return;
         }
@@ -207,5 +248,26 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             painter.restore();
         }
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
-    }, meanwhile);
+    };
+    CanvasBandWorkers::run(drawBand, [&] {
+        const auto planInParts = [&](const std::function<void(int)>& job) {
+            planJob.store(&job, std::memory_order_release);
+            setStep(step, 1);
+            if (background) {
+                std::exchange(background, nullptr)();
+            }
+            planParts();
+            awaitAtLeast(partsDone, workers);
+        };
+        plan = CanvasDrawingPass::plan(inputs, size, workers, planInParts, &m_index);
+        planJob.store(nullptr, std::memory_order_release);
+        if (background) {
+            background();
+        }
+        edges = bandEdges(inputs, plan, points, count);
+        setStep(step, 2);
+        if (meanwhile) {
+            meanwhile();
+        }
+    });
 }
