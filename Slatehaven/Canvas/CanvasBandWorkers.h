@@ -17,7 +17,7 @@ int count();
 /// Runs job(0) ... job(count() - 1) at once, job(i) always on worker i, and returns when all have
 /// ended; one caller at a time. `meanwhile`, when given, runs on the calling thread while they do.
 /// Jobs must not throw. With one worker, or once the application object is going, everything runs
-/// in turn on the calling thread.
+/// in turn on the calling thread, `meanwhile` first.
 void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr);
 
 } // namespace CanvasBandWorkers

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
