@@ -165,6 +165,9 @@ void CanvasStudioHeader::refillTitle() {
     if (m_titleField->text() != title) {
         m_titleField->setText(title);
     }
+    if (!m_titleField->hasFocus()) {
+        m_titleField->setCursorPosition(0); // a title wider than the field shows its start
+    }
 }
 
 bool CanvasStudioHeader::eventFilter(QObject* watched, QEvent* event) {

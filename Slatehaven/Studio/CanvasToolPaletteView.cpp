@@ -18,6 +18,10 @@ namespace G = VornGlassTokens;
 
 namespace {
 
+constexpr int barMarginX = 10;
+constexpr int barMarginY = 7;
+constexpr int itemGap = 4;
+
 QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -156,10 +160,16 @@ CanvasToolPaletteView::CanvasToolPaletteView(CanvasStudioViewModel& viewModel, Q
     : QWidget(parent), m_viewModel(viewModel), m_accent(std::move(accent)) {
     setObjectName(QStringLiteral("toolPalette"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 7, 10, 7);
-    row->setSpacing(4);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    m_rows = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_rows->setContentsMargins(barMarginX, barMarginY, barMarginX, barMarginY);
+    m_rows->setSpacing(itemGap);
+    m_rows->setSizeConstraint(QLayout::SetFixedSize);
+    m_toolRow = new QHBoxLayout;
+    m_actionRow = new QHBoxLayout;
+    for (QBoxLayout* part : {m_toolRow, m_actionRow}) {
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(itemGap);
+    }
 
     auto make = [this](QSize size, void (CanvasStudioViewModel::*action)()) {
         auto* button = new CanvasPaletteButton(this);
@@ -175,9 +185,13 @@ CanvasToolPaletteView::CanvasToolPaletteView(CanvasStudioViewModel& viewModel, Q
         button->setObjectName(QStringLiteral("tool.") + q(name));
         connect(button, &QToolButton::clicked, this, [this, tool = tool] { m_viewModel.setActiveTool(tool); });
         m_tools.push_back(button);
-        row->addWidget(button);
+        m_toolRow->addWidget(button);
     }
-    row->addWidget(new PaletteDivider(this));
+    m_toolsDivider = new PaletteDivider(this);
+    m_rows->addLayout(m_toolRow);
+    m_rows->addWidget(m_toolsDivider);
+    m_rows->addLayout(m_actionRow);
+    QBoxLayout* row = m_actionRow;
 
     m_layout = make({28, 28}, nullptr);
     m_layoutMenu = new QMenu(m_layout);
@@ -221,6 +235,24 @@ CanvasToolPaletteView::CanvasToolPaletteView(CanvasStudioViewModel& viewModel, Q
 
     connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &CanvasToolPaletteView::refresh);
     refresh();
+}
+
+void CanvasToolPaletteView::setWrapped(bool wrapped) {
+    if (wrapped == m_wrapped) {
+        return;
+    }
+    m_wrapped = wrapped;
+    m_toolsDivider->setVisible(!wrapped);
+    m_rows->setDirection(wrapped ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const Qt::Alignment centred = wrapped ? Qt::AlignHCenter : Qt::Alignment();
+    m_rows->setAlignment(m_toolRow, centred);
+    m_rows->setAlignment(m_actionRow, centred);
+    m_rows->activate(); // the new size now, so whoever places the bar reads it
+}
+
+int CanvasToolPaletteView::singleRowWidth() const {
+    return 2 * barMarginX + m_toolRow->sizeHint().width() + itemGap + m_toolsDivider->width() + itemGap +
+           m_actionRow->sizeHint().width();
 }
 
 CanvasPaletteButton* CanvasToolPaletteView::toolButton(CanvasTool tool) const {

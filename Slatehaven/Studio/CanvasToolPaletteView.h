@@ -2,7 +2,8 @@
 // The floating bar over the top of the canvas: the twelve tools, the automatic layouts, undo and
 // redo, the zoom controls with the current percentage, and the export menu. It keeps nothing of
 // its own: every face is read from the view model on each change and every control calls one of
-// its operations. Main thread only.
+// its operations. Main thread only. Where its area is too narrow for one row, the tools keep the
+// first row and the other controls move to a second, centred under them.
 
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QMenu;
 
 /// One painted control of the palette; a menu attached with setMenu opens on press.
@@ -58,6 +60,12 @@ public:
     /// Brings every face, enabled state, tooltip and menu up to date.
     void refresh();
 
+    /// Tools on one row and every other control on a second, or all on one row.
+    void setWrapped(bool wrapped);
+    bool isWrapped() const { return m_wrapped; }
+    /// The bar's width on one row, whichever way it is laid out now.
+    int singleRowWidth() const;
+
     /// The zoom as the percentage label writes it: whole per cent, halves away from zero.
     static QString zoomText(double zoom);
 
@@ -80,6 +88,11 @@ private:
 
     CanvasStudioViewModel& m_viewModel;
     QColor m_accent;
+    QBoxLayout* m_rows;
+    QBoxLayout* m_toolRow;
+    QBoxLayout* m_actionRow;
+    QWidget* m_toolsDivider;
+    bool m_wrapped = false;
     std::vector<CanvasPaletteButton*> m_tools;
     CanvasPaletteButton* m_layout;
     CanvasPaletteButton* m_undo;

@@ -87,7 +87,7 @@ private:
 class CanvasStack final : public QWidget {
 public:
     CanvasStack(QWidget* parent) : QWidget(parent) {}
-    void setLayers(QWidget* canvas, QWidget* palette, QWidget* slideBar) {
+    void setLayers(QWidget* canvas, CanvasToolPaletteView* palette, QWidget* slideBar) {
         m_canvas = canvas;
         m_palette = palette;
         m_slideBar = slideBar;
@@ -111,7 +111,8 @@ private:
             return;
         }
         m_canvas->setGeometry(rect());
-        // Centred; when the area is narrower than the bar, pinned 12 from the left so the tools stay in reach.
+        // Two rows where one does not fit; still too narrow, pinned 12 from the left so the tools stay in reach.
+        m_palette->setWrapped(m_palette->singleRowWidth() > width() - 2 * paletteTopGap);
         const QSize palette = m_palette->size();
         m_palette->move(std::max(paletteTopGap, (width() - palette.width()) / 2), paletteTopGap);
         const QSize bar = m_slideBar->sizeHint();
@@ -120,7 +121,7 @@ private:
     }
 
     QWidget* m_canvas = nullptr;
-    QWidget* m_palette = nullptr;
+    CanvasToolPaletteView* m_palette = nullptr;
     QWidget* m_slideBar = nullptr;
 };
 

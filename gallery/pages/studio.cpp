@@ -101,6 +101,7 @@ const VornGalleryRegistration failed{"studio.window-error", windowSize, window([
                                                            "Pano diske kaydedilemedi"),
                                                       true);
                                      })};
+const VornGalleryRegistration narrow{"studio.window-narrow", {1080, 720}, window([](CanvasStudioViewModel&) {})};
 const VornGalleryRegistration palette{"studio.palette", {760, 84}, palettePage()};
 
 } // namespace

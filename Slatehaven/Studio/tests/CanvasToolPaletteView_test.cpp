@@ -32,6 +32,34 @@ struct Palette {
     std::unique_ptr<CanvasToolPaletteView> view;
 };
 
+TEST(CanvasToolPaletteView, WrappingPutsTheToolsOverTheOtherControlsAndBack) {
+    Palette p;
+    const QSize oneRow = p.view->size();
+    EXPECT_EQ(p.view->singleRowWidth(), oneRow.width());
+    const int toolsBottom = p.view->toolButton(CanvasTool::frame)->geometry().bottom();
+
+    p.view->setWrapped(true);
+    EXPECT_EQ(p.view->singleRowWidth(), oneRow.width());
+    EXPECT_LT(p.view->width(), oneRow.width() * 2 / 3);
+    EXPECT_GT(p.view->height(), oneRow.height() + 20);
+    const QRect inside = p.view->rect().adjusted(10, 7, -10, -7);
+    const std::vector<QWidget*> controls{p.view->toolButton(CanvasTool::select), p.view->toolButton(CanvasTool::frame),
+                                         p.view->undoButton(), p.view->zoomLabel(), p.view->fitButton()};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(inside.contains(controls[i]->geometry())) << "control " << i;
+    }
+    EXPECT_GT(p.view->undoButton()->geometry().top(), p.view->toolButton(CanvasTool::frame)->geometry().bottom());
+    // Each row centred in the bar.
+    const auto centreOffset = [&](QWidget* first, QWidget* last) {
+        return std::abs(first->geometry().left() + last->geometry().right() - p.view->width());
+    };
+    EXPECT_LE(centreOffset(p.view->toolButton(CanvasTool::select), p.view->toolButton(CanvasTool::frame)), 2);
+
+    p.view->setWrapped(false);
+    EXPECT_EQ(p.view->size(), oneRow);
+    EXPECT_EQ(p.view->toolButton(CanvasTool::frame)->geometry().bottom(), toolsBottom);
+}
+
 TEST(CanvasToolPaletteView, ThePercentageRoundsTheZoom) {
     struct Case {
         double zoom;

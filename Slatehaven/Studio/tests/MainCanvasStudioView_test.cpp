@@ -158,6 +158,7 @@ TEST(MainCanvasStudioView, TheTitleFieldRenamesAsYouTypeAndKeepsAClearedField) {
     s.view->canvas()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(field->text(), QStringLiteral("Other")) << "leaving the field shows the stored title";
+    EXPECT_EQ(field->cursorPosition(), 0) << "from its start, should it be wider than the field";
 }
 
 TEST(MainCanvasStudioView, SingleKeysReachAFocusedTitleFieldAndWorkAgainOnTheCanvas) {
@@ -326,6 +327,25 @@ TEST(MainCanvasStudioView, ThePaletteFloatsTwelveBelowTheCanvasTop) {
     const QRect palette = s.view->palette()->geometry();
     EXPECT_EQ(palette.top(), 12);
     EXPECT_LE(std::abs(palette.center().x() - s.view->canvasStack()->width() / 2), 1);
+}
+
+TEST(MainCanvasStudioView, AtTheNarrowestWindowThePaletteWrapsInsideTheCanvas) {
+    Studio s;
+    CanvasToolPaletteView* palette = s.view->palette();
+    EXPECT_FALSE(palette->isWrapped());
+    s.view->resize(1080, 720); // the window's least width, both panels open
+    QApplication::processEvents();
+    const QRect area = s.view->canvasStack()->rect();
+    ASSERT_LT(area.width(), palette->singleRowWidth() + 24);
+    EXPECT_TRUE(palette->isWrapped());
+    EXPECT_TRUE(area.contains(palette->geometry()));
+    EXPECT_EQ(palette->geometry().top(), 12);
+    EXPECT_LE(std::abs(palette->geometry().center().x() - area.width() / 2), 1);
+
+    s.click(s.header().inspectorToggle()); // room again for one row
+    s.advance(1);
+    EXPECT_FALSE(palette->isWrapped());
+    EXPECT_TRUE(s.view->canvasStack()->rect().contains(palette->geometry()));
 }
 
 } // namespace
