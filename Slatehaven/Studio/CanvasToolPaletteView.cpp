@@ -191,20 +191,19 @@ CanvasToolPaletteView::CanvasToolPaletteView(CanvasStudioViewModel& viewModel, Q
     m_rows->addLayout(m_toolRow);
     m_rows->addWidget(m_toolsDivider);
     m_rows->addLayout(m_actionRow);
-    QBoxLayout* row = m_actionRow;
 
     m_layout = make({28, 28}, nullptr);
     m_layoutMenu = new QMenu(m_layout);
     m_layout->setMenu(m_layoutMenu);
     m_layout->setPopupMode(QToolButton::InstantPopup);
-    row->addWidget(m_layout);
-    row->addWidget(new PaletteDivider(this));
+    m_actionRow->addWidget(m_layout);
+    m_actionRow->addWidget(new PaletteDivider(this));
 
     m_undo = make({26, 26}, &CanvasStudioViewModel::undo);
     m_redo = make({26, 26}, &CanvasStudioViewModel::redo);
-    row->addWidget(m_undo);
-    row->addWidget(m_redo);
-    row->addWidget(new PaletteDivider(this));
+    m_actionRow->addWidget(m_undo);
+    m_actionRow->addWidget(m_redo);
+    m_actionRow->addWidget(new PaletteDivider(this));
 
     auto* zoom = new QHBoxLayout;
     zoom->setSpacing(2);
@@ -217,15 +216,15 @@ CanvasToolPaletteView::CanvasToolPaletteView(CanvasStudioViewModel& viewModel, Q
     for (CanvasPaletteButton* button : {m_zoomOut, m_zoomLabel, m_zoomIn, m_fit}) {
         zoom->addWidget(button);
     }
-    row->addLayout(zoom);
-    row->addWidget(new PaletteDivider(this));
+    m_actionRow->addLayout(zoom);
+    m_actionRow->addWidget(new PaletteDivider(this));
 
     m_export = new CanvasPaletteButton(this);
     m_exportMenu = new QMenu(m_export);
     m_export->setMenu(m_exportMenu);
     m_export->setPopupMode(QToolButton::InstantPopup);
     m_export->setMinimumHeight(24);
-    row->addWidget(m_export);
+    m_actionRow->addWidget(m_export);
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, qRound(0.35 * 255)));
