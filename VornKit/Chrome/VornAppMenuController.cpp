@@ -277,7 +277,9 @@ void VornAppMenuController::refreshWindowList() {
         action->deleteLater();
     }
     m_windowListActions.clear();
-    const std::vector<QWidget*> windows = ourWindows();
+    std::vector<QWidget*> windows = ourWindows();
+    // Untitled top-levels are helpers (a 1x1 host, a drag image), not windows a person picks.
+    std::erase_if(windows, [](const QWidget* window) { return window->windowTitle().trimmed().isEmpty(); });
     if (windows.empty()) return;
     m_windowListActions.push_back(m_windowsMenu->addSeparator());
     for (QWidget* window : windows) {

@@ -290,16 +290,19 @@ namespace {
 
 TEST_F(MenuTest, WindowMenuListsOurVisibleWindowsAfresh) {
     VornAppMenuController controller(options());
-    QWidget first, second;
+    QWidget first, second, helper;
     first.setWindowTitle("Quarterly plan");
     second.setWindowTitle("Roadmap");
+    helper.resize(1, 1); // an untitled helper top-level gets no row
     first.show();
     second.show();
+    helper.show();
     controller.menuNeedsUpdate(controller.windowsMenu());
     controller.menuNeedsUpdate(controller.windowsMenu());
     QStringList rows = titles(controller.windowsMenu());
     EXPECT_EQ(rows.count("Quarterly plan"), 1) << "listed once after two openings";
     EXPECT_TRUE(rows.contains("Roadmap"));
+    EXPECT_EQ(rows.count(""), 0) << rows.join('|').toStdString();
     second.hide();
     controller.menuNeedsUpdate(controller.windowsMenu());
     EXPECT_FALSE(titles(controller.windowsMenu()).contains("Roadmap"));
