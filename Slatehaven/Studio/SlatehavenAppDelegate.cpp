@@ -14,8 +14,6 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
-#include <filesystem>
-#include <system_error>
 #include <unistd.h>
 
 struct SlatehavenAppDelegate::SystemPorts {
@@ -114,13 +112,9 @@ void SlatehavenAppDelegate::openURLs(const QStringList& uris) {
     for (const QString& text : uris) {
         const QUrl url(text);
         if (url.isLocalFile()) {
-            const std::filesystem::path path = url.toLocalFile().toStdString();
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(path, error)) {
-                m_viewModel->logger().info("Ignored a path that is not a regular file", "url");
-                continue;
-            }
-            m_viewModel->importProjectFile(path);
+            // A path that can't be read (missing, a folder) is reported by the import's toast,
+            // which the window then shows.
+            m_viewModel->importProjectFile(url.toLocalFile().toStdString());
             openStudioWindow();
             continue;
         }

@@ -64,6 +64,7 @@ VornAppMenuOptions SlatehavenMain::menuOptions(SlatehavenAppDelegate& delegate) 
     options.editOverrides = VornEditMenuOverrides{
         .undo = [vm] { vm().undo(); },
         .redo = [vm] { vm().redo(); },
+        .cut = [vm] { vm().cutSelection(); },
         .copy = [vm] { vm().copySelection(); },
         .paste = [vm] { vm().pasteSelection(); },
         .duplicate = [vm] { vm().duplicateSelection(); },

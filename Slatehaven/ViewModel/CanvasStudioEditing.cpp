@@ -71,6 +71,15 @@ void CanvasStudioViewModel::copySelection() {
     showToast(t("Copied " + count + " item(s)", count + " öğe kopyalandı"), false);
 }
 
+void CanvasStudioViewModel::cutSelection() {
+    if (!m_engine.copySelection()) {
+        return;
+    }
+    ChangeBatch batch(*this);
+    copySelection();
+    deleteSelection();
+}
+
 void CanvasStudioViewModel::pasteSelection() {
     if (!m_clipboard) {
         return;

@@ -199,6 +199,9 @@ public:
     void distributeSelected(DistributeAxis axis);
     void applyZOrder(ZOrderOperation operation);
     void copySelection();
+    /// Copies as copySelection() does, then deletes the selection as one undo step; nothing
+    /// when no node is selected (there would be nothing to paste back).
+    void cutSelection();
     void pasteSelection();
     void duplicateSelection();
     void selectAll();

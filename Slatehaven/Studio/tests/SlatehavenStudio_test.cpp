@@ -243,6 +243,39 @@ TEST(SlatehavenMenus, PasteInAFocusedTextFieldPastesTextNotNodes) {
     EXPECT_EQ(app.vm().engine().board.nodes.size(), nodes);
 }
 
+TEST(SlatehavenMenus, CutTakesTheCanvasSelectionAndAFocusedFieldsText) {
+    StudioApp app;
+    QAction* cut = nullptr;
+    for (QAction* action : app.menus->mainMenu()->actions()) {
+        if (action->menu() && !cut) {
+            cut = app.item(action->menu(), "Cut");
+        }
+    }
+    ASSERT_NE(cut, nullptr);
+    app.vm().selectAll();
+    const std::size_t nodes = app.vm().engine().board.nodes.size();
+    app.menus->handleMenuAction(cut);
+    EXPECT_TRUE(app.vm().engine().board.nodes.empty());
+    ASSERT_TRUE(app.vm().clipboard());
+    EXPECT_EQ(app.vm().clipboard()->nodes.size(), nodes);
+    app.vm().undo();
+    ASSERT_EQ(app.vm().engine().board.nodes.size(), nodes);
+
+    auto* field = new QLineEdit(QStringLiteral("plain words"), app.window());
+    field->show();
+    QApplication::setActiveWindow(app.window());
+    field->setFocus();
+    field->selectAll();
+    if (QApplication::focusWidget() != field) {
+        GTEST_SKIP() << "the platform gives no focus";
+    }
+    app.vm().selectAll();
+    app.menus->handleMenuAction(cut);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "plain words");
+    EXPECT_EQ(app.vm().engine().board.nodes.size(), nodes);
+}
+
 TEST(SlatehavenAppDelegate, OpenRoadImportsFilesRunsCommandsAndIgnoresTheRest) {
     StudioApp app;
     const std::size_t boards = app.vm().boards().size();
@@ -252,13 +285,28 @@ TEST(SlatehavenAppDelegate, OpenRoadImportsFilesRunsCommandsAndIgnoresTheRest) {
         out << app.studio.store.exportBoardJSON(StudioTest::board("Shared", 2, 2, 1));
     }
     app.window()->close();
-    app.delegate->openURLs({
-        QUrl::fromLocalFile(QString::fromStdString(app.studio.temp().string())).toString(), // a folder
-        QStringLiteral("file:///no/such/board.slatehaven.json"),
-        QStringLiteral("https://example.com/"),
-    });
-    EXPECT_EQ(app.vm().boards().size(), boards);
-    EXPECT_FALSE(app.window()->isVisible());
+    app.delegate->openURLs({QStringLiteral("https://example.com/")});
+    EXPECT_FALSE(app.window()->isVisible()) << "a URL of no command is ignored";
+
+    // A path that can't be read is reported, and the window comes up to show it.
+    const struct {
+        QString uri;
+        std::string message;
+    } unreadable[] = {
+        {QUrl::fromLocalFile(QString::fromStdString(app.studio.temp().string())).toString(),
+         "The file \u201c" + app.studio.temp().filename().string() + "\u201d couldn\u2019t be opened because it is a folder."},
+        {QStringLiteral("file:///no/such/board.slatehaven.json"),
+         "The file \u201cboard.slatehaven.json\u201d couldn\u2019t be opened because there is no such file."},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.uri.toStdString());
+        app.window()->close();
+        app.delegate->openURLs({c.uri});
+        EXPECT_EQ(app.vm().toastMessage(), c.message);
+        EXPECT_TRUE(app.vm().toastIsError());
+        EXPECT_TRUE(app.window()->isVisible());
+        EXPECT_EQ(app.vm().boards().size(), boards);
+    }
 
     app.delegate->openURLs({QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(),
                             QStringLiteral("slatehaven://template/erd")});

@@ -50,6 +50,39 @@ TEST(StudioEditing, CopyCountsNodesAndPastingTwiceGivesTwoPairsAndTwoSteps) {
     EXPECT_EQ(vm.clipboard()->nodes.size(), 2u);
 }
 
+TEST(StudioEditing, CutIsOneUndoStepAndPasteBringsTheCutNodesBack) {
+    Studio studio;
+    const CanvasBoard b = board("Board", 0, 3, 1); // N0 -> N1, N2 alone
+    CanvasStudioViewModel& vm = studio.startWith({b});
+    vm.engine().selectNode(b.nodes[0].id, false);
+    vm.engine().selectNode(b.nodes[1].id, true);
+    const std::size_t tiles = studio.tile.published.size();
+    vm.cutSelection();
+    EXPECT_EQ(vm.toastMessage(), "Copied 2 item(s)");
+    EXPECT_EQ(vm.activeBoard().nodes.size(), 1u);
+    EXPECT_TRUE(vm.activeBoard().edges.empty());
+    EXPECT_EQ(vm.engine().undoCount(), 1);
+    EXPECT_EQ(studio.tile.published.size(), tiles + 1) << "one change tail";
+    ASSERT_TRUE(vm.clipboard());
+    EXPECT_EQ(vm.clipboard()->nodes.size(), 2u);
+    EXPECT_EQ(vm.clipboard()->edges.size(), 1u);
+
+    vm.pasteSelection();
+    EXPECT_EQ(vm.activeBoard().nodes.size(), 3u);
+    EXPECT_EQ(vm.activeBoard().edges.size(), 1u);
+    EXPECT_EQ(vm.engine().selectedNodeIDs.size(), 2u);
+    vm.undo();
+    vm.undo();
+    EXPECT_EQ(vm.activeBoard().nodes, b.nodes) << "one undo takes the cut back whole";
+    EXPECT_EQ(vm.activeBoard().edges, b.edges);
+
+    // Nothing that Copy would take: the edge stays and the buffer keeps the cut nodes.
+    vm.engine().selectEdge(b.edges[0].id, false);
+    vm.cutSelection();
+    EXPECT_EQ(vm.activeBoard().edges.size(), 1u);
+    EXPECT_EQ(vm.clipboard()->nodes.size(), 2u);
+}
+
 TEST(StudioEditing, StencilsLandNearTheViewCentreAndReturnToTheSelectTool) {
     struct Row {
         const char* name;
