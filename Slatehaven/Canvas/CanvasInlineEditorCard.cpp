@@ -128,6 +128,10 @@ bool CanvasInlineEditorCard::eventFilter(QObject* watched, QEvent* event) {
             emit commitRequested();
             return true;
         }
+        if (key == Qt::Key_Escape) {
+            emit cancelRequested();
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -155,6 +159,11 @@ void CanvasInlineEditorCard::place(const CanvasInlineEditorPlacement& placement)
     resize(width, height);
     move(static_cast<int>(std::lround(placement.centre.x() - width / 2.0)),
          static_cast<int>(std::lround(placement.centre.y() - height / 2.0)));
+}
+
+void CanvasInlineEditorCard::takeFocus() {
+    m_title->setFocus(Qt::OtherFocusReason);
+    m_title->selectAll();
 }
 
 void CanvasInlineEditorCard::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 // The small card that edits a node's title and subtitle in place. It keeps no state: the fields
 // show the view model's drafts and write them back as they are typed; Return, the check mark and
-// "Save" commit, "Cancel" cancels. The canvas places it over the node at every redraw.
+// "Save" commit, Escape and "Cancel" cancel. The canvas places it over the node at every redraw.
 
 #include <QFrame>
 
@@ -37,6 +37,8 @@ public:
                     VornLanguage language);
     /// Sizes and moves the card to `placement` (in the parent's coordinates).
     void place(const CanvasInlineEditorPlacement& placement);
+    /// The keyboard goes to the title field, its text selected so that typing replaces it.
+    void takeFocus();
 
     QLineEdit& titleField() { return *m_title; }
     QLineEdit& subtitleField() { return *m_subtitle; }

@@ -82,12 +82,12 @@ CanvasPoint CanvasInteractionController::toWorld(CanvasPoint screen) const {
 
 // ---- The gesture
 
-void CanvasInteractionController::pointerPressed(CanvasPoint screen, Qt::KeyboardModifiers modifiers) {
+void CanvasInteractionController::pointerPressed(CanvasPoint screen, Qt::KeyboardModifiers modifiers, bool pans) {
     if (m_gesture) {
         // A press while one is held (a second button's double click): finish the first.
         pointerReleased(m_gesture->last);
     }
-    m_gesture = Gesture{.start = screen, .last = screen};
+    m_gesture = Gesture{.start = screen, .last = screen, .pans = pans};
     change(screen, modifiers);
 }
 
@@ -102,7 +102,7 @@ void CanvasInteractionController::change(CanvasPoint screen, Qt::KeyboardModifie
     const double zoom = m_viewModel.engine().board.viewport.zoom;
     if (!m_gesture->pressHandled) {
         m_gesture->pressHandled = true;
-        beginInteraction(toWorld(m_gesture->start), zoom, modifiers);
+        beginInteraction(toWorld(m_gesture->start), zoom, modifiers, m_gesture->pans);
     }
     updateInteraction({screen.x - m_gesture->start.x, screen.y - m_gesture->start.y}, toWorld(screen), zoom,
                       modifiers);
@@ -126,13 +126,13 @@ void CanvasInteractionController::abandonGesture() {
 // ---- Press
 
 void CanvasInteractionController::beginInteraction(CanvasPoint press, double zoom,
-                                                   Qt::KeyboardModifiers modifiers) {
+                                                   Qt::KeyboardModifiers modifiers, bool pans) {
     if (m_viewModel.editingNodeID()) {
         m_viewModel.commitInlineEdit();
     }
     CanvasDocumentEngine& engine = m_viewModel.engine();
     const CanvasTool tool = m_viewModel.activeTool();
-    if (tool == CanvasTool::pan || modifiers.testFlag(Qt::AltModifier)) {
+    if (pans || tool == CanvasTool::pan || modifiers.testFlag(Qt::AltModifier)) {
         m_state.interactionMode = Panning{{engine.board.viewport.offsetX, engine.board.viewport.offsetY}};
         return;
     }
@@ -336,6 +336,24 @@ void CanvasInteractionController::endTap(CanvasPoint release) {
     }
     m_state.lastTapNodeID = node->id;
     m_state.lastTapTime = now;
+}
+
+// ---- The pan key
+
+void CanvasInteractionController::holdPanKey() {
+    if (m_toolBeforePanKey) {
+        return;
+    }
+    m_toolBeforePanKey = m_viewModel.activeTool();
+    m_viewModel.setActiveTool(CanvasTool::pan);
+}
+
+void CanvasInteractionController::releasePanKey() {
+    const std::optional<CanvasTool> before = std::exchange(m_toolBeforePanKey, std::nullopt);
+    // A tool picked while the key was held stays.
+    if (before && m_viewModel.activeTool() == CanvasTool::pan) {
+        m_viewModel.setActiveTool(*before);
+    }
 }
 
 // ---- Hover, scroll, zoom

@@ -32,7 +32,8 @@ public:
 
     // -- The gesture, in screen points of the canvas (origin top left).
 
-    void pointerPressed(CanvasPoint screen, Qt::KeyboardModifiers modifiers);
+    /// `pans`: a press that pans whatever the tool (the middle button).
+    void pointerPressed(CanvasPoint screen, Qt::KeyboardModifiers modifiers, bool pans = false);
     void pointerDragged(CanvasPoint screen, Qt::KeyboardModifiers modifiers);
     void pointerReleased(CanvasPoint screen);
     /// Ends a gesture whose release will never come (grab lost, window hidden) where the pointer
@@ -42,7 +43,7 @@ public:
 
     // -- The three steps of the state machine, in world points.
 
-    void beginInteraction(CanvasPoint press, double zoom, Qt::KeyboardModifiers modifiers);
+    void beginInteraction(CanvasPoint press, double zoom, Qt::KeyboardModifiers modifiers, bool pans = false);
     void updateInteraction(CanvasSize translation, CanvasPoint current, double zoom,
                            Qt::KeyboardModifiers modifiers);
     void endInteraction(CanvasPoint release, double dragDistance);
@@ -53,6 +54,12 @@ public:
     static double handleRadius(double zoom);
     /// World distance within which a press picks an edge at `zoom`.
     static double edgeThreshold(double zoom);
+
+    // -- The pan key (Space): the hand tool while it is held, then the tool before it.
+
+    void holdPanKey();
+    void releasePanKey();
+    bool panKeyHeld() const { return m_toolBeforePanKey.has_value(); }
 
     // -- Inputs without a button.
 
@@ -69,6 +76,7 @@ private:
         CanvasPoint start;
         CanvasPoint last;
         bool pressHandled = false;
+        bool pans = false;
     };
 
     CanvasPoint toWorld(CanvasPoint screen) const;
@@ -80,4 +88,5 @@ private:
     CanvasInteractionState& m_state;
     const VornScheduler& m_clock;
     std::optional<Gesture> m_gesture;
+    std::optional<CanvasTool> m_toolBeforePanKey;
 };

@@ -99,7 +99,17 @@ void InfiniteCanvasView::refresh() {
         m_card->place(CanvasInlineEditorPlacement::make(board.viewport.worldToScreen(editing->frame),
                                                         m_viewModel.canvasViewportSize()));
         m_card->show();
-    } else {
+        if (m_cardNodeID != editing->id) {
+            m_cardNodeID = editing->id;
+            m_card->takeFocus();
+        }
+    } else if (m_cardNodeID) {
+        m_cardNodeID.reset();
+        // Left to Qt, the focus would go on to the next field in the tab chain.
+        const QWidget* focus = window()->focusWidget();
+        if (focus != nullptr && m_card->isAncestorOf(focus)) {
+            setFocus(Qt::OtherFocusReason);
+        }
         m_card->hide();
     }
     layoutOverlays();
@@ -169,11 +179,13 @@ void InfiniteCanvasView::resizeEvent(QResizeEvent* event) {
 }
 
 void InfiniteCanvasView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
+    // The middle button pans: the wheel zooms and window managers take Alt-drags.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) {
         event->ignore();
         return;
     }
-    m_controller.pointerPressed(point(event), event->modifiers());
+    m_gestureButton = event->button();
+    m_controller.pointerPressed(point(event), event->modifiers(), event->button() == Qt::MiddleButton);
 }
 
 void InfiniteCanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -183,7 +195,7 @@ void InfiniteCanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void InfiniteCanvasView::mouseMoveEvent(QMouseEvent* event) {
     if (m_controller.gestureActive()) {
-        if (event->buttons().testFlag(Qt::LeftButton)) {
+        if (event->buttons().testFlag(m_gestureButton)) {
             m_controller.pointerDragged(point(event), event->modifiers());
             return;
         }
@@ -194,7 +206,7 @@ void InfiniteCanvasView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void InfiniteCanvasView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == m_gestureButton) {
         m_controller.pointerReleased(point(event));
     }
 }
@@ -214,6 +226,10 @@ void InfiniteCanvasView::focusOutEvent(QFocusEvent* event) {
 bool InfiniteCanvasView::event(QEvent* event) {
     if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate) {
         m_controller.abandonGesture();
+        if (event->type() == QEvent::WindowDeactivate) {
+            // The key's release goes to another window.
+            m_controller.releasePanKey();
+        }
     } else if (event->type() == QEvent::LayoutDirectionChange) {
         layoutOverlays();
     }

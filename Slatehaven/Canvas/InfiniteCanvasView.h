@@ -77,5 +77,8 @@ private:
     CanvasStatusPill* m_pill = nullptr;
     CanvasMinimapView* m_minimap = nullptr;
     bool m_shownOnce = false;
+    Qt::MouseButton m_gestureButton = Qt::LeftButton;
+    // The node the open card was opened for.
+    std::optional<VornUUID> m_cardNodeID;
     std::optional<Drawn> m_drawn;
 };

@@ -1,17 +1,20 @@
 #include "Slatehaven/Studio/CanvasKeyboardShortcutCatcher.h"
 
+#include "Slatehaven/Canvas/InfiniteCanvasView.h"
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-CanvasKeyboardShortcutCatcher::CanvasKeyboardShortcutCatcher(CanvasStudioViewModel& viewModel, QWidget* host)
-    : QObject(host), m_viewModel(viewModel), m_host(host) {
+CanvasKeyboardShortcutCatcher::CanvasKeyboardShortcutCatcher(CanvasStudioViewModel& viewModel, QWidget* host,
+                                                             InfiniteCanvasView* canvas)
+    : QObject(host), m_viewModel(viewModel), m_host(host), m_canvas(canvas) {
     qApp->installEventFilter(this);
 }
 
@@ -33,9 +36,13 @@ bool CanvasKeyboardShortcutCatcher::isTextEditor(const QWidget* widget) {
            qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
 }
 
+bool CanvasKeyboardShortcutCatcher::pointerOverCanvas() const {
+    return m_canvas->isVisible() && m_canvas->rect().contains(m_canvas->mapFromGlobal(QCursor::pos()));
+}
+
 bool CanvasKeyboardShortcutCatcher::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) {
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) {
         return false;
     }
     // Key events reach the QWindow first and then each widget; only widgets of the host's window count.
@@ -44,6 +51,17 @@ bool CanvasKeyboardShortcutCatcher::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease) {
+        // The release of a held Space, wherever the focus went meanwhile; repeats keep it held.
+        if (key->key() != Qt::Key_Space || m_canvas == nullptr || !m_canvas->controller().panKeyHeld()) {
+            return false;
+        }
+        if (!key->isAutoRepeat()) {
+            m_canvas->controller().releasePanKey();
+        }
+        key->accept();
+        return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         // Accepted here, the key comes back as a KeyPress instead of firing a menu shortcut.
         if (handleKey(*key, false)) {
@@ -84,6 +102,14 @@ bool CanvasKeyboardShortcutCatcher::handleKey(const QKeyEvent& event, bool perfo
             m_viewModel.setActiveTool(CanvasTool::select);
             m_viewModel.engine().clearSelection();
             m_viewModel.notifyChanged();
+        }
+        return true;
+    case Qt::Key_Space:
+        if (m_canvas == nullptr || !(m_canvas->controller().panKeyHeld() || pointerOverCanvas())) {
+            return false;
+        }
+        if (perform) {
+            m_canvas->controller().holdPanKey();
         }
         return true;
     case Qt::Key_Return:

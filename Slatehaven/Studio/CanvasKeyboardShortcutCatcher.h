@@ -1,6 +1,7 @@
 #pragma once
-// The studio's single-key shortcuts: Backspace and Delete, Escape, Return and the tool letters,
-// taken from key events of the host's window while no text is being edited. It filters the whole
+// The studio's single-key shortcuts: Backspace and Delete, Escape, Return, the tool letters and
+// Space held over the canvas (the hand tool until it is let go), taken from key events of the
+// host's window while no text is being edited. It filters the whole
 // application, so it also sees the ShortcutOverride that precedes a key press: accepting that for
 // the keys it takes keeps menu shortcuts from firing first. Every other key passes unchanged.
 // Main thread only.
@@ -10,14 +11,17 @@
 #include <QWidget>
 
 class CanvasStudioViewModel;
+class InfiniteCanvasView;
 class QKeyEvent;
 
 class CanvasKeyboardShortcutCatcher final : public QObject {
     Q_OBJECT
 
 public:
-    /// Installs itself on qApp; `host` names the window whose keys it handles.
-    CanvasKeyboardShortcutCatcher(CanvasStudioViewModel& viewModel, QWidget* host);
+    /// Installs itself on qApp; `host` names the window whose keys it handles; Space pans
+    /// `canvas` when one is given.
+    CanvasKeyboardShortcutCatcher(CanvasStudioViewModel& viewModel, QWidget* host,
+                                  InfiniteCanvasView* canvas = nullptr);
     /// Removes the filter.
     ~CanvasKeyboardShortcutCatcher() override;
 
@@ -31,6 +35,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool pointerOverCanvas() const;
+
     CanvasStudioViewModel& m_viewModel;
     QPointer<QWidget> m_host;
+    QPointer<InfiniteCanvasView> m_canvas;
 };

@@ -172,7 +172,7 @@ MainCanvasStudioView::MainCanvasStudioView(CanvasStudioViewModel& viewModel, QCo
     static_cast<SlidingColumn*>(m_sidebarColumn)->setProgress(m_sidebarMotion->progress());
     static_cast<SlidingColumn*>(m_drawerColumn)->setProgress(m_drawerMotion->progress());
 
-    m_catcher = new CanvasKeyboardShortcutCatcher(m_viewModel, this);
+    m_catcher = new CanvasKeyboardShortcutCatcher(m_viewModel, this, m_canvas);
     connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &MainCanvasStudioView::refresh);
     refresh();
 }

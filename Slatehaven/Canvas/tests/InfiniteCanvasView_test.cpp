@@ -9,6 +9,7 @@
 #include "bench/BenchCanvasBoard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -294,14 +295,14 @@ TEST(CanvasInlineEditor, CardWritesDraftsAndACanvasPressSavesThem) {
     EXPECT_EQ(card->width(), 220);
     EXPECT_EQ(card->titleField().text(), QStringLiteral("N0"));
     QTest::keyClicks(&card->titleField(), "X");
-    EXPECT_EQ(rig.studio.vm->editingTitleDraft(), "N0X");
+    EXPECT_EQ(rig.studio.vm->editingTitleDraft(), "X") << "the opened card selects the title";
     QTest::keyClicks(&card->subtitleField(), "sub");
     EXPECT_EQ(rig.studio.vm->editingSubtitleDraft(), "sub");
 
     QTest::mousePress(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 40));
     QTest::mouseRelease(rig.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 40));
     EXPECT_FALSE(card->isVisible());
-    EXPECT_EQ(rig.engine().node(id)->title, "N0X");
+    EXPECT_EQ(rig.engine().node(id)->title, "X");
     EXPECT_EQ(rig.engine().node(id)->subtitle, "sub");
 
     // Cancel leaves the label alone.
@@ -309,7 +310,7 @@ TEST(CanvasInlineEditor, CardWritesDraftsAndACanvasPressSavesThem) {
     QTest::keyClicks(&card->titleField(), "YZ");
     QTest::mouseClick(&card->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.studio.vm->editingNodeID());
-    EXPECT_EQ(rig.engine().node(id)->title, "N0X");
+    EXPECT_EQ(rig.engine().node(id)->title, "X");
 }
 
 // The window's shortcuts open the editor on Return, so the Return that saves must not reach them.
@@ -335,7 +336,42 @@ TEST(CanvasInlineEditor, ReturnInEitherFieldSavesAndGoesNoFurther) {
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_FALSE(rig.studio.vm->editingNodeID());
     }
-    EXPECT_EQ(rig.engine().node(id)->title, "N0!");
+    EXPECT_EQ(rig.engine().node(id)->title, "!");
     EXPECT_EQ(rig.engine().node(id)->subtitle, "!");
     EXPECT_EQ(counter.seen, 0);
+}
+
+// Nothing else focuses the card's field: a double click must leave the keyboard in it, so the
+// typed title replaces the old one, Return saves and Escape cancels; the canvas has the keys after.
+TEST(CanvasInlineEditor, ADoubleClickPutsTheKeyboardInTheTitleWithItsTextSelected) {
+    Rig rig(boardAt(10, 10));
+    rig.view->show();
+    rig.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+    const VornUUID id = rig.engine().board.nodes[0].id;
+    CanvasInlineEditorCard* card = rig.view->editorCard();
+    struct Case {
+        Qt::Key key;
+        const char* title;
+    };
+    for (const Case c : {Case{Qt::Key_Return, "Plan"}, Case{Qt::Key_Escape, "Plan"}}) {
+        SCOPED_TRACE(c.key);
+        // As X11 delivers a double click: press, release, double click, release.
+        const QPoint at(40, 40);
+        QTest::mouseClick(rig.view.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, rig.view->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rig.view.get(), &second);
+        QTest::mouseRelease(rig.view.get(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(rig.studio.vm->editingNodeID(), id);
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), &card->titleField());
+        EXPECT_EQ(card->titleField().selectedText(), card->titleField().text());
+        QTest::keyClicks(QApplication::focusWidget(), c.key == Qt::Key_Return ? "Plan" : "Lost");
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_FALSE(rig.studio.vm->editingNodeID());
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_EQ(rig.engine().node(id)->title, c.title);
+        EXPECT_EQ(QApplication::focusWidget(), rig.view.get());
+    }
 }

@@ -14,6 +14,8 @@
 #include "VornKit/Design/VornToastBanner.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +186,68 @@ TEST(MainCanvasStudioView, SingleKeysReachAFocusedTitleFieldAndWorkAgainOnTheCan
     EXPECT_TRUE(s.view->canvas()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), 'r');
     EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+}
+
+// The wheel zooms and window managers take Alt-drags for themselves: a middle-button drag and a
+// drag with Space held pan as the hand tool does, whatever the tool, and save once at the end.
+TEST(MainCanvasStudioView, MiddleAndSpaceDragsPanAndSaveOnceWhenTheyEnd) {
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        bool space;
+    };
+    const Case cases[] = {
+        {"middle button", Qt::MiddleButton, Qt::NoModifier, false},
+        {"Space held", Qt::LeftButton, Qt::NoModifier, true},
+        {"Alt", Qt::LeftButton, Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio s;
+        s.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+        InfiniteCanvasView* canvas = s.view->canvas();
+        s.vm->setActiveTool(CanvasTool::ellipse);
+        s.advance(1); // the save of the first fit
+        const VornUUID id = s.vm->activeBoard().id;
+        const int writes = s.studio.store.writesOf(id);
+        const CanvasBoard before = s.vm->activeBoard();
+        const QPoint from(300, 300);
+        QCursor::setPos(canvas->mapToGlobal(from));
+        if (c.space) {
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(s.vm->activeTool(), CanvasTool::pan);
+        }
+        QTest::mousePress(canvas, c.button, c.modifiers, from);
+        for (const QPoint to : {from + QPoint(20, 10), from + QPoint(50, -30)}) {
+            QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, c.button, c.modifiers);
+            QCoreApplication::sendEvent(canvas, &move);
+        }
+        s.advance(1);
+        EXPECT_EQ(s.studio.store.writesOf(id), writes) << "nothing is saved while the drag runs";
+        QTest::mouseRelease(canvas, c.button, c.modifiers, from + QPoint(50, -30));
+        if (c.space) {
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        const CanvasBoard after = s.vm->activeBoard();
+        EXPECT_EQ(after.viewport.offsetX, before.viewport.offsetX + 50);
+        EXPECT_EQ(after.viewport.offsetY, before.viewport.offsetY - 30);
+        EXPECT_EQ(after.nodes, before.nodes) << "no ellipse drawn, nothing moved";
+        EXPECT_EQ(s.vm->activeTool(), CanvasTool::ellipse);
+        s.advance(1);
+        EXPECT_EQ(s.studio.store.writesOf(id), writes + 1);
+    }
+
+    // Space typed into a text field over the canvas is a space.
+    Studio s;
+    QLineEdit* field = s.header().titleField();
+    field->setFocus();
+    field->end(false);
+    QCursor::setPos(s.view->canvas()->mapToGlobal(QPoint(300, 300)));
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), QStringLiteral("Roadmap "));
+    EXPECT_EQ(s.vm->activeTool(), CanvasTool::select);
 }
 
 TEST(MainCanvasStudioView, PanelsSlideOnTheClockAndTheCanvasTakesTheFreedWidth) {
