@@ -272,6 +272,7 @@ std::unique_ptr<QWidget> barPage(const VornGalleryContext& context) {
     auto* filled = new CanvasInlineEditorCard;
     filled->setContent(CanvasNodeKind::roundedRect, "Payments API", "v2 · gRPC", context.language);
     filled->place({360, {0, 0}});
+    filled->takeFocus(); // as it opens: the title selected, so typing replaces it
     for (QWidget* card : {static_cast<QWidget*>(empty), static_cast<QWidget*>(filled)}) {
         auto* holder = new QWidget;
         auto* holderLayout = new QVBoxLayout(holder);
