@@ -826,10 +826,9 @@ public:
         auto* status = row(8);
         m_status = textLabel(G::textSecondary(), vornFont(11));
         status->addWidget(m_status, 1);
-        m_syncing = new VornCreditsSpinner(12, G::textSecondary());
-        status->addWidget(m_syncing);
         m_update = new VornGlassButton;
         m_update->setObjectName("updateModelList");
+        m_update->setSymbolName("arrow.triangle.2.circlepath");
         connect(m_update, &QAbstractButton::clicked, this, [this] {
             if (m_card.m_catalog)
                 m_card.m_catalog->refresh(true, true);
@@ -872,8 +871,7 @@ public:
                               catalog ? catalog->discoveredLocalModels().size() : 0, m_card.language()));
         const bool syncing = catalog && catalog->isSyncing();
         m_update->setEnabled(!syncing && catalog);
-        m_syncing->setVisible(syncing);
-        m_update->setSymbolName(syncing ? "" : "arrow.triangle.2.circlepath");
+        m_update->setSpinning(syncing);
         m_update->setText(q(m_card.t("Update Model List", "Model Listesini Güncelle")));
         setText(m_heading, m_card.t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı"));
         setText(m_endpointCaption, m_card.t("Endpoint", "Uç Nokta"));
@@ -887,7 +885,6 @@ public:
 private:
     VornAIUnifiedSettingsCard& m_card;
     QLabel* m_status;
-    VornCreditsSpinner* m_syncing;
     VornGlassButton* m_update;
     QLabel* m_heading;
     QLabel* m_endpointCaption;
@@ -908,6 +905,7 @@ VornAIUnifiedSettingsCard::VornAIUnifiedSettingsCard(VornAIConfigBinding config,
       m_onSaveAPIKey(std::move(onSaveAPIKey)), m_onClearAPIKey(std::move(onClearAPIKey)),
       m_onConnectBrisol(std::move(onConnectBrisol)), m_accent(accentColor), m_credits(creditsStore),
       m_catalog(catalogStore), m_uiState(language) {
+    setMinimumWidth(narrowestWidth);
     auto* sections = column(this, 12);
     m_creditsSection = new CreditsSection(*this);
     m_quickPicks = new QuickPicksSection(*this);
