@@ -135,7 +135,8 @@ RowTitlePlacement placeRowTitle(const VornAIModelRowLook& look, const QRectF& in
         trailingEdge -= 13 + 6;
     }
     if (!look.vendor.empty()) {
-        const double width = std::min(QFontMetricsF(rowVendorFont()).horizontalAdvance(q(look.vendor)), inner.width() / 3);
+        const double natural = QFontMetricsF(rowVendorFont()).horizontalAdvance(q(look.vendor));
+        const double width = std::min(natural, inner.width() / 3);
         placed.vendor = centred(trailingEdge - width, width, lineHeight(rowVendorFont()));
         trailingEdge -= width + 4;
     }

@@ -180,9 +180,9 @@ TEST_F(AIModelRegistry, CatalogueAddressesThatAreRefusedOrIgnored) {
 TEST_F(AIModelRegistry, BuiltInCatalogueAddressAndWhatTrimmingKeeps) {
     const std::string builtIn = VornAIModelRegistry::defaultCatalogURL();
     const QUrl url(QString::fromStdString(builtIn), QUrl::StrictMode);
-    EXPECT_EQ(url.scheme(), "https");
+    EXPECT_EQ(url.scheme().toStdString(), "https");
     EXPECT_FALSE(url.host().isEmpty());
-    EXPECT_EQ(url.path(), "/api/v1/ai/models.json");
+    EXPECT_EQ(url.path().toStdString(), "/api/v1/ai/models.json");
     EXPECT_FALSE(url.hasQuery());
 
     const std::pair<std::optional<std::string>, std::string> cases[] = {

@@ -118,9 +118,9 @@ TEST(WebPageAgentScripts, CompactSnapshotKeepsPercentSignsOfTitleAndAddress) {
                                          {"nodeCount", 12},
                                          {"addedElements", {"@e12 [a]"}},
                                          {"removedCount", 3}};
-            EXPECT_EQ(bridge::formatCompactSnapshot(QString::fromStdString(page.dump())).section(u'\n', 0, 0),
-                      "PAGE (DIFF): " + title + " | " + address + " [total refs: 12, +1/-3]")
-                << text.toStdString();
+            const QString header = bridge::formatCompactSnapshot(QString::fromStdString(page.dump())).section(u'\n', 0, 0);
+            EXPECT_EQ(header.toStdString(),
+                      ("PAGE (DIFF): " + title + " | " + address + " [total refs: 12, +1/-3]").toStdString());
         }
     }
 }
