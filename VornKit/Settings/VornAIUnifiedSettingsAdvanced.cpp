@@ -12,7 +12,8 @@
 using namespace VornAISettingsCardParts;
 namespace G = VornGlassTokens;
 
-VornAIUnifiedSettingsCard::AdvancedSection::AdvancedSection(VornAIUnifiedSettingsCard& card) : m_card(card) {
+VornAIUnifiedSettingsCard::AdvancedSection::AdvancedSection(VornAIUnifiedSettingsCard& card)
+    : m_card(card) {
     auto* stack = column(this, 10);
     auto* status = row(8);
     m_status = textLabel(G::textSecondary(), vornFont(11));
@@ -29,8 +30,7 @@ VornAIUnifiedSettingsCard::AdvancedSection::AdvancedSection(VornAIUnifiedSetting
     stack->addWidget(vornAIDivider());
     m_heading = textLabel(G::textSecondary(), vornFont(11, vornSemibold));
     stack->addWidget(m_heading);
-    const auto field = [&](QLabel*& caption, QLineEdit*& edit, const char* name,
-                           std::string VornAIConfig::*member) {
+    const auto field = [&](QLabel*& caption, QLineEdit*& edit, const char* name, std::string VornAIConfig::* member) {
         auto* line = row(10);
         // Fixed width: a longer caption (Turkish) breaks onto a second line rather than being cut.
         caption = textLabel(G::textSecondary(), vornFont(11.5, QFont::Medium), true);

@@ -25,14 +25,10 @@ namespace {
 
 QColor healthColor(VornCreditsHealthStatus health) {
     switch (health) {
-    case VornCreditsHealthStatus::disconnected:
-        return G::textMuted();
-    case VornCreditsHealthStatus::healthy:
-        return G::success();
-    case VornCreditsHealthStatus::warning:
-        return G::warning();
-    case VornCreditsHealthStatus::critical:
-        return G::danger();
+    case VornCreditsHealthStatus::disconnected: return G::textMuted();
+    case VornCreditsHealthStatus::healthy: return G::success();
+    case VornCreditsHealthStatus::warning: return G::warning();
+    case VornCreditsHealthStatus::critical: return G::danger();
     }
     return G::textMuted();
 }
@@ -49,7 +45,8 @@ std::string dollarText(std::int64_t micros) {
 
 } // namespace
 
-VornAIUnifiedSettingsCard::CreditsSection::CreditsSection(VornAIUnifiedSettingsCard& card) : m_card(card) {
+VornAIUnifiedSettingsCard::CreditsSection::CreditsSection(VornAIUnifiedSettingsCard& card)
+    : m_card(card) {
     auto* outer = column(this, 0);
     auto* glass = new VornGlassCard(16, 14);
     outer->addWidget(glass);
@@ -126,8 +123,8 @@ void VornAIUnifiedSettingsCard::CreditsSection::syncConnected(VornCreditsAccount
     Connected& c = *m_connected;
     const VornLanguage language = m_card.language();
     const VornCreditAccountProfile& profile = *store.profile();
-    setText(c.credits, VornCreditsUIFormatter::creditAmountText(profile.availableMicros,
-                                                                profile.creditUnitMicros, language));
+    setText(c.credits, VornCreditsUIFormatter::creditAmountText(profile.availableMicros, profile.creditUnitMicros,
+                                                                language));
     setText(c.dollars, dollarText(profile.availableMicros));
     const bool hasEmail = profile.email && !profile.email->empty();
     c.email->setVisible(hasEmail);
@@ -141,8 +138,7 @@ void VornAIUnifiedSettingsCard::CreditsSection::syncConnected(VornCreditsAccount
     c.summary->setInputs(store.currentAppName(), budget, warnings, language);
     const bool editorShown = m_card.m_uiState.showBudgetEditor;
     c.chevron->setSymbol(editorShown ? "chevron.down" : m_card.foldedChevron(), G::textMuted());
-    setText(c.toggle,
-            m_card.t("Spending limits & low-balance alerts", "Harcama limiti ve düşük bakiye uyarısı"));
+    setText(c.toggle, m_card.t("Spending limits & low-balance alerts", "Harcama limiti ve düşük bakiye uyarısı"));
     if (editorShown && c.editor == nullptr) {
         c.editor = new VornAppBudgetEditorBlock(&store, language);
         c.editorSlot->addWidget(c.editor);
@@ -154,8 +150,7 @@ void VornAIUnifiedSettingsCard::CreditsSection::syncConnected(VornCreditsAccount
     }
 }
 
-std::unique_ptr<VornAIUnifiedSettingsCard::CreditsSection::Connected>
-VornAIUnifiedSettingsCard::CreditsSection::buildConnected() {
+std::unique_ptr<VornAIUnifiedSettingsCard::CreditsSection::Connected> VornAIUnifiedSettingsCard::CreditsSection::buildConnected() {
     auto c = std::make_unique<Connected>();
     c->body = new QWidget;
     auto* body = column(c->body, 12);
@@ -230,10 +225,9 @@ void VornAIUnifiedSettingsCard::CreditsSection::syncSignIn() {
         body->addWidget(m_auth);
         m_bodySlot->addWidget(m_signIn);
     }
-    setText(m_intro,
-            m_card.t("Use all AI models right away with one account — no API keys or technical setup needed.",
-                     "API anahtarı veya teknik kurulum gerekmeden tek hesapla tüm AI modellerini hemen "
-                     "kullanın."));
+    setText(m_intro, m_card.t("Use all AI models right away with one account — no API keys or technical setup needed.",
+                              "API anahtarı veya teknik kurulum gerekmeden tek hesapla tüm AI modellerini hemen "
+                              "kullanın."));
     if (m_auth->language() != m_card.language())
         m_auth->setLanguage(m_card.language());
 }

@@ -21,14 +21,10 @@ namespace {
 QColor memoryTint(VornAIModelSelection::MemoryChip::Tint tint) {
     using Tint = VornAIModelSelection::MemoryChip::Tint;
     switch (tint) {
-    case Tint::success:
-        return G::success();
-    case Tint::warning:
-        return G::warning();
-    case Tint::danger:
-        return G::danger();
-    case Tint::secondary:
-        return G::textSecondary();
+    case Tint::success: return G::success();
+    case Tint::warning: return G::warning();
+    case Tint::danger: return G::danger();
+    case Tint::secondary: return G::textSecondary();
     }
     return G::textSecondary();
 }
@@ -102,8 +98,7 @@ void VornAIUnifiedSettingsCard::ModelListSection::sync(const VornAIConfig& confi
     for (VornAIModelFilterCategory category : allCases<VornAIModelFilterCategory>()) {
         auto* chip = new VornAIFilterChip(VornAIModelFilterCategories::title(category, language),
                                           category == ui.selectedCategory, m_card.m_accent);
-        chip->setObjectName(QString::fromLatin1(rawValue(category).data(),
-                                                static_cast<qsizetype>(rawValue(category).size())));
+        chip->setObjectName(QString::fromLatin1(rawValue(category).data(), static_cast<qsizetype>(rawValue(category).size())));
         connect(chip, &QAbstractButton::clicked, &m_card, [this, category] {
             m_card.m_uiState.selectedCategory = category;
             m_card.redraw();
@@ -160,8 +155,8 @@ VornAIModelRowLook VornAIUnifiedSettingsCard::ModelListSection::look(const VornU
         look.badges.push_back({m_card.t("Ready on This Computer", "Bu Bilgisayarda Hazır"), G::success()});
     look.vendor = item.vendor;
     look.summary = item.summaryText;
-    look.chips.push_back(
-        {VornAIModelSelection::priceTier(item, language), item.isLocal ? G::success() : G::textSecondary()});
+    look.chips.push_back({VornAIModelSelection::priceTier(item, language),
+                          item.isLocal ? G::success() : G::textSecondary()});
     if (const auto memory = VornAIModelSelection::memoryChip(item))
         look.chips.push_back({memory->text, memoryTint(memory->tint)});
     if (const auto capability = VornAIModelSelection::capabilityChip(item, language))

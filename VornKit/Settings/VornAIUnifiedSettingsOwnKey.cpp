@@ -15,7 +15,8 @@
 using namespace VornAISettingsCardParts;
 namespace G = VornGlassTokens;
 
-VornAIUnifiedSettingsCard::OwnKeySection::OwnKeySection(VornAIUnifiedSettingsCard& card) : m_card(card) {
+VornAIUnifiedSettingsCard::OwnKeySection::OwnKeySection(VornAIUnifiedSettingsCard& card)
+    : m_card(card) {
     auto* stack = column(this, 11);
     auto* header = row(8);
     m_description = textLabel(G::textSecondary(), vornFont(11.5), true);
@@ -31,14 +32,12 @@ VornAIUnifiedSettingsCard::OwnKeySection::OwnKeySection(VornAIUnifiedSettingsCar
 
     auto* tiles = row(8);
     const std::pair<VornAIProvider, const char*> kinds[] = {{VornAIProvider::tessarineCredits, "sparkles"},
-                                                            {VornAIProvider::openAI, "key.fill"},
-                                                            {VornAIProvider::ollamaLocal, "desktopcomputer"}};
+                                                           {VornAIProvider::openAI, "key.fill"},
+                                                           {VornAIProvider::ollamaLocal, "desktopcomputer"}};
     for (const auto& [provider, symbol] : kinds) {
         auto* tile = new VornAIProviderTile(symbol, m_card.m_accent);
-        tile->setObjectName(QString::fromLatin1(rawValue(provider).data(),
-                                                static_cast<qsizetype>(rawValue(provider).size())));
-        connect(tile, &QAbstractButton::clicked, &m_card,
-                [this, provider = provider] { m_card.selectProvider(provider); });
+        tile->setObjectName(QString::fromLatin1(rawValue(provider).data(), static_cast<qsizetype>(rawValue(provider).size())));
+        connect(tile, &QAbstractButton::clicked, &m_card, [this, provider = provider] { m_card.selectProvider(provider); });
         tiles->addWidget(tile, 1);
         m_tiles.push_back({provider, tile});
     }
@@ -109,8 +108,8 @@ void VornAIUnifiedSettingsCard::OwnKeySection::sync(const VornAIConfig& config) 
             tile->setLook(c.t("Tessarine Credits", "Tessarine Kredisi"), portalHost, selected);
             break;
         case VornAIProvider::openAI:
-            tile->setLook(c.t("Own API Key", "Kendi Anahtarım"),
-                          c.t("OpenAI / Compatible", "OpenAI / Uyumlu"), selected);
+            tile->setLook(c.t("Own API Key", "Kendi Anahtarım"), c.t("OpenAI / Compatible", "OpenAI / Uyumlu"),
+                          selected);
             break;
         case VornAIProvider::ollamaLocal:
             tile->setLook(c.t("Local Ollama", "Yerel Ollama"), c.t("Free · Offline", "Ücretsiz · Çevrimdışı"),

@@ -40,8 +40,7 @@ void VornAIUnifiedSettingsCard::QuickPicksSection::sync(const VornAIConfig& conf
     setText(m_subtitle, m_card.t("Not sure which to pick? Auto selects the best model for each task.",
                                  "Emin değilseniz Otomatik seçeneği sizin için en uygun modeli seçer."));
     const QColor accent = m_card.m_accent;
-    m_pill->setLook(m_card.t("Active", "Aktif") + ": " +
-                        VornAIModelSelection::activeModelName(m_card.m_rows, config),
+    m_pill->setLook(m_card.t("Active", "Aktif") + ": " + VornAIModelSelection::activeModelName(m_card.m_rows, config),
                     accent, withAlpha(accent, 0.14), withAlpha(accent, 0.35));
     m_pill->setMaximumWidth(280);
 
@@ -55,8 +54,8 @@ void VornAIUnifiedSettingsCard::QuickPicksSection::sync(const VornAIConfig& conf
     grid->setColumnStretch(1, 1);
     const Selection picks = VornAIModelSelection::quickPicks(m_card.m_rows);
     int index = 0;
-    const auto add = [&](const std::optional<VornUnifiedModelRowItem>& pick, std::string title,
-                         std::string badge, QColor tint, std::string description) {
+    const auto add = [&](const std::optional<VornUnifiedModelRowItem>& pick, std::string title, std::string badge,
+                         QColor tint, std::string description) {
         if (!pick)
             return;
         const bool selected = VornAIModelSelection::isRowSelected(*pick, config);
@@ -82,8 +81,7 @@ void VornAIUnifiedSettingsCard::QuickPicksSection::sync(const VornAIConfig& conf
                  "Detaylı analiz, kodlama ve karmaşık görevler için."));
     const bool ready = picks.local && picks.local->isInstalledLocally;
     add(picks.local, m_card.t("Free (Local)", "Ücretsiz (Yerel)"),
-        ready ? m_card.t("Ready on This Computer", "Bu Bilgisayarda Hazır")
-              : m_card.t("Offline", "Çevrimdışı"),
+        ready ? m_card.t("Ready on This Computer", "Bu Bilgisayarda Hazır") : m_card.t("Offline", "Çevrimdışı"),
         G::success(),
         ready ? m_card.t("Runs right on your computer with zero credits.",
                          "Kredi harcamadan doğrudan bilgisayarınızda çalışır.")
