@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,7 +122,8 @@ bool isTemporaryName(std::string_view name) {
         return false;
     }
     const std::string_view random = name.substr(kTemporaryPrefix.size(), kTemporaryRandomLength);
-    return random.find_first_not_of(std::string_view(kAlphabet, sizeof kAlphabet - 1)) == std::string_view::npos;
+    return random.find_first_not_of(std::string_view(kAlphabet, sizeof kAlphabet - 1)) ==
+           std::string_view::npos;
 }
 
 // `privateFile`: the file ends 0600 whatever the umask or the file it replaces.
@@ -138,8 +139,9 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
     }
     struct stat existing {};
     // A link being replaced is no file to keep the bits of: the new file is made as if new.
-    const bool replacing = (followLinks ? ::stat(path.c_str(), &existing) : ::lstat(path.c_str(), &existing)) == 0 &&
-                           !S_ISLNK(existing.st_mode);
+    const bool replacing =
+        (followLinks ? ::stat(path.c_str(), &existing) : ::lstat(path.c_str(), &existing)) == 0 &&
+        !S_ISLNK(existing.st_mode);
     if (replacing && !S_ISREG(existing.st_mode)) {
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         if (error != nullptr) {
@@ -234,7 +236,8 @@ namespace VornAtomicFile {
 
 bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
            Durability durability, Links links) {
-    return writeWith(requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability, false, links);
+    return writeWith(
+        requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability, false, links);
 }
 
 bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
@@ -243,8 +246,9 @@ bool writeStreamed(const fs::path& requested, const Producer& produce, std::stri
 }
 
 bool writePrivate(const fs::path& path, std::string_view bytes, std::string* error) {
-    return writeWith(path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk,
-                     true, Links::writeThrough);
+    return writeWith(
+        path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk, true,
+        Links::writeThrough);
 }
 
 void removeTemporaryFilesOnSignals() {

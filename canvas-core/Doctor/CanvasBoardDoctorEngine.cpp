@@ -143,8 +143,9 @@ CanvasDoctorCheck CanvasBoardDoctorEngine::checkSavedBoards(const CanvasBoardSto
     return savedBoardsCheck(store.loadAllBoards());
 }
 
-std::optional<CanvasDoctorCheck> CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
-                                                                          const CanvasBoardStore& store) const {
+std::optional<CanvasDoctorCheck>
+CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
+                                         const CanvasBoardStore& store) const {
     const std::string folder = store.boardsDirectory().string();
     if (scan.listingError != 0) {
         return CanvasDoctorCheck{
@@ -152,10 +153,11 @@ std::optional<CanvasDoctorCheck> CanvasBoardDoctorEngine::checkBoardFiles(const 
             CanvasDoctorSeverity::critical,
             vornText("The saved boards folder cannot be read", "Kayıtlı panolar klasörü okunamıyor"),
             folder + kDot + folderReason(scan.listingError),
-            vornText("Give your user permission to read the folder, or move away what stands in its place; "
-                     "until then no saved board is listed.",
-                     "Kullanıcınıza klasörü okuma izni verin ya da onun yerinde duranı kaldırın; o zamana dek "
-                     "kayıtlı hiçbir pano listelenmez."),
+            vornText(
+                "Give your user permission to read the folder, or move away what stands in its place; "
+                "until then no saved board is listed.",
+                "Kullanıcınıza klasörü okuma izni verin ya da onun yerinde duranı kaldırın; o zamana dek "
+                "kayıtlı hiçbir pano listelenmez."),
             "path=" + folder + " errno=" + std::to_string(scan.listingError)};
     }
     if (scan.skipped.empty()) {
@@ -181,7 +183,8 @@ std::optional<CanvasDoctorCheck> CanvasBoardDoctorEngine::checkBoardFiles(const 
         measured,
         vornText("These files are left out of the board list. Repair or remove them, or move them out of " +
                      folder + ".",
-                 "Bu dosyalar pano listesinde yer almaz. Onarın ya da silin veya " + folder + " dışına taşıyın."),
+                 "Bu dosyalar pano listesinde yer almaz. Onarın ya da silin veya " + folder +
+                     " dışına taşıyın."),
         "unreadable=" + files + " named=" + std::to_string(std::min(count, kNamedFiles)) + " path=" + folder};
 }
 

@@ -9,8 +9,8 @@
 #include "canvas-core/Model/CanvasJSON.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <unordered_set>
@@ -74,8 +74,8 @@ std::string notRegularReason(const fs::path& path) {
 // Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure,
 // and for bytes beyond `maxBytes`, which no reader of the store would take back.
 template <typename Encode>
-bool writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t maxBytes, VornAtomicFile::Links links,
-                  Encode&& encode) {
+bool writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t maxBytes,
+                  VornAtomicFile::Links links, Encode&& encode) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
@@ -104,7 +104,8 @@ CanvasBoardStore::CanvasBoardStore(std::optional<fs::path> directory, std::uintm
     }
 }
 
-std::optional<CanvasBoard> CanvasBoardStore::readBoard(const fs::path& path, CanvasSkippedBoardFile* skipped) const {
+std::optional<CanvasBoard> CanvasBoardStore::readBoard(const fs::path& path,
+                                                       CanvasSkippedBoardFile* skipped) const {
     std::string bytes;
     const VornAtomicFile::ReadResult read = VornAtomicFile::readFile(path, bytes, m_maxFileBytes);
     if (!read) {
@@ -164,7 +165,9 @@ CanvasBoardStore::Listing CanvasBoardStore::listBoardFiles() const {
     return listing;
 }
 
-std::vector<CanvasBoard> CanvasBoardStore::loadAllBoards() const { return scanBoards().boards; }
+std::vector<CanvasBoard> CanvasBoardStore::loadAllBoards() const {
+    return scanBoards().boards;
+}
 
 CanvasBoardLibraryScan CanvasBoardStore::scanBoards() const {
     Listing listing = listBoardFiles();
@@ -209,9 +212,11 @@ bool CanvasBoardStore::saveBoard(const CanvasBoard& board) const {
     VornAtomicFile::Links links = VornAtomicFile::Links::writeThrough;
     if (fs::is_symlink(fs::symlink_status(file, error))) {
         const std::optional<CanvasBoard> named = readBoard(file);
-        links = named && named->id == board.id ? VornAtomicFile::Links::writeThrough : VornAtomicFile::Links::replace;
+        links = named && named->id == board.id ? VornAtomicFile::Links::writeThrough
+                                               : VornAtomicFile::Links::replace;
     }
-    return writeEncoded(m_boardsDirectory, file, m_maxFileBytes, links, [&] { return exportBoardJSON(board); });
+    return writeEncoded(m_boardsDirectory, file, m_maxFileBytes, links,
+                        [&] { return exportBoardJSON(board); });
 }
 
 bool CanvasBoardStore::deleteBoard(const VornUUID& id) const {
@@ -329,6 +334,7 @@ CanvasSettings CanvasBoardStore::loadSettings() const {
 }
 
 bool CanvasBoardStore::saveSettings(const CanvasSettings& settings) const {
-    return writeEncoded(m_baseDirectory, m_settingsFileURL, m_maxFileBytes, VornAtomicFile::Links::writeThrough,
+    return writeEncoded(m_baseDirectory, m_settingsFileURL, m_maxFileBytes,
+                        VornAtomicFile::Links::writeThrough,
                         [&] { return encodeFileJSON(CanvasJSON::encode(settings)); });
 }

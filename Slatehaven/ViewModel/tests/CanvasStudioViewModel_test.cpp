@@ -383,8 +383,8 @@ TEST(StudioLargeBoards, ABoardOf140000NodesIsStillListedAfterTheStudioSavesIt) {
     for (std::size_t i = 0; i < large.nodes.size(); ++i) {
         large.nodes[i].title = "Service node " + std::to_string(i);
     }
-    const std::string compact =
-        VornJSON::write(CanvasJSON::encode(large), {.pretty = false, .sortKeys = true, .escapeSlashes = true});
+    const std::string compact = VornJSON::write(CanvasJSON::encode(large),
+                                                {.pretty = false, .sortKeys = true, .escapeSlashes = true});
     std::filesystem::create_directories(studio.base() / "Boards");
     std::ofstream(studio.store.disk().boardFileURL(large.id), std::ios::binary) << compact;
     ASSERT_LT(compact.size(), 64u << 20);

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -86,7 +86,8 @@ TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
         ASSERT_EQ(::stat(link.c_str(), &info), 0);
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        EXPECT_EQ(info.st_mode & 0777, 0644U & ~mask) << "a new file's bits, not those of what the link named";
+        EXPECT_EQ(info.st_mode & 0777, 0644U & ~mask)
+            << "a new file's bits, not those of what the link named";
         fs::remove(link);
     }
     EXPECT_EQ(contents(m_root / "outside"), "outside");
@@ -108,8 +109,8 @@ TEST_F(VornAtomicFileTest, OnlyStaleTemporaryFilesOfItsOwnNameAreRemoved) {
         }
     };
     plant(".sh-Ab3xY9.tmp", true);
-    plant(".sh-Zz0000.tmp", false);   // a write still running
-    plant(".sh-Ab3xY.tmp", true);     // not a name writes give
+    plant(".sh-Zz0000.tmp", false); // a write still running
+    plant(".sh-Ab3xY.tmp", true);   // not a name writes give
     plant("notes.sh-Ab3xY9.tmp", true);
     plant("keep.json", true);
     fs::create_directory(m_root / ".sh-Dir000.tmp");
@@ -123,8 +124,8 @@ TEST_F(VornAtomicFileTest, OnlyStaleTemporaryFilesOfItsOwnNameAreRemoved) {
         left.push_back(entry.path().filename().string());
     }
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".sh-Ab3xY.tmp", ".sh-Dir000.tmp", ".sh-Link00.tmp", ".sh-Zz0000.tmp",
-                                              "keep.json", "notes.sh-Ab3xY9.tmp"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".sh-Ab3xY.tmp", ".sh-Dir000.tmp", ".sh-Link00.tmp",
+                                              ".sh-Zz0000.tmp", "keep.json", "notes.sh-Ab3xY9.tmp"}));
     EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root / "missing", std::chrono::seconds(60)), 0U);
 }
 

@@ -193,7 +193,8 @@ TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
     }
 
     VornLanguages::setCurrent(VornLanguage::tr);
-    const std::optional<CanvasDoctorCheck> turkish = CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
+    const std::optional<CanvasDoctorCheck> turkish =
+        CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
     ASSERT_TRUE(turkish);
     EXPECT_EQ(turkish->summary, "Kayıtlı panolar klasöründe 8 dosya okunamadı");
     EXPECT_NE(turkish->measured.find("pipe.json: adlandırılmış kanal, dosya değil"), std::string::npos);
@@ -203,7 +204,8 @@ TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
     for (int i = 0; i < 17; ++i) {
         write("library/Boards/zz-" + std::to_string(10 + i) + ".json", "[]");
     }
-    const std::optional<CanvasDoctorCheck> many = CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
+    const std::optional<CanvasDoctorCheck> many =
+        CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
     ASSERT_TRUE(many);
     EXPECT_EQ(many->summary, "Kayıtlı panolar klasöründe 25 dosya okunamadı");
     EXPECT_NE(many->measured.find("zz-21.json: "), std::string::npos);
@@ -213,10 +215,13 @@ TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
         << many->measured;
     EXPECT_EQ(many->technicalDetail, "unreadable=25 named=20 path=" + boards.string());
     VornLanguages::setCurrent(VornLanguage::en);
-    EXPECT_TRUE(CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store)->measured.ends_with(" \u00B7 and 5 more"));
+    EXPECT_TRUE(CanvasBoardDoctorEngine{}
+                    .checkBoardFiles(store.scanBoards(), store)
+                    ->measured.ends_with(" \u00B7 and 5 more"));
 
     // A library without such files adds no check.
-    EXPECT_FALSE(CanvasBoardDoctorEngine{}.checkBoardFiles(CanvasBoardStore(m_folder / "empty").scanBoards(), store));
+    EXPECT_FALSE(
+        CanvasBoardDoctorEngine{}.checkBoardFiles(CanvasBoardStore(m_folder / "empty").scanBoards(), store));
 }
 
 // Runs `body` as a user without root's power to read every folder: as is when the tests run as

@@ -114,7 +114,8 @@ TEST(CanvasBoardStore, ListingTakesJsonFilesOnlyAndSkipsWhatCannotBeRead) {
     ASSERT_EQ(scan.skipped.size(), 3u);
     EXPECT_EQ(scan.skipped[0].path, folder / "corrupt.json");
     EXPECT_TRUE(scan.skipped[0].read);
-    EXPECT_NE(scan.skipped[0].decodeError.find("not valid JSON"), std::string::npos) << scan.skipped[0].decodeError;
+    EXPECT_NE(scan.skipped[0].decodeError.find("not valid JSON"), std::string::npos)
+        << scan.skipped[0].decodeError;
     EXPECT_EQ(scan.skipped[1].path, folder / "folder.json");
     EXPECT_EQ(scan.skipped[1].read.failure, VornAtomicFile::ReadFailure::folder);
     EXPECT_EQ(scan.skipped[2].path, folder / "pipe.json");
@@ -219,7 +220,8 @@ TEST(CanvasBoardStore, ReadsWhateverItWritesAndWritesNothingItCouldNotRead) {
         << "no temporary file left";
     EXPECT_EQ(CanvasBoardStore(temp.path()).maxFileBytes(), CanvasBoardStore::defaultMaxFileBytes);
     // A board saved as a file elsewhere imports again.
-    EXPECT_EQ(CanvasBoardStore::maxInputFileBytes("big.slatehaven.json"), CanvasBoardStore::defaultMaxFileBytes);
+    EXPECT_EQ(CanvasBoardStore::maxInputFileBytes("big.slatehaven.json"),
+              CanvasBoardStore::defaultMaxFileBytes);
 }
 
 // A link in the folder is written through only to the same board's file: a link to anything else
