@@ -82,9 +82,10 @@ std::string skippedReason(const CanvasSkippedBoardFile& file, std::uintmax_t lim
         return vornText("a folder, not a file", "bir klasör, dosya değil");
     case ReadFailure::notRegular:
         return notRegularReason(file.path);
-    case ReadFailure::tooLarge:
+    case ReadFailure::tooLarge: {
         const std::string text = CanvasBoardStore::limitText(limit);
         return vornText("larger than the limit of " + text, text + " sınırından büyük");
+    }
     }
     return {};
 }
