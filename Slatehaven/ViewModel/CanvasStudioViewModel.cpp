@@ -219,25 +219,27 @@ void CanvasStudioViewModel::persistActiveBoardImmediately() {
 }
 
 void CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
-    reportWrite(m_store.saveBoard(board));
+    reportWrite(m_store.saveBoard(board), m_boardWriteFailureShown,
+                {"Could not save the board to disk", "Pano diske kaydedilemedi", "board"});
 }
 
 void CanvasStudioViewModel::writeSettings() {
-    reportWrite(m_store.saveSettings(m_settings));
+    reportWrite(m_store.saveSettings(m_settings), m_settingsWriteFailureShown,
+                {"Could not save the settings to disk", "Ayarlar diske kaydedilemedi", "settings"});
 }
 
-void CanvasStudioViewModel::reportWrite(bool ok) {
+void CanvasStudioViewModel::reportWrite(bool ok, bool& failureShown, const WriteFailureText& text) {
     if (ok) {
-        m_writeFailureShown = false;
+        failureShown = false;
         return;
     }
     // Every later write still tries again; the user hears of it once per failing stretch.
-    if (m_writeFailureShown) {
+    if (failureShown) {
         return;
     }
-    m_writeFailureShown = true;
-    m_logger.warn("Could not save the board to disk", "board");
-    showToast(t("Could not save the board to disk", "Pano diske kaydedilemedi"), true);
+    failureShown = true;
+    m_logger.warn(text.en, text.category);
+    showToast(t(text.en, text.tr), true);
 }
 
 void CanvasStudioViewModel::showToast(std::string message, bool isError) {

@@ -283,10 +283,16 @@ private:
     void markBoardsChanged() { m_dirty = m_boardsDirty = true; }
 
     void syncActiveBoardIntoList();
-    // Writes through the store; a failure is reported once until a write succeeds again.
+    // Writes through the store; a failure is reported once until a write of the same file
+    // succeeds again.
     void writeBoard(const CanvasBoard& board);
     void writeSettings();
-    void reportWrite(bool ok);
+    struct WriteFailureText {
+        std::string_view en;
+        std::string_view tr;
+        std::string_view category; // of the log line
+    };
+    void reportWrite(bool ok, bool& failureShown, const WriteFailureText& text);
     void openStudio();
     // Outgoing save: cancel the pending save, write the active board, sync.
     void saveOutgoingBoard();
@@ -345,7 +351,8 @@ private:
     VornScheduledTask m_autoSaveTask;
     VornScheduledTask m_toastClearTask;
 
-    bool m_writeFailureShown = false;
+    bool m_boardWriteFailureShown = false;
+    bool m_settingsWriteFailureShown = false;
     int m_batchDepth = 0;
     bool m_dirty = false;
     bool m_boardsDirty = false;
