@@ -245,6 +245,52 @@ TEST(MainCanvasStudioView, HidingAPanelWithTheFocusInItHandsTheFocusToTheCanvas)
     }
 }
 
+// An edit that changes the selection rebuilds the inspector under a focused align button. Left to
+// Qt, the focus would go on to the board title with its text selected, and the next single key
+// (Ctrl+D, then "r" for the Rectangle tool) would rename the board.
+TEST(MainCanvasStudioView, AnInspectorRebuildHandsTheFocusOfItsGoneButtonToTheCanvas) {
+    struct Case {
+        const char* edit;
+        std::function<void(CanvasStudioViewModel&)> run;
+    };
+    const Case cases[] = {
+        {"duplicate", [](CanvasStudioViewModel& vm) { vm.duplicateSelection(); }},
+        {"copy, paste",
+         [](CanvasStudioViewModel& vm) {
+             vm.copySelection();
+             vm.pasteSelection();
+         }},
+        {"delete", [](CanvasStudioViewModel& vm) { vm.deleteSelection(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CanvasBoard placed = board("Roadmap", 0, 3);
+        placed.viewport = CanvasViewport(100, 200, 1); // nodes at x 100, 300, 500; y 200 ... 260
+        Studio s({placed});
+        // Rubber-band the first two nodes.
+        InfiniteCanvasView* canvas = s.view->canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(80, 180));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(440, 290), canvas->mapToGlobal(QPointF(440, 290)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &drag);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(440, 290));
+        ASSERT_EQ(s.vm->engine().selectedNodeIDs.size(), 2u);
+        QApplication::processEvents();
+
+        auto* align = s.view->drawer()->findChild<QAbstractButton*>(QStringLiteral("alignButton"));
+        ASSERT_NE(align, nullptr);
+        QTest::mouseClick(align, Qt::LeftButton);
+        ASSERT_TRUE(align->hasFocus()) << "a click focuses the button, as on the desktop";
+        c.run(*s.vm);
+        QApplication::processEvents();
+        EXPECT_TRUE(canvas->hasFocus()) << QApplication::focusWidget();
+        EXPECT_FALSE(s.header().titleField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), 'r');
+        EXPECT_EQ(s.vm->engine().board.title, "Roadmap");
+        EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+    }
+}
+
 TEST(MainCanvasStudioView, ReducedMotionMovesPanelsAtOnce) {
     Studio s({boardWithFrames("Roadmap", 0)}, false);
     s.vm->setShowRightDrawer(false);
