@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
+#include <sstream>
 
 using namespace StudioTest;
 
@@ -55,7 +55,7 @@ TEST(StudioViewport, ABoardBecomesActiveWithItsZoomClampedToTheRange) {
     const std::pair<double, double> zooms[] = {{1e308, 5}, {1e-308, 0.15}, {-2, 0.15}, {0, 0.15}, {2.5, 2.5}};
     for (const Path& path : paths) {
         for (const auto& [stored, active] : zooms) {
-            SCOPED_TRACE(std::string(path.name) + " " + std::to_string(stored));
+            SCOPED_TRACE((std::ostringstream() << path.name << ", zoom " << stored).str());
             CanvasBoard far = board("Far", path.storedIsNewest ? 2 : 1, 3);
             far.viewport.offsetX = 40;
             far.viewport.offsetY = 30;
