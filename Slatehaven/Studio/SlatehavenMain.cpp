@@ -8,6 +8,7 @@
 #include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,7 +148,12 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     instance.onOpen = [&delegate](const QStringList& opened) { delegate.openURLs(opened); };
     instance.onActivate = [&delegate] { delegate.reopen(); };
     if (instance.state() == VornSingleInstance::Claim::noBus) {
-        delegate.viewModel().logger().info("No session bus: running without the one-instance service", "lifecycle");
+        // Without the bus, or with its name held by a process outside the lock; later starts on
+        // this folder are refused rather than forwarded.
+        delegate.viewModel().logger().info(QDBusConnection::sessionBus().isConnected()
+                                               ? "Bus name held elsewhere: running without the one-instance service"
+                                               : "No session bus: running without the one-instance service",
+                                           "lifecycle");
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.commitData(); });

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A second studio on one boards folder never runs: against a first studio that cannot answer
 # (stopped with SIGSTOP) a second start ends with status 1 and a message, with no window; a killed
-# studio leaves no lock behind; without a session bus the lock alone decides.
+# studio leaves no lock behind; a bus name held by a studio on another folder does not stop one
+# here; without a session bus the lock alone decides.
 # Usage: studio_second_start.sh <slatehaven-studio> <studio-start-probe>
 set -euo pipefail
 studio="$(realpath "$1")"
 probe="$(realpath "$2")"
 source "$(dirname "${BASH_SOURCE[0]}")/studio_sandbox.sh"
-trap 'set +e; kill -CONT ${pid:-} 2>/dev/null; kill -TERM ${pid:-} ${second:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+trap 'set +e; kill -CONT ${pid:-} 2>/dev/null; kill -TERM ${pid:-} ${second:-} ${other:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 boards="$XDG_DATA_HOME/Tessarine/Slatehaven/Boards"
 
 windows_of() { xdotool search --name "Slatehaven — by Tessarine" 2>/dev/null | wc -l; }
@@ -16,7 +17,7 @@ start() {
     "$@" "$studio" > "$work/first.log" 2>&1 &
     pid=$!
     wait_for '[ "$(windows_of)" -ge 1 ]'
-    wait_for '[ -n "$(ls "$boards")" ]'
+    wait_for '[ -n "$(ls "$boards" 2>/dev/null)" ]'
 }
 # Runs a second start ($@ wraps the program) that must be refused within 5 s.
 refused() {
@@ -61,6 +62,18 @@ wait "$pid" 2>/dev/null || true
 wait_for '[ "$(windows_of)" = 0 ]'
 start env
 stop
+
+# A studio on another boards folder holds the bus name; the lock here is free, so this folder
+# gets a studio of its own.
+XDG_DATA_HOME="$work/other" "$studio" > "$work/other.log" 2>&1 &
+other=$!
+wait_for '[ "$(windows_of)" = 1 ]'
+start env
+wait_for '[ "$(windows_of)" = 2 ]' # its own studio beside the other folder's
+stop
+kill -TERM "$other"
+wait "$other" || fail "the other folder's studio exited $?"
+wait_for '[ "$(windows_of)" = 0 ]'
 
 # Without a session bus the lock alone decides, at once.
 start env -u DBUS_SESSION_BUS_ADDRESS
