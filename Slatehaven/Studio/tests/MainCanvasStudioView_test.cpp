@@ -291,6 +291,27 @@ TEST(MainCanvasStudioView, AnInspectorRebuildHandsTheFocusOfItsGoneButtonToTheCa
     }
 }
 
+// The board section stays, but its search rows are rebuilt when the matches change.
+TEST(MainCanvasStudioView, ASearchRowRemovedUnderTheFocusHandsItToTheCanvas) {
+    Studio s({board("Roadmap", 0, 3)});
+    s.vm->setQuickSearchQuery("N");
+    QApplication::processEvents();
+    QApplication::processEvents(); // the layout shows the new rows one turn later
+    auto* row = s.view->drawer()->findChild<QAbstractButton*>(QStringLiteral("resultRow"));
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(row->hasFocus());
+    const int rebuilds = s.view->drawer()->rebuildCount();
+    s.vm->engine().board.nodes[0].title = "Renamed"; // as an undo of a rename would
+    s.vm->notifyChanged();
+    QApplication::processEvents();
+    ASSERT_EQ(s.view->drawer()->rebuildCount(), rebuilds) << "the same section, refreshed in place";
+    EXPECT_TRUE(s.view->canvas()->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), 'r');
+    EXPECT_EQ(s.vm->engine().board.title, "Roadmap");
+    EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+}
+
 TEST(MainCanvasStudioView, ReducedMotionMovesPanelsAtOnce) {
     Studio s({boardWithFrames("Roadmap", 0)}, false);
     s.vm->setShowRightDrawer(false);
