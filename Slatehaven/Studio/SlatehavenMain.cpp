@@ -148,8 +148,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     instance.onOpen = [&delegate](const QStringList& opened) { delegate.openURLs(opened); };
     instance.onActivate = [&delegate] { delegate.reopen(); };
     if (instance.state() == VornSingleInstance::Claim::noBus) {
-        // Without the bus, or with its name held by a process outside the lock; later starts on
-        // this folder are refused rather than forwarded.
+        // Without the bus, or with its name held by a process outside the lock (a studio on
+        // another folder); later starts on this folder are refused rather than forwarded.
         delegate.viewModel().logger().info(QDBusConnection::sessionBus().isConnected()
                                                ? "Bus name held elsewhere: running without the one-instance service"
                                                : "No session bus: running without the one-instance service",

@@ -21,7 +21,8 @@ start() {
 }
 # Runs a second start ($@ wraps the program) that must be refused within 5 s.
 refused() {
-    local status=0
+    local status=0 windows
+    windows="$(windows_of)"
     "$@" > "$work/second.out" 2> "$work/second.err" &
     second=$!
     for _ in $(seq 50); do
@@ -29,7 +30,7 @@ refused() {
         sleep 0.1
     done
     if kill -0 "$second" 2>/dev/null; then
-        [ "$(windows_of)" -le 1 ] || fail "a second studio window opened"
+        [ "$(windows_of)" -le "$windows" ] || fail "a second studio window opened"
         fail "the second start still runs"
     fi
     wait "$second" || status=$?
@@ -37,7 +38,7 @@ refused() {
     [ "$status" = 1 ] || fail "second start exited $status"
     grep -qx "Slatehaven Studio is already running (process $pid) but does not answer." "$work/second.err" ||
         fail "message: $(cat "$work/second.err")"
-    [ "$(windows_of)" = 1 ] || fail "windows: $(windows_of)"
+    [ "$(windows_of)" = "$windows" ] || fail "windows: $(windows_of)"
 }
 stop() {
     kill -TERM "$pid"
@@ -70,6 +71,8 @@ other=$!
 wait_for '[ "$(windows_of)" = 1 ]'
 start env
 wait_for '[ "$(windows_of)" = 2 ]' # its own studio beside the other folder's
+# A later start here reaches neither of them: the name belongs to the other folder's studio.
+refused env "$studio"
 stop
 kill -TERM "$other"
 wait "$other" || fail "the other folder's studio exited $?"

@@ -12,9 +12,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kAloneNote = " alone";
+
+} // namespace
 
 class VornSingleInstanceAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -56,9 +63,15 @@ VornSingleInstance::Claim VornSingleInstance::claim(const QStringList& uris) {
         switch (takeLock()) {
         case LockResult::taken:
             // Only the holder runs: a name held without the lock belongs to no instance of ours.
-            return m_state = registerName(bus) ? Claim::primary : Claim::noBus;
+            if (registerName(bus)) {
+                return m_state = Claim::primary;
+            }
+            // Later launches must not forward to whoever else owns the name.
+            writeLockNote(true);
+            return m_state = Claim::noBus;
         case LockResult::held:
-            return m_state = bus.isConnected() && forward(bus, uris) ? Claim::forwarded : Claim::unanswered;
+            return m_state = !m_holderIsAlone && bus.isConnected() && forward(bus, uris) ? Claim::forwarded
+                                                                                      : Claim::unanswered;
         case LockResult::unavailable:
             break; // the bus alone decides
         }
@@ -86,21 +99,18 @@ VornSingleInstance::LockResult VornSingleInstance::takeLock() {
         locked = ::flock(m_lockFD, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked == 0) {
-        // The holder's id, for the message of a launch it does not answer.
-        const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(m_lockFD, 0) != 0 || ::pwrite(m_lockFD, pid.data(), pid.size(), 0) < 0) {
-            qWarning("Cannot write the instance lock %s: %s", m_lockPath->c_str(), std::strerror(errno));
-        }
+        writeLockNote(false);
         return LockResult::taken;
     }
     const int lockError = errno;
     if (lockError == EWOULDBLOCK) {
-        char text[32] = {};
+        char text[64] = {};
         const ssize_t length = ::pread(m_lockFD, text, sizeof text - 1, 0);
         char* end = nullptr;
         const long long pid = length > 0 ? std::strtoll(text, &end, 10) : 0;
         if (pid > 0 && end != text) {
             m_runningPID = pid;
+            m_holderIsAlone = std::string_view(end).starts_with(kAloneNote);
         }
     } else {
         qWarning("Cannot lock the instance lock %s: %s", m_lockPath->c_str(), std::strerror(lockError));
@@ -108,6 +118,15 @@ VornSingleInstance::LockResult VornSingleInstance::takeLock() {
     ::close(m_lockFD);
     m_lockFD = -1;
     return lockError == EWOULDBLOCK ? LockResult::held : LockResult::unavailable;
+}
+
+void VornSingleInstance::writeLockNote(bool alone) {
+    // "<pid>\n", for the message of a launch the holder does not answer; "<pid> alone\n" while
+    // the holder has no bus name to forward to.
+    const std::string note = std::to_string(::getpid()) + (alone ? std::string(kAloneNote) : "") + "\n";
+    if (::ftruncate(m_lockFD, 0) != 0 || ::pwrite(m_lockFD, note.data(), note.size(), 0) < 0) {
+        qWarning("Cannot write the instance lock %s: %s", m_lockPath->c_str(), std::strerror(errno));
+    }
 }
 
 bool VornSingleInstance::registerName(QDBusConnection& bus) {

@@ -31,7 +31,8 @@ public:
         /// Runs without the bus service: no session bus, or (without a lock) an owner that did
         /// not answer, or (holding the lock) a name held by a process outside it.
         noBus,
-        /// The lock is held by an instance that took no forward; must not run.
+        /// The lock is held by an instance that took no forward (or has no bus name to take
+        /// one); must not run.
         unanswered,
     };
 
@@ -69,6 +70,8 @@ private:
     void received(const QStringList& uris);
     enum class LockResult { taken, held, unavailable };
     LockResult takeLock();
+    /// Writes this process's id into the held lock, noting whether it runs without the bus name.
+    void writeLockNote(bool alone);
     bool registerName(QDBusConnection& bus);
     /// Open or Activate on the owner of the name; false when it does not answer in time.
     bool forward(QDBusConnection& bus, const QStringList& uris);
@@ -79,6 +82,8 @@ private:
     int m_lockFD = -1;
     std::chrono::milliseconds m_forwardTimeout{10000};
     std::optional<qint64> m_runningPID;
+    /// The holder found in the lock runs without the bus name: there is no one to forward to.
+    bool m_holderIsAlone = false;
     bool m_ownsName = false;
     Claim m_state = Claim::noBus;
 };
