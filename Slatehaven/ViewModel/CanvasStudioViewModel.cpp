@@ -88,7 +88,7 @@ CanvasStudioViewModel::CanvasStudioViewModel(CanvasStudioPorts ports, QObject* p
         writeBoard(initial);
         m_boards = {initial};
     }
-    m_engine.loadBoard(initial, true);
+    loadActiveBoard(initial);
     m_mermaidDraft = mermaidTextFor(initial);
     m_mermaidPreferredKind = preferredKindOfStoredText(initial.sourceMermaid);
     publishLiveActivityTile();

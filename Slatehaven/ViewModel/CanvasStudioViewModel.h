@@ -298,6 +298,9 @@ private:
     void saveOutgoingBoard();
     // Writes `board`, puts it first in the list, loads it with an empty history and fits it.
     void switchInNewBoard(CanvasBoard board);
+    // Makes `board` the active one with an empty history, its zoom clamped to the viewport's
+    // range; a view that cannot be placed (a non-finite offset) is fitted to the content.
+    void loadActiveBoard(CanvasBoard board);
     // The board's stored Mermaid text, or text generated from it.
     static std::string mermaidTextFor(const CanvasBoard& board);
     void createBlankBoardWithoutSave(std::optional<std::string> title);

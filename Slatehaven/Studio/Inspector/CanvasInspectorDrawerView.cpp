@@ -120,11 +120,19 @@ void CanvasInspectorDrawerView::refreshNow() {
     SectionKey key = keyForSelection();
     // A language change rebuilds too: every caption is fixed at build time.
     key.id += "/" + std::string(rawValue(m_viewModel.language()));
+    const bool hadFocus = focusInSection() != nullptr;
     if (m_section != nullptr && key == m_key) {
         m_section->refresh();
+        // A refresh in place may hide or delete the focused widget (a search result, say).
+        if (hadFocus && focusInSection() == nullptr) {
+            dropFocus();
+        }
         return;
     }
     if (m_section != nullptr) {
+        if (hadFocus) {
+            dropFocus();
+        }
         m_section->hide();
         m_section->deleteLater();
         m_section = nullptr;
@@ -138,6 +146,20 @@ void CanvasInspectorDrawerView::refreshNow() {
         m_styleLayout->insertWidget(0, m_section);
     }
     m_section->refresh();
+}
+
+QWidget* CanvasInspectorDrawerView::focusInSection() const {
+    // The window's, not the application's: the window need not be active.
+    QWidget* focus = window()->focusWidget();
+    return m_section != nullptr && focus != nullptr && focus->isVisible() && m_section->isAncestorOf(focus)
+        ? focus
+        : nullptr;
+}
+
+void CanvasInspectorDrawerView::dropFocus() {
+    if (onFocusDropped) {
+        onFocusDropped();
+    }
 }
 
 void CanvasInspectorDrawerView::paintEvent(QPaintEvent*) {
