@@ -58,6 +58,29 @@ std::optional<std::string> unescapedString(std::string_view raw) {
     return out;
 }
 
+// The first value of `key` in the group headed `group` of a desktop-entry-style file.
+std::optional<std::string> valueInGroup(std::string_view fileText, std::string_view group, std::string_view key) {
+    bool inGroup = false;
+    while (!fileText.empty()) {
+        const std::size_t end = fileText.find('\n');
+        std::string_view line = trimmedBlanks(fileText.substr(0, end));
+        fileText.remove_prefix(end == std::string_view::npos ? fileText.size() : end + 1);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            inGroup = line == group;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos || trimmedBlanks(line.substr(0, equals)) != key) {
+            continue;
+        }
+        return std::string(trimmedBlanks(line.substr(equals + 1)));
+    }
+    return std::nullopt;
+}
+
 // The values of a ";"-separated list key, blanks around each dropped, empty ones skipped.
 std::vector<std::string_view> listValues(std::string_view value) {
     std::vector<std::string_view> values;
@@ -100,26 +123,10 @@ bool userDefaultResolves(std::string_view mimeType) {
     if (!VornAtomicFile::readRegularFile(VornPaths::configHome() / "mimeapps.list", list, entryReadLimit)) {
         return false;
     }
-    bool inDefaults = false;
-    std::optional<std::string> named;
-    forEachLine(list, [&](std::string_view raw) {
-        const std::string_view line = trimmedBlanks(raw);
-        if (line.empty() || line.front() == '#') {
-            return;
-        }
-        if (line.front() == '[') {
-            inDefaults = line == "[Default Applications]";
-            return;
-        }
-        const std::size_t equals = line.find('=');
-        if (inDefaults && !named && equals != std::string_view::npos &&
-            trimmedBlanks(line.substr(0, equals)) == mimeType) {
-            const auto values = listValues(line.substr(equals + 1));
-            if (!values.empty()) {
-                named = std::string(values.front());
-            }
-        }
-    });
+    const std::optional<std::string> defaults = valueInGroup(list, "[Default Applications]", mimeType);
+    const auto values = defaults ? listValues(*defaults) : std::vector<std::string_view>{};
+    const std::optional<std::string> named =
+        values.empty() ? std::nullopt : std::optional<std::string>(std::string(values.front()));
     if (!named || named->find('/') != std::string::npos) {
         return false;
     }
@@ -203,25 +210,7 @@ bool isExecutableFile(const fs::path& path) {
 namespace VornDesktopEntry {
 
 std::optional<std::string> value(std::string_view fileText, std::string_view key) {
-    bool inEntryGroup = false;
-    while (!fileText.empty()) {
-        const std::size_t end = fileText.find('\n');
-        std::string_view line = trimmedBlanks(fileText.substr(0, end));
-        fileText.remove_prefix(end == std::string_view::npos ? fileText.size() : end + 1);
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        if (line.front() == '[') {
-            inEntryGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inEntryGroup || equals == std::string_view::npos || trimmedBlanks(line.substr(0, equals)) != key) {
-            continue;
-        }
-        return std::string(trimmedBlanks(line.substr(equals + 1)));
-    }
-    return std::nullopt;
+    return valueInGroup(fileText, "[Desktop Entry]", key);
 }
 
 std::optional<std::vector<std::string>> execArguments(std::string_view rawExec) {
