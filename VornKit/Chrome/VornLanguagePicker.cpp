@@ -153,7 +153,9 @@ QSize VornLanguagePicker::sizeHint() const {
     }
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fontMetrics().height()), this);
+    // The contents' height as QComboBox takes it.
+    const QSize contents(widest, std::max(fontMetrics().height(), 14) + 2);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
 }
 
 void VornLanguagePicker::showPopup() {
