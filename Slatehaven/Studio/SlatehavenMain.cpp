@@ -1,6 +1,7 @@
 #include "Slatehaven/Studio/SlatehavenMain.h"
 
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
+#include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -172,6 +173,7 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
             [&delegate, uris] {
                 delegate.applicationDidFinishLaunching();
                 delegate.openURLs(uris);
+                slatehavenScheduleLinkRegistration(delegate.viewModel().logger());
             },
         .willTerminate = [&delegate] { delegate.applicationWillTerminate(); },
     };

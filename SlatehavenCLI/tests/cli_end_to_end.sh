@@ -35,15 +35,18 @@ run --json; check "--json alone is an unknown command" test $code -eq 2 -a "$err
 run BOARDS; check "command words are case-sensitive" test $code -eq 2 -a "$err" = "ERROR: Unknown command 'BOARDS'."
 run help --json; check "help ignores --json" grep -q "^USAGE:$" <<<"$out"
 
-# Version.
-run version; check "version text" test "$out" = "slatehaven 1.1.0 (build 0)" -a $code -eq 0
-run -v anything else; check "-v ignores the rest" test "$out" = "slatehaven 1.1.0 (build 0)"
+# Version: the build is the newest release-log record's.
+build="$(python3 -c 'import json,sys
+print([r for r in map(json.loads, filter(str.strip, open(sys.argv[1]))) if r["app"] == "Slatehaven"][-1]["toBuild"])' \
+    "$(dirname "$0")/../../Slatehaven/Resources/release-log.jsonl")"
+run version; check "version text" test "$out" = "slatehaven 1.1.0 (build $build)" -a $code -eq 0
+run -v anything else; check "-v ignores the rest" test "$out" = "slatehaven 1.1.0 (build $build)"
 run version --json
 expected='{
   "app" : "Slatehaven",
-  "build" : "0",
+  "build" : "'$build'",
   "ok" : true,
-  "summary" : "slatehaven 1.1.0 (build 0)",
+  "summary" : "slatehaven 1.1.0 (build '$build')",
   "version" : "1.1.0"
 }'
 check "version JSON" test "$out" = "$expected"
