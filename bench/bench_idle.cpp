@@ -6,6 +6,7 @@
 // window is unmapped (needs Xvfb and xdotool; skipped without them). The figures come with the
 // host's load, as the machine may be shared.
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "bench/BenchProcess.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
 #include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
@@ -35,12 +36,6 @@ double processCPUSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double hostLoad() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
 }
 
 class PaintCounter final : public QObject {
@@ -98,7 +93,7 @@ void BM_IdleStudioTick(benchmark::State& state) {
     state.counters["cpuPerTickMs"] = perTick * 1e3;
     state.counters["coreSharePercent"] = 100 * perTick / VornGroundBackground::frameInterval;
     state.counters["backdropPaintsPerTick"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
-    state.counters["hostLoad"] = hostLoad();
+    state.counters["hostLoad"] = hostLoadAverage();
     state.counters["allPaintsPerTick"] = static_cast<double>(all.paints) / static_cast<double>(state.iterations());
     state.counters["canvasPaintsPerTick"] = static_cast<double>(canvas.paints) / static_cast<double>(state.iterations());
     qApp->removeEventFilter(&all);
@@ -143,114 +138,6 @@ BENCHMARK(BM_HiddenStudioPaints)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- The whole program ------------------------------------------------------------------------
 
-std::string studioBinary() {
-    const char* given = std::getenv("SLATEHAVEN_STUDIO");
-    return given != nullptr ? given : SLATEHAVEN_STUDIO_BINARY;
-}
-
-bool onPath(const char* tool) {
-    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-double childCPUSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::vector<std::string> fields;
-    std::size_t at = close + 2;
-    while (at < text.size()) {
-        const std::size_t space = text.find(' ', at);
-        fields.push_back(text.substr(at, space - at));
-        if (space == std::string::npos) {
-            break;
-        }
-        at = space + 1;
-    }
-    // Fields 14 and 15 of the line (utime, stime), counted from the state at 3.
-    if (fields.size() < 13) {
-        return 0;
-    }
-    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& entry : environment) {
-            putenv(const_cast<char*>(entry.c_str()));
-        }
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-// An X server of its own: Xvfb picks a free display and writes its number to a pipe.
-struct XServer {
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {});
-        close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (got > 0) {
-            display = ":" + std::string(buffer, static_cast<std::size_t>(got - (buffer[got - 1] == '\n' ? 1 : 0)));
-        }
-    }
-    ~XServer() { stop(pid); }
-    pid_t pid = -1;
-    std::string display;
-};
-
-struct ScratchHome {
-    ScratchHome() {
-        char pattern[] = "/tmp/slatehaven-idle-XXXXXX";
-        root = mkdtemp(pattern);
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "config");
-        std::filesystem::create_directories(root / "run");
-        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-    }
-    ~ScratchHome() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    std::vector<std::string> environment(const std::string& platform, const std::string& display) const {
-        std::vector<std::string> env = {"XDG_DATA_HOME=" + (root / "data").string(),
-                                        "XDG_CONFIG_HOME=" + (root / "config").string(),
-                                        "XDG_CACHE_HOME=" + (root / "cache").string(),
-                                        "XDG_RUNTIME_DIR=" + (root / "run").string(),
-                                        "QT_QPA_PLATFORM=" + platform, "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-        if (!display.empty()) {
-            env.push_back("DISPLAY=" + display);
-        }
-        return env;
-    }
-    std::filesystem::path root;
-};
-
 // The share of one core `pid` used over `seconds`.
 double corePercent(pid_t pid, double seconds) {
     const double before = childCPUSeconds(pid);
@@ -274,7 +161,7 @@ void idleProgram(benchmark::State& state, bool xvfb) {
         const pid_t pid = spawn({studioBinary()}, home.environment(xvfb ? "xcb" : "offscreen", xvfb ? server->display : ""));
         std::this_thread::sleep_for(std::chrono::seconds(4));
         state.counters["shownCorePercent"] = corePercent(pid, 10);
-        state.counters["hostLoad"] = hostLoad();
+        state.counters["hostLoad"] = hostLoadAverage();
         if (xvfb && onPath("xdotool")) {
             const std::string unmap = "DISPLAY=" + server->display + " xdotool search --sync --onlyvisible --pid " +
                                       std::to_string(pid) + " windowunmap --sync %@ >/dev/null 2>&1";
