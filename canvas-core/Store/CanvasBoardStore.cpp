@@ -6,6 +6,7 @@
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Model/CanvasJSON.h"
 
 #include <algorithm>
@@ -127,11 +128,15 @@ std::vector<CanvasBoardStore::ListedBoard> CanvasBoardStore::listBoardFiles() co
     }
     // A fixed listing order, so equal dates list the same way on every run.
     std::sort(paths.begin(), paths.end());
-    for (auto& path : paths) {
-        if (auto board = readBoard(path)) {
+    // Read and decoded side by side: a large library is mostly JSON to parse.
+    std::vector<std::optional<CanvasBoard>> boards(paths.size());
+    CanvasRasterParallel::run(paths.size(), CanvasRasterParallel::workerCount(),
+                              [&](std::size_t i) { boards[i] = readBoard(paths[i]); });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (auto& board = boards[i]) {
             std::error_code timeError;
-            const fs::file_time_type written = fs::last_write_time(path, timeError);
-            listed.push_back({std::move(path), std::move(*board), timeError ? fs::file_time_type::min() : written});
+            const fs::file_time_type written = fs::last_write_time(paths[i], timeError);
+            listed.push_back({std::move(paths[i]), std::move(*board), timeError ? fs::file_time_type::min() : written});
         }
     }
     return listed;
