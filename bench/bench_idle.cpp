@@ -163,8 +163,10 @@ void idleProgram(benchmark::State& state, bool xvfb) {
         state.counters["shownCorePercent"] = corePercent(pid, 10);
         state.counters["hostLoad"] = hostLoadAverage();
         if (xvfb && onPath("xdotool")) {
-            const std::string unmap = "DISPLAY=" + server->display + " xdotool search --sync --onlyvisible --pid " +
-                                      std::to_string(pid) + " windowunmap --sync %@ >/dev/null 2>&1";
+            const std::string display = "DISPLAY=" + server->display;
+            const std::string unmap = "for w in $(" + display + " xdotool search --onlyvisible --pid " +
+                                      std::to_string(pid) + " 2>/dev/null); do " + display +
+                                      " xdotool windowunmap $w || exit 1; done";
             if (std::system(unmap.c_str()) == 0) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 state.counters["unmappedCorePercent"] = corePercent(pid, 10);
