@@ -6,6 +6,7 @@
 // window is unmapped (needs Xvfb and xdotool; skipped without them). The figures come with the
 // host's load, as the machine may be shared.
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
+#include "bench/BenchPaintCounter.h"
 #include "bench/BenchProcess.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
 #include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
@@ -37,19 +38,6 @@ double processCPUSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 struct StudioRig {
     StudioRig()
@@ -107,29 +95,26 @@ void BM_HiddenStudioPaints(benchmark::State& state) {
     StudioRig rig;
     PaintCounter counter;
     rig.view.background()->installEventFilter(&counter);
+    const auto paintsOver10Seconds = [&] {
+        rig.settle();
+        counter.paints = 0;
+        for (double t = 0; t < 10; t += VornGroundBackground::frameInterval) {
+            rig.tick();
+        }
+        return counter.paints;
+    };
     int hidden = 0;
     int minimised = 0;
     for (auto _ : state) {
         rig.view.hide();
-        rig.settle();
-        counter.paints = 0;
-        for (int i = 0; i < 150; ++i) {
-            rig.tick();
-        }
-        hidden += counter.paints;
+        hidden += paintsOver10Seconds();
         rig.view.showMinimized();
-        rig.settle();
-        counter.paints = 0;
-        for (int i = 0; i < 150; ++i) {
-            rig.tick();
-        }
-        minimised += counter.paints;
+        minimised += paintsOver10Seconds();
         rig.view.showNormal();
         rig.settle();
     }
     state.counters["paintsWhileHidden"] = hidden;
     state.counters["paintsWhileMinimised"] = minimised;
-    state.counters["animatingWhileHidden"] = 0;
     rig.view.hide();
     rig.settle();
     state.counters["animatingWhileHidden"] = rig.view.background()->isAnimating() ? 1 : 0;
