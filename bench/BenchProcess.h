@@ -13,10 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef SLATEHAVEN_STUDIO_BINARY
+// The studio this build made, or the one SLATEHAVEN_STUDIO names (to measure another build).
 inline std::string studioBinary() {
     const char* given = std::getenv("SLATEHAVEN_STUDIO");
     return given != nullptr ? given : SLATEHAVEN_STUDIO_BINARY;
 }
+#endif
 
 // The host's one-minute load average, reported with each figure as the machine may be shared.
 inline double hostLoadAverage() {

@@ -1,11 +1,17 @@
-// SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing.
+// SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing. And
+// the command line's render of the 10,000-node, 15,000-edge layered flowchart of
+// make-layered-flowchart.py with its embedded scene beside `--no-embed`, as whole runs.
 #include "bench/BenchIDs.h"
+#include "bench/BenchProcess.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,57 @@ void BM_ExtractEmbeddedBoard_10kNodes_15kEdges(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExtractEmbeddedBoard_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
+// Seconds of one whole run of `command`, or a negative number when it failed.
+double runSeconds(const std::vector<std::string>& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(command, {});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void BM_RenderCommandSceneRatio_10kNodes_15kEdges(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string source = (folder / "bench-svg-g10k.mmd").string();
+    const std::string generate = "python3 " SLATEHAVEN_SOURCE_DIR "/bench/make-layered-flowchart.py 10000 15000 TD " +
+                                 source + " 40 >/dev/null";
+    if (std::system(generate.c_str()) != 0) {
+        state.SkipWithError("make-layered-flowchart.py failed");
+        return;
+    }
+    const std::string withScene = (folder / "bench-svg-g10k.svg").string();
+    const std::string withoutScene = (folder / "bench-svg-g10k-no-embed.svg").string();
+    for (auto _ : state) {
+        std::vector<double> embedded;
+        std::vector<double> plain;
+        // Taken in turn, so both see the same load; the first pair warms the caches.
+        for (int run = 0; run < 12; ++run) {
+            const double e = runSeconds({SLATEHAVEN_CLI_BINARY, "render", source, "--out", withScene});
+            const double p = runSeconds({SLATEHAVEN_CLI_BINARY, "render", source, "--out", withoutScene, "--no-embed"});
+            if (e < 0 || p < 0) {
+                state.SkipWithError("the render command failed");
+                return;
+            }
+            if (run > 0) {
+                embedded.push_back(e);
+                plain.push_back(p);
+            }
+        }
+        std::sort(embedded.begin(), embedded.end());
+        std::sort(plain.begin(), plain.end());
+        state.counters["sceneMs"] = embedded[embedded.size() / 2] * 1e3;
+        state.counters["noEmbedMs"] = plain[plain.size() / 2] * 1e3;
+        state.counters["ratio"] = embedded[embedded.size() / 2] / plain[plain.size() / 2];
+        state.counters["hostLoad"] = hostLoadAverage();
+    }
+    for (const std::string& file : {source, withScene, withoutScene}) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+    }
+}
+BENCHMARK(BM_RenderCommandSceneRatio_10kNodes_15kEdges)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
