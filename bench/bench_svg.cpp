@@ -100,6 +100,12 @@ void BM_ExtractEmbeddedBoard_10kNodes_15kEdges(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractEmbeddedBoard_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
 
+// The command line this build made, or the one SLATEHAVEN_CLI names (to measure another build).
+std::string cliBinary() {
+    const char* given = std::getenv("SLATEHAVEN_CLI");
+    return given != nullptr ? given : SLATEHAVEN_CLI_BINARY;
+}
+
 // Seconds of one whole run of `command`, or a negative number when it failed.
 double runSeconds(const std::vector<std::string>& command) {
     const auto start = std::chrono::steady_clock::now();
@@ -126,8 +132,8 @@ void BM_RenderCommandSceneRatio_10kNodes_15kEdges(benchmark::State& state) {
         std::vector<double> plain;
         // Taken in turn, so both see the same load; the first pair warms the caches.
         for (int run = 0; run < 12; ++run) {
-            const double e = runSeconds({SLATEHAVEN_CLI_BINARY, "render", source, "--out", withScene});
-            const double p = runSeconds({SLATEHAVEN_CLI_BINARY, "render", source, "--out", withoutScene, "--no-embed"});
+            const double e = runSeconds({cliBinary(), "render", source, "--out", withScene});
+            const double p = runSeconds({cliBinary(), "render", source, "--out", withoutScene, "--no-embed"});
             if (e < 0 || p < 0) {
                 state.SkipWithError("the render command failed");
                 return;
