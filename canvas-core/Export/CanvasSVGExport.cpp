@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -234,7 +235,7 @@ void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options,
         bool restOverflowed = false;
         std::exception_ptr restError;
         {
-            const std::jthread writer([&] {
+            const auto write = [&] {
                 try {
                     const CanvasSVGFormat::NonFiniteWatch watch;
                     rest.reserve(estimatedSize(board, 0, colours.size()));
@@ -243,7 +244,13 @@ void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options,
                 } catch (...) {
                     restError = std::current_exception();
                 }
-            });
+            };
+            std::jthread writer;
+            try {
+                writer = std::jthread(write);
+            } catch (const std::system_error&) {
+                write(); // no thread to be had: one after the other
+            }
             // Pieces cannot be taken back, so a board that cannot be encoded is found before its
             // scene starts; held whole, a failed scene is cut off again.
             const std::size_t mark = out.size();

@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace CanvasSVGScene {
@@ -65,14 +66,20 @@ bool append(std::string& out, const CanvasBoard& board, const std::function<bool
     // The JSON is written on a thread of its own while this one encodes what it has written.
     PieceQueue queue;
     {
-        const std::jthread writer([&] {
+        const auto write = [&] {
             try {
                 CanvasJSON::writeCompact(board, [&](std::string_view piece) { queue.push(piece); });
                 queue.close();
             } catch (...) {
                 queue.close(std::current_exception());
             }
-        });
+        };
+        std::jthread writer;
+        try {
+            writer = std::jthread(write);
+        } catch (const std::system_error&) {
+            write(); // no thread to be had: the pieces wait in the queue
+        }
         while (std::optional<std::string> piece = queue.pop()) {
             base64.add(*piece);
             taken = spill() || taken;
