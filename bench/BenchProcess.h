@@ -2,13 +2,17 @@
 // Running the studio as a program from a benchmark: its path, scratch home folders, an X server
 // of its own, and the CPU the program used.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -131,3 +135,26 @@ struct ScratchHome {
     std::filesystem::path root;
 };
 
+
+// Times `first` and `second` in turn, `runs` times after a pair that warms the caches (both see
+// the same load that way), and gives their medians in seconds; nothing once either fails (a
+// negative time).
+inline std::optional<std::pair<double, double>> pairedMedians(int runs, const std::function<double()>& first,
+                                                              const std::function<double()>& second) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int run = 0; run <= runs; ++run) {
+        const double x = first();
+        const double y = second();
+        if (x < 0 || y < 0) {
+            return std::nullopt;
+        }
+        if (run > 0) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return std::pair{a[a.size() / 2], b[b.size() / 2]};
+}

@@ -107,11 +107,6 @@ double timeToFirstPaint(const std::string& program, const ScratchHome& home, con
     return seconds;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_StartupToFirstPaint(benchmark::State& state) {
     if (!onPath("Xvfb")) {
         state.SkipWithError("Xvfb is not installed");
@@ -122,24 +117,16 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
         const XServer server;
         const ScratchHome home;
         saveBoards(home.root / "data", boards);
-        // One start of each first, so both read from a warm cache.
-        std::vector<double> studio;
-        std::vector<double> baseline;
-        for (int run = 0; run < 6; ++run) {
-            const double s = timeToFirstPaint(studioBinary(), home, server);
-            const double b = timeToFirstPaint(SLATEHAVEN_STARTUP_BASELINE, home, server);
-            if (s < 0 || b < 0) {
-                state.SkipWithError("no window was painted");
-                return;
-            }
-            if (run > 0) {
-                studio.push_back(s);
-                baseline.push_back(b);
-            }
+        const auto medians = pairedMedians(
+            5, [&] { return timeToFirstPaint(studioBinary(), home, server); },
+            [&] { return timeToFirstPaint(SLATEHAVEN_STARTUP_BASELINE, home, server); });
+        if (!medians) {
+            state.SkipWithError("no window was painted");
+            return;
         }
-        state.counters["studioMs"] = median(studio) * 1e3;
-        state.counters["baselineMs"] = median(baseline) * 1e3;
-        state.counters["ratio"] = median(studio) / median(baseline);
+        state.counters["studioMs"] = medians->first * 1e3;
+        state.counters["baselineMs"] = medians->second * 1e3;
+        state.counters["ratio"] = medians->first / medians->second;
         state.counters["hostLoad"] = hostLoadAverage();
     }
 }

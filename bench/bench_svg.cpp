@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -128,26 +127,16 @@ void BM_RenderCommandSceneRatio_10kNodes_15kEdges(benchmark::State& state) {
     const std::string withScene = (folder / "bench-svg-g10k.svg").string();
     const std::string withoutScene = (folder / "bench-svg-g10k-no-embed.svg").string();
     for (auto _ : state) {
-        std::vector<double> embedded;
-        std::vector<double> plain;
-        // Taken in turn, so both see the same load; the first pair warms the caches.
-        for (int run = 0; run < 12; ++run) {
-            const double e = runSeconds({cliBinary(), "render", source, "--out", withScene});
-            const double p = runSeconds({cliBinary(), "render", source, "--out", withoutScene, "--no-embed"});
-            if (e < 0 || p < 0) {
-                state.SkipWithError("the render command failed");
-                return;
-            }
-            if (run > 0) {
-                embedded.push_back(e);
-                plain.push_back(p);
-            }
+        const auto medians = pairedMedians(
+            11, [&] { return runSeconds({cliBinary(), "render", source, "--out", withScene}); },
+            [&] { return runSeconds({cliBinary(), "render", source, "--out", withoutScene, "--no-embed"}); });
+        if (!medians) {
+            state.SkipWithError("the render command failed");
+            return;
         }
-        std::sort(embedded.begin(), embedded.end());
-        std::sort(plain.begin(), plain.end());
-        state.counters["sceneMs"] = embedded[embedded.size() / 2] * 1e3;
-        state.counters["noEmbedMs"] = plain[plain.size() / 2] * 1e3;
-        state.counters["ratio"] = embedded[embedded.size() / 2] / plain[plain.size() / 2];
+        state.counters["sceneMs"] = medians->first * 1e3;
+        state.counters["noEmbedMs"] = medians->second * 1e3;
+        state.counters["ratio"] = medians->first / medians->second;
         state.counters["hostLoad"] = hostLoadAverage();
     }
     for (const std::string& file : {source, withScene, withoutScene}) {
