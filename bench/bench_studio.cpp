@@ -3,6 +3,7 @@
 // up to date, and then the window's own repaint of what changed, into its backing store, as a
 // shown window does it (widgets outside the scrolled viewport are not painted there either).
 #include "Slatehaven/Studio/CanvasStudioHeader.h"
+#include "bench/BenchPaintCounter.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
@@ -36,20 +37,6 @@ std::vector<CanvasBoard> boards(int count) {
     }
     return list;
 }
-
-// Counts the paint events the window delivers, so the figure shows how much gets repainted.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     vornTestApplication();

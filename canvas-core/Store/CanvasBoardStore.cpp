@@ -6,6 +6,7 @@
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Model/CanvasJSON.h"
 
 #include <algorithm>
@@ -151,15 +152,19 @@ CanvasBoardStore::Listing CanvasBoardStore::listBoardFiles() const {
     }
     // A fixed listing order, so equal dates list the same way on every run.
     std::sort(paths.begin(), paths.end());
-    for (auto& path : paths) {
-        CanvasSkippedBoardFile skipped;
-        if (auto board = readBoard(path, &skipped)) {
+    // Read and decoded side by side: a large library is mostly JSON to parse.
+    std::vector<std::optional<CanvasBoard>> boards(paths.size());
+    std::vector<CanvasSkippedBoardFile> skipped(paths.size());
+    CanvasRasterParallel::run(paths.size(), CanvasRasterParallel::workerCount(),
+                              [&](std::size_t i) { boards[i] = readBoard(paths[i], &skipped[i]); });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (auto& board = boards[i]) {
             std::error_code timeError;
-            const fs::file_time_type written = fs::last_write_time(path, timeError);
+            const fs::file_time_type written = fs::last_write_time(paths[i], timeError);
             listing.boards.push_back(
-                {std::move(path), std::move(*board), timeError ? fs::file_time_type::min() : written});
+                {std::move(paths[i]), std::move(*board), timeError ? fs::file_time_type::min() : written});
         } else {
-            listing.skipped.push_back(std::move(skipped));
+            listing.skipped.push_back(std::move(skipped[i]));
         }
     }
     return listing;
