@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Panning {
 };
 struct DraggingNodes {
     std::unordered_map<VornUUID, CanvasRect> initialFrames;
+    /// The keys of initialFrames, made once for every move of the drag.
+    std::unordered_set<VornUUID> nodeIDs;
 };
 struct ResizingNode {
     VornUUID nodeID;

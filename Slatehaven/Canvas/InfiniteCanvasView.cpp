@@ -75,17 +75,20 @@ void InfiniteCanvasView::refresh() {
                         !(drawn->snapGuides == engine.activeSnapGuides) || drawn->nodes != board.nodes ||
                         drawn->edges != board.edges;
     if (redraw) {
-        m_drawn = Drawn{.theme = board.theme,
-                        .gridStyle = board.gridStyle,
-                        .viewport = board.viewport,
-                        .nodes = board.nodes,
-                        .edges = board.edges,
-                        .selectedNodeIDs = engine.selectedNodeIDs,
-                        .selectedEdgeIDs = engine.selectedEdgeIDs,
-                        .snapGuides = engine.activeSnapGuides,
-                        .editingNodeID = m_viewModel.editingNodeID(),
-                        .activeTool = m_viewModel.activeTool(),
-                        .size = size()};
+        // Assigned over the kept copy: a drag changes only frames, and assigning a list of the same
+        // length reuses every element's texts and points instead of allocating them again.
+        Drawn& kept = m_drawn ? *m_drawn : m_drawn.emplace();
+        kept.theme = board.theme;
+        kept.gridStyle = board.gridStyle;
+        kept.viewport = board.viewport;
+        kept.nodes = board.nodes;
+        kept.edges = board.edges;
+        kept.selectedNodeIDs = engine.selectedNodeIDs;
+        kept.selectedEdgeIDs = engine.selectedEdgeIDs;
+        kept.snapGuides = engine.activeSnapGuides;
+        kept.editingNodeID = m_viewModel.editingNodeID();
+        kept.activeTool = m_viewModel.activeTool();
+        kept.size = size();
         m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
     }
 

@@ -85,6 +85,17 @@ std::vector<CanvasNode> CanvasDocumentEngine::selectedNodes() const {
     return recordsIn(board.nodes, selectedNodeIDs);
 }
 
+std::optional<CanvasNode> CanvasDocumentEngine::firstSelectedNode() const {
+    if (!selectedNodeIDs.empty()) {
+        for (const CanvasNode& candidate : board.nodes) {
+            if (selectedNodeIDs.contains(candidate.id)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<CanvasEdge> CanvasDocumentEngine::selectedEdges() const {
     return recordsIn(board.edges, selectedEdgeIDs);
 }

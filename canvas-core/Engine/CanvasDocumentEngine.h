@@ -92,6 +92,8 @@ public:
     [[nodiscard]] std::vector<std::size_t> paintOrder() const;
     /// Selected nodes in board order.
     [[nodiscard]] std::vector<CanvasNode> selectedNodes() const;
+    /// The first of selectedNodes(), without copying the others.
+    [[nodiscard]] std::optional<CanvasNode> firstSelectedNode() const;
     /// Selected edges in board order.
     [[nodiscard]] std::vector<CanvasEdge> selectedEdges() const;
     /// The first node with the id, in board order.

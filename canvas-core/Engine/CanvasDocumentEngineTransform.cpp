@@ -94,15 +94,28 @@ CanvasPoint position(ResizeHandle handle, const CanvasRect& rect) {
     return {x, y};
 }
 
-SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs,
-                                                   CanvasPoint proposedDelta, double tolerance) const {
+namespace {
+
+// Which of `nodes` are in `ids`, one flag per node: a drag asks it once for its restore, snap and move.
+std::vector<char> movingFlags(const std::vector<CanvasNode>& nodes, const CanvasIDSet& ids) {
+    const CanvasIDMembership isMoving(ids);
+    std::vector<char> flags(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        flags[i] = isMoving.contains(nodes[i].id) ? 1 : 0;
+    }
+    return flags;
+}
+
+// computeSnapGuides over the nodes flagged as moving.
+SnapResult snapMoving(const std::vector<CanvasNode>& nodes, const std::vector<char>& isMoving,
+                      CanvasPoint proposedDelta, double tolerance) {
     const SnapResult unchanged{proposedDelta, {}};
-    const CanvasIDMembership isMoving(movingNodeIDs);
     std::vector<CanvasRect> moving;
     std::vector<CanvasRect> candidates;
-    candidates.reserve(board.nodes.size());
-    for (const CanvasNode& candidate : board.nodes) {
-        if (isMoving.contains(candidate.id)) {
+    candidates.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const CanvasNode& candidate = nodes[i];
+        if (isMoving[i] != 0) {
             moving.push_back(candidate.frame.offsetBy(proposedDelta.x, proposedDelta.y));
         } else if (candidate.kind != CanvasNodeKind::freehandPath) {
             candidates.push_back(candidate.frame);
@@ -202,6 +215,13 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
     return result;
 }
 
+} // namespace
+
+SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs,
+                                                   CanvasPoint proposedDelta, double tolerance) const {
+    return snapMoving(board.nodes, movingFlags(board.nodes, movingNodeIDs), proposedDelta, tolerance);
+}
+
 SnapResult CanvasDocumentEngine::applyDrag(const CanvasIDSet& nodeIDs,
                                            const std::unordered_map<VornUUID, CanvasRect>& initialFrames,
                                            CanvasPoint rawDelta, bool snapEnabled, double snapTolerance) {
@@ -224,15 +244,15 @@ SnapResult CanvasDocumentEngine::applyDrag(const CanvasIDSet& nodeIDs,
             }
         }
     }
+    const std::vector<char> moving = movingFlags(board.nodes, nodeIDs);
     SnapResult result{rawDelta, {}};
     if (snapEnabled) {
-        result = computeSnapGuides(nodeIDs, rawDelta, snapTolerance);
+        result = snapMoving(board.nodes, moving, rawDelta, snapTolerance);
     }
     const CanvasPoint delta = result.adjustedDelta;
-    const CanvasIDMembership isMoving(nodeIDs);
-    for (CanvasNode& candidate : board.nodes) {
-        if (isMoving.contains(candidate.id)) {
-            candidate.frame = candidate.frame.offsetBy(delta.x, delta.y);
+    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+        if (moving[i] != 0) {
+            board.nodes[i].frame = board.nodes[i].frame.offsetBy(delta.x, delta.y);
         }
     }
     activeSnapGuides = result.guides;
