@@ -30,12 +30,15 @@ template <typename Record> void keepExisting(CanvasIDSet& ids, const std::vector
         return;
     }
     CanvasIDSet existing;
+    existing.reserve(ids.size());
     for (const Record& candidate : records) {
         if (ids.contains(candidate.id)) {
             existing.insert(candidate.id);
         }
     }
-    ids = std::move(existing);
+    if (existing.size() != ids.size()) {
+        ids = std::move(existing);
+    }
 }
 
 // Toggles the id when additive; otherwise it becomes the whole selection, of either kind.
@@ -136,8 +139,7 @@ CanvasDocumentSnapshot CanvasDocumentEngine::currentSnapshot() const {
 }
 
 void CanvasDocumentEngine::restore(const CanvasDocumentSnapshot& snapshot) {
-    board.nodes = snapshot.nodes();
-    board.edges = snapshot.edges();
+    snapshot.assignTo(board.nodes, board.edges);
 }
 
 void CanvasDocumentEngine::touch() {
