@@ -3,8 +3,10 @@
 // node selected, a press on a node near the canvas's centre, 12 mouse moves, the release, then undo.
 // Each move is timed with the window's repaint of what changed (the canvas, the inspector drawer,
 // the sidebar, the header and the palette brought up to date first, as the event loop does it);
-// the figures are wall-clock milliseconds. Resident memory is read before the press, after the
-// last move, after the release and after the undo. Run from a Release build.
+// the figures are wall-clock milliseconds, with the processor time of all threads per move beside
+// them. Resident memory is read before the press, after the last move, after the release, after
+// the undo, and once the canvas has been left alone long enough to hand freed memory back. Run
+// from a Release build.
 
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -36,6 +39,13 @@ double residentMB() {
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Processor time of every thread of the process.
+double processMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -109,6 +119,7 @@ void BM_DragWholeSelection(benchmark::State& state) {
     send(canvas, QEvent::MouseButtonPress, {press.x, press.y}, Qt::LeftButton, Qt::LeftButton);
     settle();
     std::vector<double> moves;
+    const double processorAtPress = processMilliseconds();
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -119,6 +130,7 @@ void BM_DragWholeSelection(benchmark::State& state) {
         moves.push_back(millisecondsSince(start));
         state.SetIterationTime(moves.back() / 1000);
     }
+    const double processor = (processMilliseconds() - processorAtPress) / static_cast<double>(moves.size());
     const double dragged = residentMB();
     const int paints = counter.paints;
     auto start = std::chrono::steady_clock::now();
@@ -134,9 +146,15 @@ void BM_DragWholeSelection(benchmark::State& state) {
     const double undo = millisecondsSince(start);
     const double undone = residentMB();
     canvas->removeEventFilter(&counter);
+    const auto left = std::chrono::steady_clock::now();
+    while (millisecondsSince(left) < InfiniteCanvasView::trimDelayMilliseconds + 200) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const double settled = residentMB();
 
     state.counters["medianMs"] = median(moves);
     state.counters["maxMs"] = *std::max_element(moves.begin(), moves.end());
+    state.counters["processorMsPerMove"] = processor;
     state.counters["releaseMs"] = release;
     state.counters["undoMs"] = undo;
     state.counters["paintsPerMove"] = static_cast<double>(paints) / static_cast<double>(moves.size());
@@ -145,6 +163,7 @@ void BM_DragWholeSelection(benchmark::State& state) {
     state.counters["rssDraggedMB"] = dragged - before;
     state.counters["rssReleasedMB"] = released - before;
     state.counters["rssUndoneMB"] = undone - before;
+    state.counters["rssSettledMB"] = settled - before;
 }
 BENCHMARK(BM_DragWholeSelection)
     ->Arg(5000)

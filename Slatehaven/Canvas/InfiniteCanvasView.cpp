@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kBarPadding = 14;
@@ -44,6 +46,13 @@ InfiniteCanvasView::InfiniteCanvasView(CanvasStudioViewModel& viewModel, const V
             [this](const QString& text) { m_viewModel.setEditingSubtitleDraft(text.toStdString()); });
     connect(m_card, &CanvasInlineEditorCard::commitRequested, this, [this] { m_viewModel.commitInlineEdit(); });
     connect(m_card, &CanvasInlineEditorCard::cancelRequested, this, [this] { m_viewModel.cancelInlineEdit(); });
+
+    // A run of frames (a drag, a pan, an undo) leaves the band workers' heaps holding what those
+    // frames freed: outlines of places the nodes have left, buffers of their painters. Once the
+    // canvas has drawn nothing for a while, that goes back to the system.
+    m_trim.setSingleShot(true);
+    m_trim.setInterval(trimDelayMilliseconds);
+    connect(&m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
 
     connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &InfiniteCanvasView::refresh);
     for (auto signal : {&CanvasInteractionState::hoveredNodeIDChanged, &CanvasInteractionState::hoveredPortChanged,
@@ -142,6 +151,7 @@ void InfiniteCanvasView::paintEvent(QPaintEvent*) {
                           m_minimap->prepare();
                       }
                   });
+    m_trim.start();
 }
 
 void InfiniteCanvasView::showEvent(QShowEvent* event) {
