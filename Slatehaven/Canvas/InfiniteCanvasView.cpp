@@ -72,32 +72,29 @@ void InfiniteCanvasView::refresh() {
     const CanvasBoard& board = engine.board;
     m_pill->setContent(board.viewport.zoom, board.nodes.size(), board.edges.size(),
                        m_viewModel.settings().snapEnabled, m_viewModel.language());
-    // Compared in place first: most changes (a title keystroke, a panel toggle) leave the board
-    // as drawn, and copying every node and edge for them would cost more than the comparison.
-    const auto& drawn = m_drawn;
-    const bool redraw = !drawn || drawn->theme != board.theme || drawn->gridStyle != board.gridStyle ||
-                        !(drawn->viewport == board.viewport) || drawn->size != size() ||
-                        drawn->activeTool != m_viewModel.activeTool() ||
-                        drawn->editingNodeID != m_viewModel.editingNodeID() ||
-                        drawn->selectedNodeIDs != engine.selectedNodeIDs ||
-                        drawn->selectedEdgeIDs != engine.selectedEdgeIDs ||
-                        !(drawn->snapGuides == engine.activeSnapGuides) || drawn->nodes != board.nodes ||
-                        drawn->edges != board.edges;
+    // Each part is compared in place and copied only when it changed: most changes (a title
+    // keystroke, a panel toggle) leave the board as drawn, and a drag changes only the frames. A
+    // list of the same length is assigned over the kept one, reusing its elements' texts and points.
+    bool redraw = !m_drawn;
+    Drawn& kept = m_drawn ? *m_drawn : m_drawn.emplace();
+    const auto follow = [&redraw](auto& field, const auto& now) {
+        if (!(field == now)) {
+            field = now;
+            redraw = true;
+        }
+    };
+    follow(kept.theme, board.theme);
+    follow(kept.gridStyle, board.gridStyle);
+    follow(kept.viewport, board.viewport);
+    follow(kept.size, size());
+    follow(kept.activeTool, m_viewModel.activeTool());
+    follow(kept.editingNodeID, m_viewModel.editingNodeID());
+    follow(kept.selectedNodeIDs, engine.selectedNodeIDs);
+    follow(kept.selectedEdgeIDs, engine.selectedEdgeIDs);
+    follow(kept.snapGuides, engine.activeSnapGuides);
+    follow(kept.nodes, board.nodes);
+    follow(kept.edges, board.edges);
     if (redraw) {
-        // Assigned over the kept copy: a drag changes only frames, and assigning a list of the same
-        // length reuses every element's texts and points instead of allocating them again.
-        Drawn& kept = m_drawn ? *m_drawn : m_drawn.emplace();
-        kept.theme = board.theme;
-        kept.gridStyle = board.gridStyle;
-        kept.viewport = board.viewport;
-        kept.nodes = board.nodes;
-        kept.edges = board.edges;
-        kept.selectedNodeIDs = engine.selectedNodeIDs;
-        kept.selectedEdgeIDs = engine.selectedEdgeIDs;
-        kept.snapGuides = engine.activeSnapGuides;
-        kept.editingNodeID = m_viewModel.editingNodeID();
-        kept.activeTool = m_viewModel.activeTool();
-        kept.size = size();
         m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
     }
 
