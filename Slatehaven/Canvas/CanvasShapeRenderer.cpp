@@ -120,12 +120,14 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
                        [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
 }
 
+QPainterPath freshEllipsePath(const QRectF& rect) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    return winding(path);
+}
+
 QPainterPath ellipsePath(const QRectF& rect) {
-    return keptOutline(Outline::ellipse, rect, 0, [&] {
-        QPainterPath path;
-        path.addEllipse(rect);
-        return winding(path);
-    });
+    return keptOutline(Outline::ellipse, rect, 0, [&] { return freshEllipsePath(rect); });
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
@@ -755,7 +757,9 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
         const bool highlighted = highlightedSide == side;
         const double r = portRadius(zoom, highlighted);
         const QPointF p = qt(node.anchorPoint(side));
-        const QPainterPath circle = ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+        // Not kept: a port's circle is cheap beside its stroke, and a dragged selection would keep
+        // four new ones a node every frame.
+        const QPainterPath circle = freshEllipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
         painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
         painter.strokePath(circle, barePen(Qt::white, rim));
     }
