@@ -9,13 +9,9 @@
 // from a Release build.
 
 #include "Slatehaven/Canvas/InfiniteCanvasView.h"
-#include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
-#include "Slatehaven/Studio/MainCanvasStudioView.h"
-#include "Slatehaven/Studio/Panels/CanvasSidebarView.h"
-#include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
-#include "VornKit/Design/VornDesktopSettings.h"
 #include "bench/BenchCanvasBoard.h"
+#include "bench/BenchStudioView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -58,20 +54,6 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Counts the canvas's paint events, so the figure shows that each move was drawn.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
-
 void send(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -87,17 +69,12 @@ void settle() {
 // One iteration: one mouse move of the drag. Arguments: node count.
 void BM_DragWholeSelection(benchmark::State& state) {
     vornTestApplication();
-    CanvasInMemoryStudio studio({benchCanvasBoard(static_cast<int>(state.range(0)))}, "SlatehavenBench",
-                                std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
-    CanvasStudioViewModel& vm = studio.viewModel;
-    VornFakeDesktopSettings desktop;
-    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), studio.scheduler, nullptr, &desktop);
-    view.resize(1380, 860);
-    view.show();
+    BenchStudioView shown({benchCanvasBoard(static_cast<int>(state.range(0)))});
+    CanvasStudioViewModel& vm = shown.studio.viewModel;
     settle();
     vm.selectAll();
     settle();
-    InfiniteCanvasView* canvas = view.canvas();
+    InfiniteCanvasView* canvas = shown.view.canvas();
     const CanvasViewport& viewport = vm.engine().board.viewport;
     // The middle of the node nearest the canvas's centre.
     const CanvasPoint centre = viewport.screenToWorld({canvas->width() / 2.0, canvas->height() / 2.0});
@@ -113,7 +90,7 @@ void BM_DragWholeSelection(benchmark::State& state) {
     const CanvasPoint press = viewport.worldToScreen(grabbed);
     const int undoBefore = vm.engine().undoCount();
 
-    PaintCounter counter;
+    BenchPaintCounter counter;
     canvas->installEventFilter(&counter);
     const double before = residentMB();
     send(canvas, QEvent::MouseButtonPress, {press.x, press.y}, Qt::LeftButton, Qt::LeftButton);
