@@ -12,6 +12,7 @@
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Design/VornDesktopSettings.h"
+#include "bench/BenchStudioView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,18 +41,13 @@ std::vector<CanvasBoard> boards(int count) {
 
 void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     vornTestApplication();
-    CanvasInMemoryStudio studio(boards(200), "SlatehavenBench",
-                                std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
-    CanvasStudioViewModel& vm = studio.viewModel;
-    VornFakeDesktopSettings desktop;
-    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), studio.scheduler, nullptr, &desktop);
-    view.resize(1380, 860);
-    view.show();
-    QApplication::processEvents();
+    BenchStudioView shown(boards(200));
+    CanvasStudioViewModel& vm = shown.studio.viewModel;
+    MainCanvasStudioView& view = shown.view;
     QLineEdit* field = view.header()->titleField();
     field->setFocus();
     QApplication::processEvents();
-    PaintCounter counter;
+    BenchPaintCounter counter;
     qApp->installEventFilter(&counter);
     int key = 0;
     for (auto _ : state) {

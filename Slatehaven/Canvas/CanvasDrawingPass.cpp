@@ -394,6 +394,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         painter.strokePath(outline, strokePen(colour(0x7CA4FF, 0.9), 1.3 / s0, Qt::FlatCap, Qt::MiterJoin, {5, 4}));
     }
     painter.restore();
+    CanvasShapeRenderer::endFrame();
     if (inputs.textCache != nullptr) {
         inputs.textCache->endFrame();
     }

@@ -49,7 +49,7 @@ QPainterPath winding(QPainterPath path) {
 // allocates, a board has few colours and widths, and a board drawn again draws the same outlines.
 // The cache is dropped when it grows large.
 template <typename Map, typename Make>
-const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
+typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
     if (kept.size() > 4096) {
         kept.clear();
     }
@@ -80,16 +80,34 @@ struct OutlineKeyEqual {
     }
 };
 
-using KeptOutlines = std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash, OutlineKeyEqual>;
+// Outlines are kept by where they lie, so a moved node draws new ones: each is stamped with the
+// frame that last drew it, and a frame's end drops the ones it did not draw (a drag would otherwise
+// fill every band's thread with outlines of places its nodes have left).
+struct KeptOutline {
+    QPainterPath path;
+    std::uint64_t frame = 0;
+};
+
+struct KeptOutlines {
+    std::unordered_map<OutlineKey, KeptOutline, OutlineKeyHash, OutlineKeyEqual> paths;
+    std::uint64_t frame = 0;
+};
+
+KeptOutlines& keptOutlines() {
+    thread_local KeptOutlines kept;
+    return kept;
+}
 
 enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
 
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    thread_local KeptOutlines kept;
+    KeptOutlines& kept = keptOutlines();
     const OutlineKey key{
         static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    return keptPerThread(kept, key, make);
+    KeptOutline& entry = keptPerThread(kept.paths, key, [&] { return KeptOutline{make()}; });
+    entry.frame = kept.frame;
+    return entry.path;
 }
 
 template <typename Make>
@@ -102,12 +120,14 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
                        [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
 }
 
+QPainterPath freshEllipsePath(const QRectF& rect) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    return winding(path);
+}
+
 QPainterPath ellipsePath(const QRectF& rect) {
-    return keptOutline(Outline::ellipse, rect, 0, [&] {
-        QPainterPath path;
-        path.addEllipse(rect);
-        return winding(path);
-    });
+    return keptOutline(Outline::ellipse, rect, 0, [&] { return freshEllipsePath(rect); });
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
@@ -737,10 +757,18 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
         const bool highlighted = highlightedSide == side;
         const double r = portRadius(zoom, highlighted);
         const QPointF p = qt(node.anchorPoint(side));
-        const QPainterPath circle = ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+        // Not kept: a port's circle is cheap beside its stroke, and a dragged selection would keep
+        // four new ones a node every frame.
+        const QPainterPath circle = freshEllipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
         painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
         painter.strokePath(circle, barePen(Qt::white, rim));
     }
+}
+
+void endFrame() {
+    KeptOutlines& kept = keptOutlines();
+    std::erase_if(kept.paths, [&](const auto& item) { return item.second.frame != kept.frame; });
+    ++kept.frame;
 }
 
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom) {

@@ -42,6 +42,8 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
                          double zoom);
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom);
+/// Ends a frame drawn on the calling thread: the outlines it kept that this frame did not draw go.
+void endFrame();
 /// The stroke through `points`, its inner corners rounded by quadratics.
 QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points);
 /// The `arrow` marker, tip at the origin, pointing along +x.

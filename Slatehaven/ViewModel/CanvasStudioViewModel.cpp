@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -192,10 +193,12 @@ void CanvasStudioViewModel::afterBoardMutated() {
 
 void CanvasStudioViewModel::scheduleAutoSave() {
     m_autoSaveTask.cancel();
-    // The board as it is now: a burst of edits writes only the state after the last one.
-    m_autoSaveTask = m_scheduler.after(autoSaveDelay, [this, snapshot = m_engine.board] {
+    // The board as it is now: a burst of edits writes only the state after the last one. Within a
+    // burst each copy is assigned over the one before, reusing its texts and lists.
+    m_autoSaveBoard = m_engine.board;
+    m_autoSaveTask = m_scheduler.after(autoSaveDelay, [this] {
         ChangeBatch batch(*this);
-        writeBoard(snapshot);
+        writeBoard(std::exchange(m_autoSaveBoard, CanvasBoard{}));
         syncActiveBoardIntoList();
     });
 }

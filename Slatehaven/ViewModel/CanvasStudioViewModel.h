@@ -352,6 +352,8 @@ private:
     std::function<void()> m_onOpenStudioRequested;
     std::optional<CanvasClipboardPayload> m_clipboard;
     VornScheduledTask m_autoSaveTask;
+    // What the pending autosave writes.
+    CanvasBoard m_autoSaveBoard;
     VornScheduledTask m_toastClearTask;
 
     bool m_boardWriteFailureShown = false;

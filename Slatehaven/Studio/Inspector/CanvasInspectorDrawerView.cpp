@@ -78,12 +78,11 @@ CanvasInspectorDrawerView::SectionKey CanvasInspectorDrawerView::keyForSelection
         return {mermaidSection, {}, 0};
     }
     const CanvasDocumentEngine& engine = m_viewModel.engine();
-    const std::vector<CanvasNode> nodes = engine.selectedNodes();
-    if (!nodes.empty()) {
+    if (const std::optional<CanvasNode> first = engine.firstSelectedNode()) {
         const int count = static_cast<int>(engine.selectedNodeIDs.size());
         // The groups shown depend on the count (1, 2, 3+) and on a freehand first node.
-        const int groups = std::min(count, 3) * 2 + (nodes.front().kind == CanvasNodeKind::freehandPath ? 1 : 0);
-        return {nodeSection, nodes.front().id.toString(), groups};
+        const int groups = std::min(count, 3) * 2 + (first->kind == CanvasNodeKind::freehandPath ? 1 : 0);
+        return {nodeSection, first->id.toString(), groups};
     }
     const std::vector<CanvasEdge> edges = engine.selectedEdges();
     if (!edges.empty()) {
