@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
-class PaintCounter final : public QObject {
+class BenchPaintCounter final : public QObject {
 public:
     int paints = 0;
 

@@ -5,13 +5,12 @@
 // tests' application (vornTestApplication) first.
 
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
+#include "bench/BenchPaintCounter.h"
 #include "Slatehaven/ViewModel/CanvasInMemoryStudio.h"
 #include "VornKit/Design/VornDesktopSettings.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QEvent>
-#include <QObject>
 
 #include <filesystem>
 #include <utility>
@@ -29,17 +28,4 @@ struct BenchStudioView {
     CanvasInMemoryStudio studio;
     VornFakeDesktopSettings desktop;
     MainCanvasStudioView view;
-};
-
-class BenchPaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
 };

@@ -65,11 +65,11 @@ struct StudioRig {
 void BM_IdleStudioTick(benchmark::State& state) {
     vornTestApplication();
     StudioRig rig;
-    PaintCounter counter;
+    BenchPaintCounter counter;
     rig.view.background()->installEventFilter(&counter);
-    PaintCounter all;
+    BenchPaintCounter all;
     qApp->installEventFilter(&all);
-    PaintCounter canvas;
+    BenchPaintCounter canvas;
     rig.view.canvas()->installEventFilter(&canvas);
     double cpu = 0;
     for (auto _ : state) {
@@ -93,7 +93,7 @@ BENCHMARK(BM_IdleStudioTick)->Unit(benchmark::kMillisecond);
 void BM_HiddenStudioPaints(benchmark::State& state) {
     vornTestApplication();
     StudioRig rig;
-    PaintCounter counter;
+    BenchPaintCounter counter;
     rig.view.background()->installEventFilter(&counter);
     const auto paintsOver10Seconds = [&] {
         rig.settle();
