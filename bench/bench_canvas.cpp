@@ -163,7 +163,7 @@ void BM_FramePlainLoop(benchmark::State& state) {
     const QFont& labelFont = systemFont(11, QFont::DemiBold).font;
     const QRectF visible(-view.offsetX / view.zoom, -view.offsetY / view.zoom, 1920 / view.zoom, 1080 / view.zoom);
     const QPolygonF arrow({{0, 0}, {-11, -5.5}, {-8.2, 0}, {-11, 5.5}});
-    for (auto _ : state) {
+    const auto draw = [&] {
         QPainter painter(&image);
         painter.drawImage(QPointF(0, 0), backdrop);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -242,6 +242,11 @@ void BM_FramePlainLoop(benchmark::State& state) {
             painter.setPen(colour(node.textHex));
             painter.drawStaticText(QPointF(frame.x() + 10, frame.y() + 8), titles[i]);
         }
+    };
+    // The static texts are laid out in the first frame and kept.
+    draw();
+    for (auto _ : state) {
+        draw();
         benchmark::DoNotOptimize(image.constBits());
     }
 }

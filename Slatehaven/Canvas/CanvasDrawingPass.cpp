@@ -10,8 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 namespace CanvasDrawingPass {
@@ -107,6 +106,36 @@ NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, 
     return made;
 }
 
+// What `nodeAreas` can give at any zoom, short of `nodeMargin`: the frame grown by the outline's and
+// the text's reach, and a window's title or a frame's label measured whole.
+QRectF nodeBounds(const CanvasNode& node) {
+    double grow = 5 * node.strokeWidth;
+    if (node.kind != CanvasNodeKind::freehandPath) {
+        if (const std::optional<QRectF> box = textBox(node);
+            box && (!node.title.empty() || !node.subtitle.empty()) &&
+            1.5 * node.fontSize > std::min(box->width(), box->height())) {
+            grow += 2 * node.fontSize;
+        }
+    }
+    grow = std::max({grow, node.strokeWidth, 0.0});
+    QRectF bounds = qt(node.frame).adjusted(-grow, -grow, grow, grow);
+    const bool window = node.kind == CanvasNodeKind::wireframeWindow;
+    if ((window || node.kind == CanvasNodeKind::frame) && !node.title.empty()) {
+        const double start = node.frame.x + (window ? 58 : 22);
+        const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
+                                  : CanvasRasterText::systemFont(12, QFont::Bold);
+        bounds.setRight(std::max(bounds.right(),
+                                 start + font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) + 4));
+    }
+    return bounds;
+}
+
+// What a zoom adds to `nodeBounds`: the antialiasing pixel and the overlays' reach, with room for
+// rounding.
+double nodeMargin(double zoom, double s0) {
+    return 2 / zoom + 10 / s0 + 2 + 1;
+}
+
 QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target) {
     const ResolvedEdgeGeometry geo = CanvasDocumentEngine::resolveEdgeGeometry(edge, source, target);
     double minX = std::min({geo.start.x, geo.end.x, geo.control1.x, geo.control2.x});
@@ -191,7 +220,7 @@ void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, Ca
 }
 
 CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, const CanvasParallelRun& parallel,
-                     CanvasNodeIndex* kept) {
+                     CanvasSpatialIndex* kept) {
     CanvasFramePlan made;
     const CanvasDocumentEngine& engine = inputs.engine;
     const CanvasBoard& board = engine.board;
@@ -199,80 +228,51 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
         return made;
     }
-    if (!parallel) {
-        parts = 1;
-    }
-    parts = std::max(parts, 1);
-    const auto inParts = [&](const std::function<void(int)>& job) {
-        if (parts == 1) {
-            job(0);
-        } else {
-            parallel(job);
-        }
-    };
-    const auto slice = [&](std::size_t count, int part) {
-        return std::pair{count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts),
-                         count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts)};
-    };
     made.drawable = true;
     made.view = QRectF(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
     const double s0 = std::max(v.zoom, 0.2);
-    const QRectF visible = inputs.cull ? made.view : QRectF();
-    // Which nodes reach the view, worked out once: every step below and every band tests only those.
-    CanvasNodeIndex fresh;
-    CanvasNodeIndex& index = kept != nullptr ? *kept : fresh;
-    index.update(engine);
-    // Node areas and edges in one go: each part takes its share of both.
-    std::vector<NodeAreas> areas(board.nodes.size());
-    std::vector<char> shown(board.nodes.size(), 1);
-    std::vector<char> selected(board.nodes.size(), 0);
-    std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
-    inParts([&](int part) {
-        if (part >= parts) {
-            return;
-        }
-        {
-            const auto [first, end] = slice(board.nodes.size(), part);
-            for (std::size_t i = first; i < end; ++i) {
-                if (inputs.cull) {
-                    areas[i] = nodeAreas(board.nodes[i], visible, v.zoom, s0);
-                    shown[i] = areas[i].area.intersects(visible) ? 1 : 0;
-                }
-                selected[i] = engine.selectedNodeIDs.contains(board.nodes[i].id) ? 1 : 0;
-            }
-        }
-        const auto [first, end] = slice(board.edges.size(), part);
-        std::vector<CanvasFramePlan::Link>& out = links[static_cast<std::size_t>(part)];
-        for (std::size_t e = first; e < end; ++e) {
-            const CanvasEdge& edge = board.edges[e];
-            const std::optional<std::size_t> source = index.find(edge.sourceNodeID);
-            const std::optional<std::size_t> target = index.find(edge.targetNodeID);
-            if (!source || !target) {
+    const QRectF& visible = made.view;
+    // What changed since the last frame is measured in parts; then only what lies near the view
+    // is looked at.
+    std::optional<CanvasSpatialIndex> fresh;
+    CanvasSpatialIndex& index = kept != nullptr ? *kept : fresh.emplace(nodeBounds, edgeArea);
+    index.update(engine, parallel ? parts : 1, parallel);
+    std::vector<std::size_t> near;
+    if (inputs.cull) {
+        index.nodesNear(visible, nodeMargin(v.zoom, s0), near);
+    } else {
+        near = index.order();
+    }
+    made.nodes.reserve(near.size());
+    for (std::size_t i : near) {
+        const CanvasNode& node = board.nodes[i];
+        NodeAreas areas;
+        if (inputs.cull) {
+            areas = nodeAreas(node, visible, v.zoom, s0);
+            if (!areas.area.intersects(visible)) {
                 continue;
             }
-            QRectF area;
-            if (inputs.cull) {
-                area = edgeArea(edge, board.nodes[*source], board.nodes[*target]);
-                if (!area.intersects(visible)) {
-                    continue;
-                }
+        }
+        made.nodes.push_back({i, areas.body, areas.area, engine.selectedNodeIDs.contains(node.id)});
+    }
+    if (inputs.cull) {
+        index.edgesNear(visible, near);
+    } else {
+        near.clear();
+        for (std::size_t e = 0; e < board.edges.size(); ++e) {
+            if (index.link(e).linked) {
+                near.push_back(e);
             }
-            out.push_back({e, *source, *target, area, engine.selectedEdgeIDs.contains(edge.id)});
-        }
-    });
-    made.nodes.reserve(index.order().size());
-    for (std::size_t i : index.order()) {
-        if (shown[i] != 0) {
-            made.nodes.push_back({i, areas[i].body, areas[i].area, selected[i] != 0});
         }
     }
-    std::size_t linked = 0;
-    for (const std::vector<CanvasFramePlan::Link>& part : links) {
-        linked += part.size();
-    }
-    made.edges.reserve(linked);
-    for (const std::vector<CanvasFramePlan::Link>& part : links) {
-        made.edges.insert(made.edges.end(), part.begin(), part.end());
+    made.edges.reserve(near.size());
+    for (std::size_t e : near) {
+        const CanvasSpatialIndex::Link& link = index.link(e);
+        if (inputs.cull && !link.area.intersects(visible)) {
+            continue;
+        }
+        made.edges.push_back({e, link.source, link.target, inputs.cull ? link.area : QRectF(),
+                              engine.selectedEdgeIDs.contains(board.edges[e].id)});
     }
     return made;
 }
@@ -407,51 +407,15 @@ bool atWholePixels(const QTransform& device, QSizeF size) {
            scaled.width() == std::round(scaled.width()) && scaled.height() == std::round(scaled.height());
 }
 
-void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
-    drawPlanned(painter, inputs, plan(inputs, size), size, QRectF(QPointF(0, 0), size));
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size, CanvasSpatialIndex* index) {
+    drawPlanned(painter, inputs, plan(inputs, size, 1, nullptr, index), size, QRectF(QPointF(0, 0), size));
+}
+
+CanvasSpatialIndex makeIndex() {
+    return CanvasSpatialIndex(nodeBounds, edgeArea);
 }
 
 } // namespace CanvasDrawingPass
-
-std::size_t CanvasNodeIndex::Hash::operator()(const VornUUID& id) const noexcept {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    std::memcpy(&high, id.bytes.data(), sizeof high);
-    std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
-    std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ULL;
-    h ^= h >> 32;
-    return static_cast<std::size_t>(h);
-}
-
-void CanvasNodeIndex::update(const CanvasDocumentEngine& engine) {
-    const std::vector<CanvasNode>& nodes = engine.board.nodes;
-    bool same = m_keys.size() == nodes.size();
-    for (std::size_t i = 0; same && i < nodes.size(); ++i) {
-        same = m_keys[i].first == nodes[i].zIndex && m_keys[i].second == nodes[i].id;
-    }
-    if (same) {
-        return;
-    }
-    m_keys.clear();
-    m_keys.reserve(nodes.size());
-    m_byID.clear();
-    m_byID.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        m_keys.emplace_back(nodes[i].zIndex, nodes[i].id);
-        m_byID.try_emplace(nodes[i].id, i);
-    }
-    m_order = engine.paintOrder();
-}
-
-std::optional<std::size_t> CanvasNodeIndex::find(const VornUUID& id) const {
-    const auto found = m_byID.find(id);
-    if (found == m_byID.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
 
 void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QSizeF size) {
     const Kept kept = prepare(painter.deviceTransform(), board, size);
