@@ -78,7 +78,18 @@ struct NodeAreas {
     QRectF area;
 };
 
-NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, double s0) {
+// Where a window's title or a frame's label ends, run on one line from the left.
+double titleRight(const CanvasNode& node) {
+    const bool window = node.kind == CanvasNodeKind::wireframeWindow;
+    const double start = node.frame.x + (window ? 58 : 22);
+    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
+                              : CanvasRasterText::systemFont(12, QFont::Bold);
+    return start + font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) + 4;
+}
+
+// `right`: the title's end when known already.
+NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, double s0,
+                    std::optional<double> right = std::nullopt) {
     const QRectF frame = qt(node.frame);
     const double reach = nodeReach(node, s0);
     double grow = 5 * node.strokeWidth + 2 / zoom;
@@ -97,17 +108,13 @@ NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, 
         made.area.bottom() <= visible.top()) {
         return made;
     }
-    const QString title = CanvasRasterText::toQString(node.title);
-    const double start = node.frame.x + (window ? 58 : 22);
-    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
-                              : CanvasRasterText::systemFont(12, QFont::Bold);
-    made.body.setRight(std::max(made.body.right(), start + font.metrics.horizontalAdvance(title) + 4));
+    made.body.setRight(std::max(made.body.right(), right ? *right : titleRight(node)));
     made.area.setRight(std::max(made.area.right(), made.body.right()));
     return made;
 }
 
-// What `nodeAreas` can give at any zoom, short of `nodeMargin`: the frame grown by the outline's and
-// the text's reach, and a window's title or a frame's label measured whole.
+// What `nodeAreas` can give at any zoom, short of `nodeMargin` and of a title running past the
+// frame: the frame grown by the outline's and the text's reach.
 QRectF nodeBounds(const CanvasNode& node) {
     double grow = 5 * node.strokeWidth;
     if (node.kind != CanvasNodeKind::freehandPath) {
@@ -118,16 +125,7 @@ QRectF nodeBounds(const CanvasNode& node) {
         }
     }
     grow = std::max({grow, node.strokeWidth, 0.0});
-    QRectF bounds = qt(node.frame).adjusted(-grow, -grow, grow, grow);
-    const bool window = node.kind == CanvasNodeKind::wireframeWindow;
-    if ((window || node.kind == CanvasNodeKind::frame) && !node.title.empty()) {
-        const double start = node.frame.x + (window ? 58 : 22);
-        const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
-                                  : CanvasRasterText::systemFont(12, QFont::Bold);
-        bounds.setRight(std::max(bounds.right(),
-                                 start + font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) + 4));
-    }
-    return bounds;
+    return qt(node.frame).adjusted(-grow, -grow, grow, grow);
 }
 
 // What a zoom adds to `nodeBounds`: the antialiasing pixel and the overlays' reach, with room for
@@ -235,7 +233,7 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     // What changed since the last frame is measured in parts; then only what lies near the view
     // is looked at.
     std::optional<CanvasSpatialIndex> fresh;
-    CanvasSpatialIndex& index = kept != nullptr ? *kept : fresh.emplace(nodeBounds, edgeArea);
+    CanvasSpatialIndex& index = kept != nullptr ? *kept : fresh.emplace(nodeBounds, titleRight, edgeArea);
     index.update(engine, parallel ? parts : 1, parallel);
     std::vector<std::size_t> near;
     if (inputs.cull) {
@@ -248,7 +246,7 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
         const CanvasNode& node = board.nodes[i];
         NodeAreas areas;
         if (inputs.cull) {
-            areas = nodeAreas(node, visible, v.zoom, s0);
+            areas = nodeAreas(node, visible, v.zoom, s0, index.titleRight(i));
             if (!areas.area.intersects(visible)) {
                 continue;
             }
@@ -412,7 +410,7 @@ void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size, Can
 }
 
 CanvasSpatialIndex makeIndex() {
-    return CanvasSpatialIndex(nodeBounds, edgeArea);
+    return CanvasSpatialIndex(nodeBounds, titleRight, edgeArea);
 }
 
 } // namespace CanvasDrawingPass

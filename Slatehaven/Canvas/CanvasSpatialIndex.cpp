@@ -167,8 +167,8 @@ bool CanvasSpatialIndex::Grid::collect(const QRectF& rect, std::vector<std::uint
     return true;
 }
 
-CanvasSpatialIndex::CanvasSpatialIndex(NodeBounds nodeBounds, EdgeBounds edgeBounds)
-    : m_nodeBounds(nodeBounds), m_edgeBounds(edgeBounds) {}
+CanvasSpatialIndex::CanvasSpatialIndex(NodeBounds nodeBounds, TitleRight title, EdgeBounds edgeBounds)
+    : m_nodeBounds(nodeBounds), m_titleRight(title), m_edgeBounds(edgeBounds) {}
 
 std::size_t CanvasSpatialIndex::Hash::operator()(const VornUUID& id) const noexcept {
     // Ids are random: two of their words mixed spread them well enough.
@@ -199,6 +199,7 @@ void CanvasSpatialIndex::measureNode(NodeEntry& entry, const CanvasNode& node) c
     entry.hasSubtitle = !node.subtitle.empty();
     entry.title = titleRuns(node.kind) ? node.title : std::string();
     entry.bounds = m_nodeBounds(node);
+    entry.titleRight.reset();
 }
 
 bool CanvasSpatialIndex::sameEdge(const EdgeEntry& entry, const CanvasEdge& edge,
@@ -285,11 +286,22 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
             }
         }
     });
+    bool anyMoved = false;
     for (const std::vector<std::uint32_t>& moved : movedNodes) {
         for (std::uint32_t i : moved) {
             m_nodeGrid.place(i, m_nodes[i].bounds);
+            anyMoved = true;
         }
     }
+    if (anyMoved) {
+        m_titled.clear();
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            if (titleRuns(m_nodes[i].kind) && m_nodes[i].hasTitle) {
+                m_titled.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    m_board = &nodes;
     for (const std::vector<std::uint32_t>& moved : movedEdges) {
         for (std::uint32_t e : moved) {
             if (m_edges[e].link.linked) {
@@ -309,22 +321,48 @@ std::optional<std::size_t> CanvasSpatialIndex::find(const VornUUID& id) const {
     return found->second;
 }
 
+std::optional<double> CanvasSpatialIndex::titleRight(std::size_t node) const {
+    return m_nodes[node].titleRight;
+}
+
 void CanvasSpatialIndex::nodesNear(const QRectF& rect, double margin, std::vector<std::size_t>& out) const {
     out.clear();
     const QRectF reach = rect.adjusted(-margin, -margin, margin, margin);
     const auto meets = [&](std::size_t i) { return mayMeet(m_nodes[i].bounds, reach); };
     m_found.clear();
-    if (!m_nodeGrid.collect(reach, m_found)) {
+    const bool collected = m_nodeGrid.collect(reach, m_found);
+    // A title may run in from beside the view: measured when its node lies left of the view in
+    // its rows, and the node offered when the title reaches the view.
+    std::vector<std::uint32_t> titled;
+    for (std::uint32_t i : m_titled) {
+        const NodeEntry& entry = m_nodes[i];
+        const QRectF b = entry.bounds.normalized();
+        if (meets(i) || !(b.left() <= reach.right() && b.bottom() >= reach.top() && b.top() <= reach.bottom())) {
+            continue;
+        }
+        if (!entry.titleRight) {
+            entry.titleRight = m_titleRight((*m_board)[i]);
+        }
+        if (!(*entry.titleRight < reach.left())) {
+            titled.push_back(i);
+        }
+    }
+    const auto offered = [&](std::size_t i) {
+        return meets(i) || std::binary_search(titled.begin(), titled.end(), static_cast<std::uint32_t>(i));
+    };
+    if (!collected) {
         for (std::size_t i : m_order) {
-            if (meets(i)) {
+            if (offered(i)) {
                 out.push_back(i);
             }
         }
         return;
     }
+    m_found.insert(m_found.end(), titled.begin(), titled.end());
     std::sort(m_found.begin(), m_found.end(), [this](std::uint32_t a, std::uint32_t b) { return m_rank[a] < m_rank[b]; });
+    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
     for (std::uint32_t i : m_found) {
-        if (meets(i)) {
+        if (offered(i)) {
             out.push_back(i);
         }
     }

@@ -27,14 +27,18 @@ class CanvasDocumentEngine;
 
 class CanvasSpatialIndex {
 public:
-    /// What a node's drawing can cover at any zoom, short of a margin the caller adds for the zoom.
+    /// What a node's drawing can cover at any zoom, short of a margin the caller adds for the zoom
+    /// and of its title.
     using NodeBounds = QRectF (*)(const CanvasNode& node);
+    /// Where the title of a window or a frame, run on one line from the left, ends. Measuring is
+    /// dear: it is asked only of nodes that lie beside the view, once for each title.
+    using TitleRight = double (*)(const CanvasNode& node);
     /// What an edge's drawing can cover between its end nodes.
     using EdgeBounds = QRectF (*)(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target);
     /// Runs job(0) ... job(n - 1) for some n of its own, maybe at once (as a frame's plan does).
     using Parallel = std::function<void(const std::function<void(int)>& job)>;
 
-    CanvasSpatialIndex(NodeBounds nodeBounds, EdgeBounds edgeBounds);
+    CanvasSpatialIndex(NodeBounds nodeBounds, TitleRight title, EdgeBounds edgeBounds);
 
     /// Brings the index up to date with the engine's board; what changed is measured in `parts`
     /// parts through `parallel` (none: on the calling thread).
@@ -55,9 +59,11 @@ public:
     /// The edge's end nodes and its area as last measured.
     const Link& link(std::size_t edge) const { return m_edges[edge].link; }
 
-    /// The nodes whose bounds grown by `margin` may meet `rect`, in paint order. The calls below
-    /// may come from one thread at a time.
+    /// The nodes whose bounds grown by `margin`, titles included, may meet `rect`, in paint order.
+    /// The calls below read the board of the last update, from one thread at a time.
     void nodesNear(const QRectF& rect, double margin, std::vector<std::size_t>& out) const;
+    /// The end of a window's or frame's title as measured for `nodesNear`, if it was.
+    std::optional<double> titleRight(std::size_t node) const;
     /// The linked edges whose area may meet `rect`, in board order.
     void edgesNear(const QRectF& rect, std::vector<std::size_t>& out) const;
 
@@ -98,6 +104,8 @@ private:
         // Only for the kinds whose title can run past the frame.
         std::string title;
         QRectF bounds;
+        // The title's end once measured.
+        mutable std::optional<double> titleRight;
     };
     // What an edge's area is made from, as last measured.
     struct EdgeEntry {
@@ -123,7 +131,11 @@ private:
     void measureEdge(EdgeEntry& entry, const CanvasEdge& edge, const std::vector<CanvasNode>& nodes) const;
 
     NodeBounds m_nodeBounds;
+    TitleRight m_titleRight;
     EdgeBounds m_edgeBounds;
+    const std::vector<CanvasNode>* m_board = nullptr;
+    // Windows and frames with a title, in board order.
+    std::vector<std::uint32_t> m_titled;
     std::vector<std::pair<std::int64_t, VornUUID>> m_keys;
     std::vector<std::size_t> m_order;
     // Each node's place in the paint order.
