@@ -395,6 +395,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     if (inputs.textCache != nullptr) {
         inputs.textCache->endFrame();
     }
+    CanvasShapeRenderer::endFrame();
 }
 
 bool atWholePixels(const QTransform& device, QSizeF size) {

@@ -65,12 +65,17 @@ const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::ke
 using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
+    // The bits of each measure multiplied in: a frame draws thousands of outlines, and hashing
+    // each double on its own costs more than the lookup.
     std::size_t operator()(const OutlineKey& key) const noexcept {
-        std::size_t h = 0;
+        std::uint64_t h = 0;
         for (const double value : key) {
-            CanvasHash::combine(h, value);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            h = (h ^ bits) * 0x9E3779B97F4A7C15ULL;
+            h ^= h >> 29;
         }
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
 
@@ -80,16 +85,40 @@ struct OutlineKeyEqual {
     }
 };
 
-using KeptOutlines = std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash, OutlineKeyEqual>;
-
 enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
+
+// The outlines drawn on this thread, each with the frame that last drew it. They are kept across
+// frames however many a frame draws: a board in view draws the same outlines again, and dropping
+// them every few thousand would build most of them anew each frame.
+struct KeptOutlines {
+    struct Entry {
+        QPainterPath path;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<OutlineKey, Entry, OutlineKeyHash, OutlineKeyEqual> entries;
+    std::uint64_t frame = 1;
+};
+
+KeptOutlines& keptOutlines() {
+    thread_local KeptOutlines kept;
+    return kept;
+}
 
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    thread_local KeptOutlines kept;
+    KeptOutlines& kept = keptOutlines();
+    // A drawing that never ends its frames still keeps a bounded number.
+    if (kept.entries.size() > (std::size_t{1} << 18)) {
+        kept.entries.clear();
+    }
     const OutlineKey key{
         static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    return keptPerThread(kept, key, make);
+    auto [found, added] = kept.entries.try_emplace(key);
+    if (added) {
+        found->second.path = make();
+    }
+    found->second.lastFrame = kept.frame;
+    return found->second.path;
 }
 
 template <typename Make>
@@ -469,6 +498,14 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 }
 
 } // namespace
+
+void endFrame() {
+    KeptOutlines& kept = keptOutlines();
+    if (kept.entries.size() > 4096) {
+        std::erase_if(kept.entries, [&](const auto& item) { return item.second.lastFrame != kept.frame; });
+    }
+    ++kept.frame;
+}
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
