@@ -97,6 +97,8 @@ struct KeptOutlines {
     };
     std::unordered_map<OutlineKey, Entry, OutlineKeyHash, OutlineKeyEqual> entries;
     std::uint64_t frame = 1;
+    // Entries the frame drew so far.
+    std::size_t drawn = 0;
 };
 
 KeptOutlines& keptOutlines() {
@@ -117,7 +119,10 @@ QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make m
     if (added) {
         found->second.path = make();
     }
-    found->second.lastFrame = kept.frame;
+    if (found->second.lastFrame != kept.frame) {
+        found->second.lastFrame = kept.frame;
+        ++kept.drawn;
+    }
     return found->second.path;
 }
 
@@ -501,9 +506,11 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 void endFrame() {
     KeptOutlines& kept = keptOutlines();
-    if (kept.entries.size() > 4096) {
+    // Only when there are many the frame did not draw: going through them all costs too.
+    if (kept.entries.size() > kept.drawn + 4096) {
         std::erase_if(kept.entries, [&](const auto& item) { return item.second.lastFrame != kept.frame; });
     }
+    kept.drawn = 0;
     ++kept.frame;
 }
 
@@ -590,8 +597,13 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
     const QColor text = colour(node.textHex);
     const QRectF r = qt(node.frame);
     const double sw = node.strokeWidth;
-    painter.save();
-    painter.setOpacity(painter.opacity() * node.opacity);
+    // A node at full opacity changes nothing of the painter's but the text pen, which every text
+    // sets for itself: the state is saved only for a faded node.
+    const bool faded = node.opacity != 1;
+    if (faded) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * node.opacity);
+    }
     switch (node.kind) {
     case CanvasNodeKind::rectangle:
     case CanvasNodeKind::roundedRect:
@@ -665,7 +677,9 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         node.kind != CanvasNodeKind::wireframeWindow) {
         drawCenteredNodeText(painter, node, text, cache);
     }
-    painter.restore();
+    if (faded) {
+        painter.restore();
+    }
 }
 
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
