@@ -81,26 +81,29 @@ std::uint64_t CanvasSpatialIndex::Grid::key(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y);
 }
 
-void CanvasSpatialIndex::Grid::reset(std::size_t items) {
-    m_cells.clear();
-    m_apart.clear();
+void CanvasSpatialIndex::Grid::reset(std::size_t items, int shares) {
+    m_shares.assign(static_cast<std::size_t>(std::max(shares, 1)), Share{});
     m_spans.assign(items, Span{});
     m_seen.assign(items, 0);
     m_query = 0;
 }
 
-void CanvasSpatialIndex::Grid::place(std::uint32_t item, const QRectF& bounds) {
+void CanvasSpatialIndex::Grid::place(std::uint32_t item, const QRectF& bounds, std::optional<int> share) {
     remove(item);
     Span& span = m_spans[item];
+    if (share) {
+        span.share = static_cast<std::uint32_t>(*share);
+    }
+    Share& mine = m_shares[span.share];
     span.placed = true;
     span.apart = !cellsOf(bounds, span.x0, span.y0, span.x1, span.y1);
     if (span.apart) {
-        m_apart.push_back(item);
+        mine.apart.push_back(item);
         return;
     }
     for (std::int32_t y = span.y0; y <= span.y1; ++y) {
         for (std::int32_t x = span.x0; x <= span.x1; ++x) {
-            m_cells[key(x, y)].push_back(item);
+            mine.cells[key(x, y)].push_back(item);
         }
     }
 }
@@ -111,6 +114,7 @@ void CanvasSpatialIndex::Grid::remove(std::uint32_t item) {
         return;
     }
     span.placed = false;
+    Share& mine = m_shares[span.share];
     const auto drop = [item](std::vector<std::uint32_t>& items) {
         const auto at = std::find(items.begin(), items.end(), item);
         if (at != items.end()) {
@@ -119,16 +123,16 @@ void CanvasSpatialIndex::Grid::remove(std::uint32_t item) {
         }
     };
     if (span.apart) {
-        drop(m_apart);
+        drop(mine.apart);
         return;
     }
     for (std::int32_t y = span.y0; y <= span.y1; ++y) {
         for (std::int32_t x = span.x0; x <= span.x1; ++x) {
-            const auto cell = m_cells.find(key(x, y));
-            if (cell != m_cells.end()) {
+            const auto cell = mine.cells.find(key(x, y));
+            if (cell != mine.cells.end()) {
                 drop(cell->second);
                 if (cell->second.empty()) {
-                    m_cells.erase(cell);
+                    mine.cells.erase(cell);
                 }
             }
         }
@@ -137,8 +141,13 @@ void CanvasSpatialIndex::Grid::remove(std::uint32_t item) {
 
 bool CanvasSpatialIndex::Grid::collect(const QRectF& rect, std::vector<std::uint32_t>& out) const {
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::size_t filled = 0;
+    for (const Share& share : m_shares) {
+        filled += share.cells.size();
+    }
     if (!cellsOf(rect, x0, y0, x1, y1) ||
-        (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1) > static_cast<double>(m_cells.size())) {
+        (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1) * static_cast<double>(m_shares.size()) >
+            static_cast<double>(filled)) {
         return false;
     }
     if (++m_query == 0) {
@@ -151,18 +160,20 @@ bool CanvasSpatialIndex::Grid::collect(const QRectF& rect, std::vector<std::uint
             out.push_back(item);
         }
     };
-    for (std::int32_t y = y0; y <= y1; ++y) {
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const auto cell = m_cells.find(key(x, y));
-            if (cell != m_cells.end()) {
-                for (std::uint32_t item : cell->second) {
-                    take(item);
+    for (const Share& share : m_shares) {
+        for (std::int32_t y = y0; y <= y1; ++y) {
+            for (std::int32_t x = x0; x <= x1; ++x) {
+                const auto cell = share.cells.find(key(x, y));
+                if (cell != share.cells.end()) {
+                    for (std::uint32_t item : cell->second) {
+                        take(item);
+                    }
                 }
             }
         }
-    }
-    for (std::uint32_t item : m_apart) {
-        take(item);
+        for (std::uint32_t item : share.apart) {
+            take(item);
+        }
     }
     return true;
 }
@@ -237,6 +248,7 @@ void CanvasSpatialIndex::measureEdge(EdgeEntry& entry, const CanvasEdge& edge,
 void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, const Parallel& parallel) {
     const std::vector<CanvasNode>& nodes = engine.board.nodes;
     const std::vector<CanvasEdge>& edges = engine.board.edges;
+    parts = parallel ? std::max(parts, 1) : 1;
     bool same = m_keys.size() == nodes.size();
     for (std::size_t i = 0; same && i < nodes.size(); ++i) {
         same = m_keys[i].first == nodes[i].zIndex && m_keys[i].second == nodes[i].id;
@@ -256,25 +268,33 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
             m_rank[m_order[place]] = static_cast<std::uint32_t>(place);
         }
         m_nodes.assign(nodes.size(), NodeEntry{});
-        m_nodeGrid.reset(nodes.size());
+        m_nodeGrid.reset(nodes.size(), parts);
     }
     // Every edge is found anew when its nodes moved in the list.
     const bool edgesAnew = !same || m_edges.size() != edges.size();
     if (edgesAnew) {
         m_edges.assign(edges.size(), EdgeEntry{});
-        m_edgeGrid.reset(edges.size());
+        m_edgeGrid.reset(edges.size(), parts);
     }
-    // What changed, measured in parts, then placed in the grids in turn.
-    parts = std::max(parts, 1);
+    // What changed is measured in parts. Each part places what it measured in its own share of a
+    // grid when the grid was split for as many parts; else the items are placed in turn after.
+    const bool nodesInParts = m_nodeGrid.shares() == parts;
+    const bool edgesInParts = m_edgeGrid.shares() == parts;
     std::vector<std::vector<std::uint32_t>> movedNodes(static_cast<std::size_t>(parts));
     std::vector<std::vector<std::uint32_t>> movedEdges(static_cast<std::size_t>(parts));
+    std::vector<char> anyHere(static_cast<std::size_t>(parts), 0);
     inParts(parts, parallel, [&](int part, int count) {
         std::vector<std::uint32_t>& movedHere = movedNodes[static_cast<std::size_t>(part)];
         const auto [first, end] = slice(nodes.size(), part, count);
         for (std::size_t i = first; i < end; ++i) {
             if (!same || !sameNode(m_nodes[i], nodes[i])) {
                 measureNode(m_nodes[i], nodes[i]);
-                movedHere.push_back(static_cast<std::uint32_t>(i));
+                anyHere[static_cast<std::size_t>(part)] = 1;
+                if (nodesInParts) {
+                    m_nodeGrid.place(static_cast<std::uint32_t>(i), m_nodes[i].bounds, part);
+                } else {
+                    movedHere.push_back(static_cast<std::uint32_t>(i));
+                }
             }
         }
         std::vector<std::uint32_t>& edgesHere = movedEdges[static_cast<std::size_t>(part)];
@@ -282,18 +302,31 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
         for (std::size_t e = from; e < to; ++e) {
             if (edgesAnew || !sameEdge(m_edges[e], edges[e], nodes)) {
                 measureEdge(m_edges[e], edges[e], nodes);
-                edgesHere.push_back(static_cast<std::uint32_t>(e));
+                if (!edgesInParts) {
+                    edgesHere.push_back(static_cast<std::uint32_t>(e));
+                } else if (m_edges[e].link.linked) {
+                    m_edgeGrid.place(static_cast<std::uint32_t>(e), m_edges[e].link.area, part);
+                } else {
+                    m_edgeGrid.remove(static_cast<std::uint32_t>(e));
+                }
             }
         }
     });
-    bool anyMoved = false;
     for (const std::vector<std::uint32_t>& moved : movedNodes) {
         for (std::uint32_t i : moved) {
             m_nodeGrid.place(i, m_nodes[i].bounds);
-            anyMoved = true;
         }
     }
-    if (anyMoved) {
+    for (const std::vector<std::uint32_t>& moved : movedEdges) {
+        for (std::uint32_t e : moved) {
+            if (m_edges[e].link.linked) {
+                m_edgeGrid.place(e, m_edges[e].link.area);
+            } else {
+                m_edgeGrid.remove(e);
+            }
+        }
+    }
+    if (std::ranges::find(anyHere, 1) != anyHere.end()) {
         m_titled.clear();
         for (std::size_t i = 0; i < m_nodes.size(); ++i) {
             if (titleRuns(m_nodes[i].kind) && m_nodes[i].hasTitle) {

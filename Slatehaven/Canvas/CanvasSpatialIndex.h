@@ -69,11 +69,14 @@ public:
 
 private:
     // Items in the cells their bounds reach; bounds too large or not finite are kept apart and
-    // offered to every query.
+    // offered to every query. The items are split into shares, in order, each share placed by one
+    // part of an update: parts change their own shares only, so they place at once.
     class Grid {
     public:
-        void reset(std::size_t items);
-        void place(std::uint32_t item, const QRectF& bounds);
+        void reset(std::size_t items, int shares);
+        int shares() const { return static_cast<int>(m_shares.size()); }
+        // Places the item in `share`, or in the one it was placed in when none is given.
+        void place(std::uint32_t item, const QRectF& bounds, std::optional<int> share = std::nullopt);
         void remove(std::uint32_t item);
         // Items that may meet `rect`, each once, in no order; false when the rectangle reaches more
         // cells than are filled (cheaper then to test every item).
@@ -82,12 +85,16 @@ private:
     private:
         struct Span {
             std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+            std::uint32_t share = 0;
             bool apart = false;
             bool placed = false;
         };
+        struct Share {
+            std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+            std::vector<std::uint32_t> apart;
+        };
         static std::uint64_t key(std::int32_t x, std::int32_t y);
-        std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
-        std::vector<std::uint32_t> m_apart;
+        std::vector<Share> m_shares;
         std::vector<Span> m_spans;
         mutable std::vector<std::uint32_t> m_seen;
         mutable std::uint32_t m_query = 0;

@@ -1,6 +1,7 @@
 // The drawing pass through an index kept across frames against the full pass, while the board
 // changes under it.
 
+#include "Slatehaven/Canvas/CanvasBandedFrame.h"
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
@@ -20,11 +21,14 @@ namespace {
 
 const bool widgetsReady = (CanvasTest::ensureWidgets(), true);
 
-QImage pass(const CanvasDocumentEngine& engine, bool cull, CanvasSpatialIndex* index) {
+QImage pass(const CanvasDocumentEngine& engine, bool cull, CanvasSpatialIndex* index, bool backdrop = false) {
     QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    CanvasDrawingPass::draw(painter, {.engine = engine, .cull = cull}, QSizeF(640, 400), index);
+    if (backdrop) {
+        CanvasDrawingPass::drawBackground(painter, engine.board, QSizeF(640, 400));
+    }
+    CanvasDrawingPass::draw(painter, {.engine = engine, .cull = cull, .grid = !backdrop}, QSizeF(640, 400), index);
     return image;
 }
 
@@ -57,7 +61,9 @@ TEST(CanvasSpatialIndex, AKeptIndexCullsTheVeryPictureOfTheFullPassWhileTheBoard
         {"a node taken out, with its edges left hanging", [&] { board.nodes.erase(board.nodes.begin() + 2); }},
         {"a node sent to the back", [&] { board.nodes[1500].zIndex = -10; }},
     };
+    // One index brought up to date on the calling thread, one in parts as the bands' frame does.
     CanvasSpatialIndex index = CanvasDrawingPass::makeIndex();
+    CanvasBandedFrame frame;
     for (const auto& [what, change] : changes) {
         change();
         for (const CanvasViewport& viewport : viewports) {
@@ -66,6 +72,10 @@ TEST(CanvasSpatialIndex, AKeptIndexCullsTheVeryPictureOfTheFullPassWhileTheBoard
             EXPECT_TRUE(culled == pass(engine, false, nullptr))
                 << what << ": at " << viewport.offsetX << ", zoom " << viewport.zoom;
             EXPECT_FALSE(vornIsBlank(culled));
+            QImage banded(640, 400, QImage::Format_ARGB32_Premultiplied);
+            frame.render(banded, {.engine = engine}, 3);
+            EXPECT_TRUE(banded == pass(engine, false, nullptr, true))
+                << what << ", in bands: at " << viewport.offsetX << ", zoom " << viewport.zoom;
         }
     }
 }
