@@ -245,6 +245,14 @@ void CanvasSpatialIndex::measureEdge(EdgeEntry& entry, const CanvasEdge& edge,
     entry.targetFrame = nodes[*target].frame;
 }
 
+void CanvasSpatialIndex::placeEdge(std::uint32_t edge, std::optional<int> share) {
+    if (m_edges[edge].link.linked) {
+        m_edgeGrid.place(edge, m_edges[edge].link.area, share);
+    } else {
+        m_edgeGrid.remove(edge);
+    }
+}
+
 void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, const Parallel& parallel) {
     const std::vector<CanvasNode>& nodes = engine.board.nodes;
     const std::vector<CanvasEdge>& edges = engine.board.edges;
@@ -302,12 +310,10 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
         for (std::size_t e = from; e < to; ++e) {
             if (edgesAnew || !sameEdge(m_edges[e], edges[e], nodes)) {
                 measureEdge(m_edges[e], edges[e], nodes);
-                if (!edgesInParts) {
-                    edgesHere.push_back(static_cast<std::uint32_t>(e));
-                } else if (m_edges[e].link.linked) {
-                    m_edgeGrid.place(static_cast<std::uint32_t>(e), m_edges[e].link.area, part);
+                if (edgesInParts) {
+                    placeEdge(static_cast<std::uint32_t>(e), part);
                 } else {
-                    m_edgeGrid.remove(static_cast<std::uint32_t>(e));
+                    edgesHere.push_back(static_cast<std::uint32_t>(e));
                 }
             }
         }
@@ -319,11 +325,7 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
     }
     for (const std::vector<std::uint32_t>& moved : movedEdges) {
         for (std::uint32_t e : moved) {
-            if (m_edges[e].link.linked) {
-                m_edgeGrid.place(e, m_edges[e].link.area);
-            } else {
-                m_edgeGrid.remove(e);
-            }
+            placeEdge(e, std::nullopt);
         }
     }
     if (std::ranges::find(anyHere, 1) != anyHere.end()) {
@@ -335,15 +337,6 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
         }
     }
     m_board = &nodes;
-    for (const std::vector<std::uint32_t>& moved : movedEdges) {
-        for (std::uint32_t e : moved) {
-            if (m_edges[e].link.linked) {
-                m_edgeGrid.place(e, m_edges[e].link.area);
-            } else {
-                m_edgeGrid.remove(e);
-            }
-        }
-    }
 }
 
 std::optional<std::size_t> CanvasSpatialIndex::find(const VornUUID& id) const {

@@ -136,6 +136,8 @@ private:
     void measureNode(NodeEntry& entry, const CanvasNode& node) const;
     bool sameEdge(const EdgeEntry& entry, const CanvasEdge& edge, const std::vector<CanvasNode>& nodes) const;
     void measureEdge(EdgeEntry& entry, const CanvasEdge& edge, const std::vector<CanvasNode>& nodes) const;
+    // Places a linked edge by its area, and takes an unlinked one out.
+    void placeEdge(std::uint32_t edge, std::optional<int> share);
 
     NodeBounds m_nodeBounds;
     TitleRight m_titleRight;
