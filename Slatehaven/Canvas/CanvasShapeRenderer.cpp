@@ -79,26 +79,90 @@ struct OutlineKeyHash {
     }
 };
 
-struct OutlineKeyEqual {
-    bool operator()(const OutlineKey& a, const OutlineKey& b) const noexcept {
-        return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
-    }
-};
-
 enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
 
 // The outlines drawn on this thread, each with the frame that last drew it. They are kept across
 // frames however many a frame draws: a board in view draws the same outlines again, and dropping
-// them every few thousand would build most of them anew each frame.
-struct KeptOutlines {
-    struct Entry {
+// them every few thousand would build most of them anew each frame. An open table: a slot holds
+// its key, outline and frame in one cache line, where a node map's lookup touches three.
+class KeptOutlines {
+public:
+    // The outline under `key`, made by `make` when there is none.
+    template <typename Make> const QPainterPath& find(const OutlineKey& key, Make make) {
+        // A drawing that never ends its frames still keeps a bounded number.
+        if (m_used > (std::size_t{1} << 18)) {
+            m_slots.clear();
+            m_used = 0;
+        }
+        if (2 * (m_used + 1) > m_slots.size()) {
+            rebuild(std::max<std::size_t>(m_slots.size() * 2, 1024), false);
+        }
+        Slot& slot = probe(key);
+        if (slot.lastFrame == 0) {
+            slot.key = key;
+            slot.path = make();
+            ++m_used;
+        }
+        if (slot.lastFrame != m_frame) {
+            slot.lastFrame = m_frame;
+            ++m_drawn;
+        }
+        return slot.path;
+    }
+
+    // Past a few thousand the frame did not draw, those are dropped.
+    void endFrame() {
+        if (m_used > m_drawn + 4096) {
+            rebuild(m_slots.size(), true);
+        }
+        m_drawn = 0;
+        ++m_frame;
+    }
+
+private:
+    struct alignas(64) Slot {
+        OutlineKey key{};
         QPainterPath path;
+        // 0: empty.
         std::uint64_t lastFrame = 0;
     };
-    std::unordered_map<OutlineKey, Entry, OutlineKeyHash, OutlineKeyEqual> entries;
-    std::uint64_t frame = 1;
+
+    Slot& probe(const OutlineKey& key) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = OutlineKeyHash()(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.lastFrame == 0 || std::memcmp(slot.key.data(), key.data(), sizeof key) == 0) {
+                return slot;
+            }
+        }
+    }
+
+    // Moves the entries (only this frame's when `drawnOnly`) into a table of at least `capacity`.
+    void rebuild(std::size_t capacity, bool drawnOnly) {
+        std::vector<Slot> old = std::exchange(m_slots, {});
+        const auto keeps = [&](const Slot& slot) {
+            return slot.lastFrame != 0 && (!drawnOnly || slot.lastFrame == m_frame);
+        };
+        const std::size_t kept = static_cast<std::size_t>(std::ranges::count_if(old, keeps));
+        std::size_t size = 1024;
+        while (size < std::max(capacity / (drawnOnly ? 2 : 1), 2 * kept + 2)) {
+            size *= 2;
+        }
+        m_slots.resize(size);
+        m_used = 0;
+        for (Slot& slot : old) {
+            if (keeps(slot)) {
+                probe(slot.key) = std::move(slot);
+                ++m_used;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    std::uint64_t m_frame = 1;
     // Entries the frame drew so far.
-    std::size_t drawn = 0;
+    std::size_t m_drawn = 0;
 };
 
 KeptOutlines& keptOutlines() {
@@ -108,22 +172,9 @@ KeptOutlines& keptOutlines() {
 
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    KeptOutlines& kept = keptOutlines();
-    // A drawing that never ends its frames still keeps a bounded number.
-    if (kept.entries.size() > (std::size_t{1} << 18)) {
-        kept.entries.clear();
-    }
     const OutlineKey key{
         static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    auto [found, added] = kept.entries.try_emplace(key);
-    if (added) {
-        found->second.path = make();
-    }
-    if (found->second.lastFrame != kept.frame) {
-        found->second.lastFrame = kept.frame;
-        ++kept.drawn;
-    }
-    return found->second.path;
+    return keptOutlines().find(key, make);
 }
 
 template <typename Make>
@@ -505,13 +556,7 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 } // namespace
 
 void endFrame() {
-    KeptOutlines& kept = keptOutlines();
-    // Only when there are many the frame did not draw: going through them all costs too.
-    if (kept.entries.size() > kept.drawn + 4096) {
-        std::erase_if(kept.entries, [&](const auto& item) { return item.second.lastFrame != kept.frame; });
-    }
-    kept.drawn = 0;
-    ++kept.frame;
+    keptOutlines().endFrame();
 }
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
