@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -155,6 +156,76 @@ QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNo
     return area;
 }
 
+// The part of an edge's area that can reach `view`, for an edge reaching far past it: the path cut
+// into short pieces, each within the hull of its control points, and the pieces that come near the
+// view grown by the halo and the markers; the label pill when it meets the view. Empty when nothing
+// of the edge can show. Bands then draw a long line only where it runs, not all along its box.
+std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+                                 const QRectF& view) {
+    const ResolvedEdgeGeometry geo = CanvasDocumentEngine::resolveEdgeGeometry(edge, source, target);
+    const double reach = edge.strokeWidth / 2 + 3 + 13;
+    std::optional<QRectF> area;
+    const auto add = [&](std::initializer_list<QPointF> hull) {
+        double minX = std::numeric_limits<double>::infinity();
+        double minY = minX;
+        double maxX = -minX;
+        double maxY = -minX;
+        for (const QPointF& p : hull) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        const QRectF piece(QPointF(minX - reach, minY - reach), QPointF(maxX + reach, maxY + reach));
+        if (piece.intersects(view)) {
+            area = area ? *area | piece : piece;
+        }
+    };
+    const auto at = [](CanvasPoint p) { return QPointF(p.x, p.y); };
+    constexpr int pieces = 64;
+    switch (edge.routing) {
+    case EdgeRouting::straight:
+        for (int i = 0; i < pieces; ++i) {
+            add({at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i) / pieces),
+                 at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i + 1) / pieces)});
+        }
+        break;
+    case EdgeRouting::curved: {
+        // The cubic cut at equal steps by de Casteljau: each piece's control points hold it.
+        QPointF p0 = at(geo.start);
+        QPointF p1 = at(geo.control1);
+        QPointF p2 = at(geo.control2);
+        const QPointF p3 = at(geo.end);
+        for (int i = 0; i < pieces; ++i) {
+            const double t = 1.0 / (pieces - i);
+            const QPointF a = p0 + (p1 - p0) * t;
+            const QPointF b = p1 + (p2 - p1) * t;
+            const QPointF c = p2 + (p3 - p2) * t;
+            const QPointF ab = a + (b - a) * t;
+            const QPointF bc = b + (c - b) * t;
+            const QPointF split = i + 1 == pieces ? p3 : ab + (bc - ab) * t;
+            add({p0, a, ab, split});
+            p0 = split;
+            p1 = bc;
+            p2 = c;
+        }
+        break;
+    }
+    case EdgeRouting::orthogonal:
+        for (std::size_t i = 1; i < geo.orthogonalWaypoints.size(); ++i) {
+            add({at(geo.orthogonalWaypoints[i - 1]), at(geo.orthogonalWaypoints[i])});
+        }
+        break;
+    }
+    if (const std::optional<double> width = labelPillWidth(edge.label)) {
+        const QRectF pill(geo.midPoint.x - *width / 2 - 2, geo.midPoint.y - 13, *width + 4, 26);
+        if (pill.intersects(view)) {
+            area = area ? *area | pill : pill;
+        }
+    }
+    return area;
+}
+
 void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, double s0) {
     const QRectF frame = qt(node.frame);
     const double grow = 3 / s0;
@@ -266,11 +337,22 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     made.edges.reserve(near.size());
     for (std::size_t e : near) {
         const CanvasSpatialIndex::Link& link = index.link(e);
-        if (inputs.cull && !link.area.intersects(visible)) {
-            continue;
+        QRectF area;
+        if (inputs.cull) {
+            if (!link.area.intersects(visible)) {
+                continue;
+            }
+            area = link.area;
+            if (area.width() > visible.width() || area.height() > visible.height()) {
+                const std::optional<QRectF> shown =
+                    edgeAreaIn(board.edges[e], board.nodes[link.source], board.nodes[link.target], visible);
+                if (!shown) {
+                    continue;
+                }
+                area = *shown;
+            }
         }
-        made.edges.push_back({e, link.source, link.target, inputs.cull ? link.area : QRectF(),
-                              engine.selectedEdgeIDs.contains(board.edges[e].id)});
+        made.edges.push_back({e, link.source, link.target, area, engine.selectedEdgeIDs.contains(board.edges[e].id)});
     }
     return made;
 }
