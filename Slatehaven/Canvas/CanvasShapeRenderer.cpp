@@ -65,32 +65,104 @@ typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type
 using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
+    // The bits of each measure multiplied in: a frame draws thousands of outlines, and hashing
+    // each double on its own costs more than the lookup.
     std::size_t operator()(const OutlineKey& key) const noexcept {
-        std::size_t h = 0;
+        std::uint64_t h = 0;
         for (const double value : key) {
-            CanvasHash::combine(h, value);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            h = (h ^ bits) * 0x9E3779B97F4A7C15ULL;
+            h ^= h >> 29;
         }
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
 
-struct OutlineKeyEqual {
-    bool operator()(const OutlineKey& a, const OutlineKey& b) const noexcept {
-        return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
+
+// The outlines drawn on this thread, each with the frame that last drew it. They are kept across
+// frames however many a frame draws: a board in view draws the same outlines again, and dropping
+// them every few thousand would build most of them anew each frame. An open table: a slot holds
+// its key, outline and frame in one cache line, where a node map's lookup touches three.
+class KeptOutlines {
+public:
+    // The outline under `key`, made by `make` when there is none.
+    template <typename Make> const QPainterPath& find(const OutlineKey& key, Make make) {
+        // A drawing that never ends its frames still keeps a bounded number.
+        if (m_used > (std::size_t{1} << 18)) {
+            m_slots.clear();
+            m_used = 0;
+        }
+        if (2 * (m_used + 1) > m_slots.size()) {
+            rebuild(std::max<std::size_t>(m_slots.size() * 2, 1024), false);
+        }
+        Slot& slot = probe(key);
+        if (slot.lastFrame == 0) {
+            slot.key = key;
+            slot.path = make();
+            ++m_used;
+        }
+        if (slot.lastFrame != m_frame) {
+            slot.lastFrame = m_frame;
+            ++m_drawn;
+        }
+        return slot.path;
     }
-};
 
-// Outlines are kept by where they lie, so a moved node draws new ones: each is stamped with the
-// frame that last drew it, and a frame's end drops the ones it did not draw (a drag would otherwise
-// fill every band's thread with outlines of places its nodes have left).
-struct KeptOutline {
-    QPainterPath path;
-    std::uint64_t frame = 0;
-};
+    // Past a few thousand the frame did not draw, those are dropped.
+    void endFrame() {
+        if (m_used > m_drawn + 4096) {
+            rebuild(m_slots.size(), true);
+        }
+        m_drawn = 0;
+        ++m_frame;
+    }
 
-struct KeptOutlines {
-    std::unordered_map<OutlineKey, KeptOutline, OutlineKeyHash, OutlineKeyEqual> paths;
-    std::uint64_t frame = 0;
+private:
+    struct alignas(64) Slot {
+        OutlineKey key{};
+        QPainterPath path;
+        // 0: empty.
+        std::uint64_t lastFrame = 0;
+    };
+
+    Slot& probe(const OutlineKey& key) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = OutlineKeyHash()(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.lastFrame == 0 || std::memcmp(slot.key.data(), key.data(), sizeof key) == 0) {
+                return slot;
+            }
+        }
+    }
+
+    // Moves the entries (only this frame's when `drawnOnly`) into a table of at least `capacity`.
+    void rebuild(std::size_t capacity, bool drawnOnly) {
+        std::vector<Slot> old = std::exchange(m_slots, {});
+        const auto keeps = [&](const Slot& slot) {
+            return slot.lastFrame != 0 && (!drawnOnly || slot.lastFrame == m_frame);
+        };
+        const std::size_t kept = static_cast<std::size_t>(std::ranges::count_if(old, keeps));
+        std::size_t size = 1024;
+        while (size < std::max(capacity / (drawnOnly ? 2 : 1), 2 * kept + 2)) {
+            size *= 2;
+        }
+        m_slots.resize(size);
+        m_used = 0;
+        for (Slot& slot : old) {
+            if (keeps(slot)) {
+                probe(slot.key) = std::move(slot);
+                ++m_used;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    std::uint64_t m_frame = 1;
+    // Entries the frame drew so far.
+    std::size_t m_drawn = 0;
 };
 
 KeptOutlines& keptOutlines() {
@@ -98,16 +170,11 @@ KeptOutlines& keptOutlines() {
     return kept;
 }
 
-enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
-
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    KeptOutlines& kept = keptOutlines();
     const OutlineKey key{
         static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    KeptOutline& entry = keptPerThread(kept.paths, key, [&] { return KeptOutline{make()}; });
-    entry.frame = kept.frame;
-    return entry.path;
+    return keptOutlines().find(key, make);
 }
 
 template <typename Make>
@@ -490,6 +557,10 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 } // namespace
 
+void endFrame() {
+    keptOutlines().endFrame();
+}
+
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
     const auto solid = [&] {
@@ -573,8 +644,13 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
     const QColor text = colour(node.textHex);
     const QRectF r = qt(node.frame);
     const double sw = node.strokeWidth;
-    painter.save();
-    painter.setOpacity(painter.opacity() * node.opacity);
+    // A node at full opacity changes nothing of the painter's but the text pen, which every text
+    // sets for itself: the state is saved only for a faded node.
+    const bool faded = node.opacity != 1;
+    if (faded) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * node.opacity);
+    }
     switch (node.kind) {
     case CanvasNodeKind::rectangle:
     case CanvasNodeKind::roundedRect:
@@ -648,7 +724,9 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         node.kind != CanvasNodeKind::wireframeWindow) {
         drawCenteredNodeText(painter, node, text, cache);
     }
-    painter.restore();
+    if (faded) {
+        painter.restore();
+    }
 }
 
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
@@ -763,12 +841,6 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
         painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
         painter.strokePath(circle, barePen(Qt::white, rim));
     }
-}
-
-void endFrame() {
-    KeptOutlines& kept = keptOutlines();
-    std::erase_if(kept.paths, [&](const auto& item) { return item.second.frame != kept.frame; });
-    ++kept.frame;
 }
 
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom) {

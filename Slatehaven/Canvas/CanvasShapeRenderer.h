@@ -42,10 +42,11 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
                          double zoom);
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom);
-/// Ends a frame drawn on the calling thread: the outlines it kept that this frame did not draw go.
-void endFrame();
 /// The stroke through `points`, its inner corners rounded by quadratics.
 QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points);
+/// Ends a frame drawn on this thread: past a few thousand kept outlines, those the frame did not
+/// draw are dropped.
+void endFrame();
 /// The `arrow` marker, tip at the origin, pointing along +x.
 QPainterPath arrowMarker();
 
