@@ -2,20 +2,29 @@
 // and one drag update (snapped move of one node against every other); and one whole frame (drawing
 // pass plus minimap) into a 1920 x 1080 picture, drawn in bands on all cores but one as the canvas
 // draws it, for boards of 500 to 20,000 nodes at zoom 0.15 or a window of them at zoom 1, and for
-// 5,000 nodes laid out to lie wholly in view at zoom 0.15. Run from a Release build.
+// 5,000 nodes laid out to lie wholly in view at zoom 0.15; beside that frame in one band, the same
+// picture drawn by a plain single-threaded QPainter loop. Run from a Release build.
 
 #include "Slatehaven/Canvas/CanvasBandWorkers.h"
 #include "Slatehaven/Canvas/CanvasBandedFrame.h"
 #include "Slatehaven/Canvas/CanvasMinimapView.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "bench/BenchCanvasBoard.h"
+#include "canvas-core/Export/CanvasExportText.h"
+#include "canvas-core/Export/CanvasRasterText.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStaticText>
 
+#include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -96,6 +105,7 @@ BENCHMARK(BM_Frame)
     ->Args({20000, 100, 0, 0})
     ->Args({5000, 15, 1, 1})
     ->Args({20000, 100, 1, 1})
+    ->Args({20000, 100, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -110,6 +120,137 @@ BENCHMARK(BM_FrameWholeBoardInView)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The baseline of the one-band frame: the same board and view drawn by a plain loop on one thread,
+// as a hand-written QPainter program would draw it. Rounded rectangles with their texts kept as
+// static texts, each edge's curve or line with its arrowhead, label pills with kept texts, over a
+// backdrop picture drawn once; nodes and edges found by a rectangle test against the view and an id
+// map, nothing else kept.
+void BM_FramePlainLoop(benchmark::State& state) {
+    const CanvasBoard board = benchCanvasBoard(5000, 84, 0.68);
+    const CanvasViewport view(20, 20, 0.15);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage backdrop(1920, 1080, QImage::Format_RGB32);
+    {
+        CanvasBoard under;
+        under.theme = board.theme;
+        under.gridStyle = board.gridStyle;
+        under.viewport = view;
+        QPainter painter(&backdrop);
+        CanvasDrawingPass::drawBackground(painter, under, QSizeF(1920, 1080));
+    }
+    using CanvasRasterText::colour;
+    using CanvasRasterText::systemFont;
+    using CanvasRasterText::toQString;
+    std::unordered_map<VornUUID, std::size_t> byID;
+    std::vector<QStaticText> titles;
+    std::vector<QStaticText> labels;
+    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+        const CanvasNode& node = board.nodes[i];
+        byID.try_emplace(node.id, i);
+        QString text = toQString(node.title);
+        if (!node.subtitle.empty()) {
+            text += QChar::LineSeparator + toQString(node.subtitle);
+        }
+        QStaticText title(text);
+        title.setTextWidth(std::max(node.frame.width - 20, 1.0));
+        titles.push_back(title);
+    }
+    for (const CanvasEdge& edge : board.edges) {
+        labels.emplace_back(toQString(CanvasExportText::trimmed(edge.label)));
+    }
+    const QFont& titleFont = systemFont(14, QFont::DemiBold).font;
+    const QFont& labelFont = systemFont(11, QFont::DemiBold).font;
+    const QRectF visible(-view.offsetX / view.zoom, -view.offsetY / view.zoom, 1920 / view.zoom, 1080 / view.zoom);
+    const QPolygonF arrow({{0, 0}, {-11, -5.5}, {-8.2, 0}, {-11, 5.5}});
+    const auto draw = [&] {
+        QPainter painter(&image);
+        painter.drawImage(QPointF(0, 0), backdrop);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(view.offsetX, view.offsetY);
+        painter.scale(view.zoom, view.zoom);
+        for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+            const CanvasNode& node = board.nodes[i];
+            const QRectF frame(node.frame.x, node.frame.y, node.frame.width, node.frame.height);
+            if (!frame.intersects(visible) || node.kind != CanvasNodeKind::frame) {
+                continue;
+            }
+            painter.setPen(QPen(colour(node.strokeHex), node.strokeWidth, Qt::DashLine));
+            painter.setBrush(colour(node.fillHex, 0.36));
+            painter.drawRoundedRect(frame, 18, 18);
+        }
+        for (std::size_t e = 0; e < board.edges.size(); ++e) {
+            const CanvasEdge& edge = board.edges[e];
+            const auto source = byID.find(edge.sourceNodeID);
+            const auto target = byID.find(edge.targetNodeID);
+            if (source == byID.end() || target == byID.end()) {
+                continue;
+            }
+            const ResolvedEdgeGeometry geo =
+                resolveEdgeGeometry(edge, board.nodes[source->second], board.nodes[target->second]);
+            const QPointF end(geo.end.x, geo.end.y);
+            QPainterPath path(QPointF(geo.start.x, geo.start.y));
+            QPointF before(geo.control2.x, geo.control2.y);
+            if (edge.routing == EdgeRouting::curved) {
+                path.cubicTo(QPointF(geo.control1.x, geo.control1.y), before, end);
+            } else if (edge.routing == EdgeRouting::straight || geo.orthogonalWaypoints.size() < 2) {
+                path.lineTo(end);
+                before = path.elementAt(0);
+            } else {
+                for (std::size_t i = 1; i < geo.orthogonalWaypoints.size(); ++i) {
+                    path.lineTo(geo.orthogonalWaypoints[i].x, geo.orthogonalWaypoints[i].y);
+                }
+                const CanvasPoint last = geo.orthogonalWaypoints[geo.orthogonalWaypoints.size() - 2];
+                before = QPointF(last.x, last.y);
+            }
+            if (!path.controlPointRect().intersects(visible)) {
+                continue;
+            }
+            const QColor stroke = colour(edge.strokeHex);
+            painter.strokePath(path, QPen(stroke, edge.strokeWidth, edge.isDashed ? Qt::DashLine : Qt::SolidLine,
+                                          Qt::RoundCap, Qt::RoundJoin));
+            painter.save();
+            painter.translate(end);
+            painter.rotate(std::atan2(end.y() - before.y(), end.x() - before.x()) * 180 / 3.14159265358979);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(stroke);
+            painter.drawPolygon(arrow);
+            painter.restore();
+            if (!labels[e].text().isEmpty()) {
+                const double width = CanvasShapeRenderer::labelPillWidth(edge.label).value_or(40);
+                const QRectF pill(geo.midPoint.x - width / 2, geo.midPoint.y - 11, width, 22);
+                painter.setPen(QPen(stroke, 1));
+                painter.setBrush(colour(defaultEdgeLabelBgHex(board.theme), 0.94));
+                painter.drawRoundedRect(pill, 7, 7);
+                painter.setPen(colour(defaultEdgeLabelTextHex(board.theme)));
+                painter.setFont(labelFont);
+                const QSizeF size = labels[e].size();
+                painter.drawStaticText(QPointF(geo.midPoint.x - size.width() / 2, geo.midPoint.y - size.height() / 2),
+                                       labels[e]);
+            }
+        }
+        painter.setFont(titleFont);
+        for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+            const CanvasNode& node = board.nodes[i];
+            const QRectF frame(node.frame.x, node.frame.y, node.frame.width, node.frame.height);
+            if (!frame.intersects(visible) || node.kind == CanvasNodeKind::frame) {
+                continue;
+            }
+            painter.setPen(QPen(colour(node.strokeHex), node.strokeWidth));
+            painter.setBrush(colour(node.fillHex));
+            painter.drawRoundedRect(frame, node.cornerRadius, node.cornerRadius);
+            painter.setPen(colour(node.textHex));
+            painter.drawStaticText(QPointF(frame.x() + 10, frame.y() + 8), titles[i]);
+        }
+    };
+    // The static texts are laid out in the first frame and kept.
+    draw();
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_FramePlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

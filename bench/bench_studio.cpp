@@ -3,6 +3,7 @@
 // up to date, and then the window's own repaint of what changed, into its backing store, as a
 // shown window does it (widgets outside the scrolled viewport are not painted there either).
 #include "Slatehaven/Studio/CanvasStudioHeader.h"
+#include "bench/BenchPaintCounter.h"
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
 #include "Slatehaven/Studio/MainCanvasStudioView.h"
@@ -11,6 +12,7 @@
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
 #include "VornKit/Design/VornDesktopSettings.h"
+#include "bench/BenchStudioView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,34 +39,15 @@ std::vector<CanvasBoard> boards(int count) {
     return list;
 }
 
-// Counts the paint events the window delivers, so the figure shows how much gets repainted.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
-
 void BM_TitleKeystrokeInTheStudio(benchmark::State& state) {
     vornTestApplication();
-    CanvasInMemoryStudio studio(boards(200), "SlatehavenBench",
-                                std::filesystem::temp_directory_path() / "slatehaven-bench-logs");
-    CanvasStudioViewModel& vm = studio.viewModel;
-    VornFakeDesktopSettings desktop;
-    MainCanvasStudioView view(vm, QColor(0x7C, 0xA4, 0xFF), studio.scheduler, nullptr, &desktop);
-    view.resize(1380, 860);
-    view.show();
-    QApplication::processEvents();
+    BenchStudioView shown(boards(200));
+    CanvasStudioViewModel& vm = shown.studio.viewModel;
+    MainCanvasStudioView& view = shown.view;
     QLineEdit* field = view.header()->titleField();
     field->setFocus();
     QApplication::processEvents();
-    PaintCounter counter;
+    BenchPaintCounter counter;
     qApp->installEventFilter(&counter);
     int key = 0;
     for (auto _ : state) {

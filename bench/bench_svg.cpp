@@ -1,11 +1,16 @@
-// SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing.
+// SVG export of a large board: 10,000 nodes of every kind and 15,000 edges of every routing. And
+// the command line's render of the 10,000-node, 15,000-edge layered flowchart of
+// make-layered-flowchart.py with its embedded scene beside `--no-embed`, as whole runs.
 #include "bench/BenchIDs.h"
+#include "bench/BenchProcess.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,53 @@ void BM_ExtractEmbeddedBoard_10kNodes_15kEdges(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExtractEmbeddedBoard_10kNodes_15kEdges)->Unit(benchmark::kMillisecond);
+
+// The command line this build made, or the one SLATEHAVEN_CLI names (to measure another build).
+std::string cliBinary() {
+    const char* given = std::getenv("SLATEHAVEN_CLI");
+    return given != nullptr ? given : SLATEHAVEN_CLI_BINARY;
+}
+
+// Seconds of one whole run of `command`, or a negative number when it failed.
+double runSeconds(const std::vector<std::string>& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(command, {});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void BM_RenderCommandSceneRatio_10kNodes_15kEdges(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string source = (folder / "bench-svg-g10k.mmd").string();
+    const std::string generate = "python3 " SLATEHAVEN_SOURCE_DIR "/bench/make-layered-flowchart.py 10000 15000 TD " +
+                                 source + " 40 >/dev/null";
+    if (std::system(generate.c_str()) != 0) {
+        state.SkipWithError("make-layered-flowchart.py failed");
+        return;
+    }
+    const std::string withScene = (folder / "bench-svg-g10k.svg").string();
+    const std::string withoutScene = (folder / "bench-svg-g10k-no-embed.svg").string();
+    for (auto _ : state) {
+        const auto medians = pairedMedians(
+            11, [&] { return runSeconds({cliBinary(), "render", source, "--out", withScene}); },
+            [&] { return runSeconds({cliBinary(), "render", source, "--out", withoutScene, "--no-embed"}); });
+        if (!medians) {
+            state.SkipWithError("the render command failed");
+            return;
+        }
+        state.counters["sceneMs"] = medians->first * 1e3;
+        state.counters["noEmbedMs"] = medians->second * 1e3;
+        state.counters["ratio"] = medians->first / medians->second;
+        state.counters["hostLoad"] = hostLoadAverage();
+    }
+    for (const std::string& file : {source, withScene, withoutScene}) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+    }
+}
+BENCHMARK(BM_RenderCommandSceneRatio_10kNodes_15kEdges)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,19 +85,11 @@ std::vector<int> bandEdges(const CanvasDrawingInputs& inputs, const CanvasFrameP
     return edges;
 }
 
-// Waits for `counter` to reach `value`: first awake, as the wait is mostly a fraction of a
-// millisecond, then asleep.
+// Waits for `counter` to reach `value`, asleep: a thread spinning here would take the core from
+// the one it waits for whenever the bands outnumber the free cores.
 void awaitAtLeast(std::atomic<int>& counter, int value) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    for (int turn = 1; counter.load(std::memory_order_acquire) < value; ++turn) {
-        if (turn % 64 == 0 && std::chrono::steady_clock::now() > until) {
-            for (int now = counter.load(std::memory_order_acquire); now < value;
-                 now = counter.load(std::memory_order_acquire)) {
-                counter.wait(now, std::memory_order_acquire);
-            }
-            return;
-        }
-        std::this_thread::yield();
+    for (int now = counter.load(std::memory_order_acquire); now < value; now = counter.load(std::memory_order_acquire)) {
+        counter.wait(now, std::memory_order_acquire);
     }
 }
 
@@ -127,7 +117,7 @@ void CanvasBandedFrame::drawDirectly(QPainter& painter, const CanvasDrawingInput
     direct.textCache = m_direct.get();
     direct.grid = false;
     CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
-    CanvasDrawingPass::draw(painter, direct, size);
+    CanvasDrawingPass::draw(painter, direct, size, &m_index);
 }
 
 void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size,

@@ -37,7 +37,7 @@ private:
     // Each band's laid-out text, kept on its own worker.
     std::vector<std::unique_ptr<CanvasTextLayoutCache>> m_bands;
     CanvasBackgroundLayer m_background;
-    CanvasNodeIndex m_index;
+    CanvasSpatialIndex m_index = CanvasDrawingPass::makeIndex();
     std::unique_ptr<CanvasTextLayoutCache> m_direct;
     QImage m_image;
 };

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace CanvasDrawingPass {
@@ -79,7 +79,18 @@ struct NodeAreas {
     QRectF area;
 };
 
-NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, double s0) {
+// Where a window's title or a frame's label ends, run on one line from the left.
+double titleRight(const CanvasNode& node) {
+    const bool window = node.kind == CanvasNodeKind::wireframeWindow;
+    const double start = node.frame.x + (window ? 58 : 22);
+    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
+                              : CanvasRasterText::systemFont(12, QFont::Bold);
+    return start + font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) + 4;
+}
+
+// `right`: the title's end when known already.
+NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, double s0,
+                    std::optional<double> right = std::nullopt) {
     const QRectF frame = qt(node.frame);
     const double reach = nodeReach(node, s0);
     double grow = 5 * node.strokeWidth + 2 / zoom;
@@ -98,13 +109,30 @@ NodeAreas nodeAreas(const CanvasNode& node, const QRectF& visible, double zoom, 
         made.area.bottom() <= visible.top()) {
         return made;
     }
-    const QString title = CanvasRasterText::toQString(node.title);
-    const double start = node.frame.x + (window ? 58 : 22);
-    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
-                              : CanvasRasterText::systemFont(12, QFont::Bold);
-    made.body.setRight(std::max(made.body.right(), start + font.metrics.horizontalAdvance(title) + 4));
+    made.body.setRight(std::max(made.body.right(), right ? *right : titleRight(node)));
     made.area.setRight(std::max(made.area.right(), made.body.right()));
     return made;
+}
+
+// What `nodeAreas` can give at any zoom, short of `nodeMargin` and of a title running past the
+// frame: the frame grown by the outline's and the text's reach.
+QRectF nodeBounds(const CanvasNode& node) {
+    double grow = 5 * node.strokeWidth;
+    if (node.kind != CanvasNodeKind::freehandPath) {
+        if (const std::optional<QRectF> box = textBox(node);
+            box && (!node.title.empty() || !node.subtitle.empty()) &&
+            1.5 * node.fontSize > std::min(box->width(), box->height())) {
+            grow += 2 * node.fontSize;
+        }
+    }
+    grow = std::max({grow, node.strokeWidth, 0.0});
+    return qt(node.frame).adjusted(-grow, -grow, grow, grow);
+}
+
+// What a zoom adds to `nodeBounds`: the antialiasing pixel and the overlays' reach, with room for
+// rounding.
+double nodeMargin(double zoom, double s0) {
+    return 2 / zoom + 10 / s0 + 2 + 1;
 }
 
 QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target) {
@@ -124,6 +152,76 @@ QRectF edgeArea(const CanvasEdge& edge, const CanvasNode& source, const CanvasNo
     QRectF area(QPointF(minX - reach, minY - reach), QPointF(maxX + reach, maxY + reach));
     if (const std::optional<double> width = labelPillWidth(edge.label)) {
         area |= QRectF(geo.midPoint.x - *width / 2 - 2, geo.midPoint.y - 13, *width + 4, 26);
+    }
+    return area;
+}
+
+// The part of an edge's area that can reach `view`, for an edge reaching far past it: the path cut
+// into short pieces, each within the hull of its control points, and the pieces that come near the
+// view grown by the halo and the markers; the label pill when it meets the view. Empty when nothing
+// of the edge can show. Bands then draw a long line only where it runs, not all along its box.
+std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
+                                 const QRectF& view) {
+    const ResolvedEdgeGeometry geo = CanvasDocumentEngine::resolveEdgeGeometry(edge, source, target);
+    const double reach = edge.strokeWidth / 2 + 3 + 13;
+    std::optional<QRectF> area;
+    const auto add = [&](std::initializer_list<QPointF> hull) {
+        double minX = std::numeric_limits<double>::infinity();
+        double minY = minX;
+        double maxX = -minX;
+        double maxY = -minX;
+        for (const QPointF& p : hull) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        const QRectF piece(QPointF(minX - reach, minY - reach), QPointF(maxX + reach, maxY + reach));
+        if (piece.intersects(view)) {
+            area = area ? *area | piece : piece;
+        }
+    };
+    const auto at = [](CanvasPoint p) { return QPointF(p.x, p.y); };
+    constexpr int pieces = 64;
+    switch (edge.routing) {
+    case EdgeRouting::straight:
+        for (int i = 0; i < pieces; ++i) {
+            add({at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i) / pieces),
+                 at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i + 1) / pieces)});
+        }
+        break;
+    case EdgeRouting::curved: {
+        // The cubic cut at equal steps by de Casteljau: each piece's control points hold it.
+        QPointF p0 = at(geo.start);
+        QPointF p1 = at(geo.control1);
+        QPointF p2 = at(geo.control2);
+        const QPointF p3 = at(geo.end);
+        for (int i = 0; i < pieces; ++i) {
+            const double t = 1.0 / (pieces - i);
+            const QPointF a = p0 + (p1 - p0) * t;
+            const QPointF b = p1 + (p2 - p1) * t;
+            const QPointF c = p2 + (p3 - p2) * t;
+            const QPointF ab = a + (b - a) * t;
+            const QPointF bc = b + (c - b) * t;
+            const QPointF split = i + 1 == pieces ? p3 : ab + (bc - ab) * t;
+            add({p0, a, ab, split});
+            p0 = split;
+            p1 = bc;
+            p2 = c;
+        }
+        break;
+    }
+    case EdgeRouting::orthogonal:
+        for (std::size_t i = 1; i < geo.orthogonalWaypoints.size(); ++i) {
+            add({at(geo.orthogonalWaypoints[i - 1]), at(geo.orthogonalWaypoints[i])});
+        }
+        break;
+    }
+    if (const std::optional<double> width = labelPillWidth(edge.label)) {
+        const QRectF pill(geo.midPoint.x - *width / 2 - 2, geo.midPoint.y - 13, *width + 4, 26);
+        if (pill.intersects(view)) {
+            area = area ? *area | pill : pill;
+        }
     }
     return area;
 }
@@ -191,7 +289,7 @@ void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, Ca
 }
 
 CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, const CanvasParallelRun& parallel,
-                     CanvasNodeIndex* kept) {
+                     CanvasSpatialIndex* kept) {
     CanvasFramePlan made;
     const CanvasDocumentEngine& engine = inputs.engine;
     const CanvasBoard& board = engine.board;
@@ -199,80 +297,62 @@ CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts, 
     if (!(v.zoom > 0) || !std::isfinite(v.zoom) || !std::isfinite(v.offsetX) || !std::isfinite(v.offsetY)) {
         return made;
     }
-    if (!parallel) {
-        parts = 1;
-    }
-    parts = std::max(parts, 1);
-    const auto inParts = [&](const std::function<void(int)>& job) {
-        if (parts == 1) {
-            job(0);
-        } else {
-            parallel(job);
-        }
-    };
-    const auto slice = [&](std::size_t count, int part) {
-        return std::pair{count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts),
-                         count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts)};
-    };
     made.drawable = true;
     made.view = QRectF(-v.offsetX / v.zoom, -v.offsetY / v.zoom, size.width() / v.zoom, size.height() / v.zoom);
     const double s0 = std::max(v.zoom, 0.2);
-    const QRectF visible = inputs.cull ? made.view : QRectF();
-    // Which nodes reach the view, worked out once: every step below and every band tests only those.
-    CanvasNodeIndex fresh;
-    CanvasNodeIndex& index = kept != nullptr ? *kept : fresh;
-    index.update(engine);
-    // Node areas and edges in one go: each part takes its share of both.
-    std::vector<NodeAreas> areas(board.nodes.size());
-    std::vector<char> shown(board.nodes.size(), 1);
-    std::vector<char> selected(board.nodes.size(), 0);
-    std::vector<std::vector<CanvasFramePlan::Link>> links(static_cast<std::size_t>(parts));
-    inParts([&](int part) {
-        if (part >= parts) {
-            return;
-        }
-        {
-            const auto [first, end] = slice(board.nodes.size(), part);
-            for (std::size_t i = first; i < end; ++i) {
-                if (inputs.cull) {
-                    areas[i] = nodeAreas(board.nodes[i], visible, v.zoom, s0);
-                    shown[i] = areas[i].area.intersects(visible) ? 1 : 0;
-                }
-                selected[i] = engine.selectedNodeIDs.contains(board.nodes[i].id) ? 1 : 0;
-            }
-        }
-        const auto [first, end] = slice(board.edges.size(), part);
-        std::vector<CanvasFramePlan::Link>& out = links[static_cast<std::size_t>(part)];
-        for (std::size_t e = first; e < end; ++e) {
-            const CanvasEdge& edge = board.edges[e];
-            const std::optional<std::size_t> source = index.find(edge.sourceNodeID);
-            const std::optional<std::size_t> target = index.find(edge.targetNodeID);
-            if (!source || !target) {
+    const QRectF& visible = made.view;
+    // What changed since the last frame is measured in parts; then only what lies near the view
+    // is looked at.
+    std::optional<CanvasSpatialIndex> fresh;
+    CanvasSpatialIndex& index = kept != nullptr ? *kept : fresh.emplace(nodeBounds, titleRight, edgeArea);
+    index.update(engine, parallel ? parts : 1, parallel);
+    std::vector<std::size_t> near;
+    if (inputs.cull) {
+        index.nodesNear(visible, nodeMargin(v.zoom, s0), near);
+    } else {
+        near = index.order();
+    }
+    made.nodes.reserve(near.size());
+    for (std::size_t i : near) {
+        const CanvasNode& node = board.nodes[i];
+        NodeAreas areas;
+        if (inputs.cull) {
+            areas = nodeAreas(node, visible, v.zoom, s0, index.titleRight(i));
+            if (!areas.area.intersects(visible)) {
                 continue;
             }
-            QRectF area;
-            if (inputs.cull) {
-                area = edgeArea(edge, board.nodes[*source], board.nodes[*target]);
-                if (!area.intersects(visible)) {
+        }
+        made.nodes.push_back({i, areas.body, areas.area, engine.selectedNodeIDs.contains(node.id)});
+    }
+    if (inputs.cull) {
+        index.edgesNear(visible, near);
+    } else {
+        near.clear();
+        for (std::size_t e = 0; e < board.edges.size(); ++e) {
+            if (index.link(e).linked) {
+                near.push_back(e);
+            }
+        }
+    }
+    made.edges.reserve(near.size());
+    for (std::size_t e : near) {
+        const CanvasSpatialIndex::Link& link = index.link(e);
+        QRectF area;
+        if (inputs.cull) {
+            if (!link.area.intersects(visible)) {
+                continue;
+            }
+            area = link.area;
+            if (area.width() > visible.width() || area.height() > visible.height()) {
+                const std::optional<QRectF> shown =
+                    edgeAreaIn(board.edges[e], board.nodes[link.source], board.nodes[link.target], visible);
+                if (!shown) {
                     continue;
                 }
+                area = *shown;
             }
-            out.push_back({e, *source, *target, area, engine.selectedEdgeIDs.contains(edge.id)});
         }
-    });
-    made.nodes.reserve(index.order().size());
-    for (std::size_t i : index.order()) {
-        if (shown[i] != 0) {
-            made.nodes.push_back({i, areas[i].body, areas[i].area, selected[i] != 0});
-        }
-    }
-    std::size_t linked = 0;
-    for (const std::vector<CanvasFramePlan::Link>& part : links) {
-        linked += part.size();
-    }
-    made.edges.reserve(linked);
-    for (const std::vector<CanvasFramePlan::Link>& part : links) {
-        made.edges.insert(made.edges.end(), part.begin(), part.end());
+        made.edges.push_back({e, link.source, link.target, area, engine.selectedEdgeIDs.contains(board.edges[e].id)});
     }
     return made;
 }
@@ -397,6 +477,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     if (inputs.textCache != nullptr) {
         inputs.textCache->endFrame();
     }
+    CanvasShapeRenderer::endFrame();
 }
 
 bool atWholePixels(const QTransform& device, QSizeF size) {
@@ -407,51 +488,15 @@ bool atWholePixels(const QTransform& device, QSizeF size) {
            scaled.width() == std::round(scaled.width()) && scaled.height() == std::round(scaled.height());
 }
 
-void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size) {
-    drawPlanned(painter, inputs, plan(inputs, size), size, QRectF(QPointF(0, 0), size));
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size, CanvasSpatialIndex* index) {
+    drawPlanned(painter, inputs, plan(inputs, size, 1, nullptr, index), size, QRectF(QPointF(0, 0), size));
+}
+
+CanvasSpatialIndex makeIndex() {
+    return CanvasSpatialIndex(nodeBounds, titleRight, edgeArea);
 }
 
 } // namespace CanvasDrawingPass
-
-std::size_t CanvasNodeIndex::Hash::operator()(const VornUUID& id) const noexcept {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    std::memcpy(&high, id.bytes.data(), sizeof high);
-    std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
-    std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ULL;
-    h ^= h >> 32;
-    return static_cast<std::size_t>(h);
-}
-
-void CanvasNodeIndex::update(const CanvasDocumentEngine& engine) {
-    const std::vector<CanvasNode>& nodes = engine.board.nodes;
-    bool same = m_keys.size() == nodes.size();
-    for (std::size_t i = 0; same && i < nodes.size(); ++i) {
-        same = m_keys[i].first == nodes[i].zIndex && m_keys[i].second == nodes[i].id;
-    }
-    if (same) {
-        return;
-    }
-    m_keys.clear();
-    m_keys.reserve(nodes.size());
-    m_byID.clear();
-    m_byID.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        m_keys.emplace_back(nodes[i].zIndex, nodes[i].id);
-        m_byID.try_emplace(nodes[i].id, i);
-    }
-    m_order = engine.paintOrder();
-}
-
-std::optional<std::size_t> CanvasNodeIndex::find(const VornUUID& id) const {
-    const auto found = m_byID.find(id);
-    if (found == m_byID.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
 
 void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QSizeF size) {
     const Kept kept = prepare(painter.deviceTransform(), board, size);

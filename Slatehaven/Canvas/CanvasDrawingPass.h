@@ -5,9 +5,10 @@
 //
 // Culling skips what cannot reach the visible rectangle (node frames grown by their stroke and
 // overlays, edge paths with their markers, halo and label), so the picture is the same as the
-// full pass.
+// full pass. A spatial index kept from frame to frame offers only what lies near the view.
 
 #include "Slatehaven/Canvas/CanvasInteractionState.h"
+#include "Slatehaven/Canvas/CanvasSpatialIndex.h"
 #include "Slatehaven/ViewModel/CanvasTool.h"
 #include "canvas-core/Engine/CanvasDocumentEngine.h"
 #include "canvas-core/Model/CanvasBoardTheme.h"
@@ -18,7 +19,6 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,28 +101,6 @@ struct CanvasFramePlan {
     std::vector<Link> edges;
 };
 
-/// How a frame finds the board's nodes: their paint order and the first node of each id (board
-/// order, like the engine's lookups). Kept from frame to frame while every node keeps its z-index
-/// and id in its place; sorting and indexing a big board is most of a frame's planning.
-class CanvasNodeIndex {
-public:
-    /// Brings the index up to date with the engine's nodes.
-    void update(const CanvasDocumentEngine& engine);
-    const std::vector<std::size_t>& order() const { return m_order; }
-    /// The board index of the first node of `id`, if any.
-    std::optional<std::size_t> find(const VornUUID& id) const;
-
-private:
-    // Ids are random: two of their words mixed spread them well enough.
-    struct Hash {
-        std::size_t operator()(const VornUUID& id) const noexcept;
-    };
-
-    std::vector<std::pair<std::int64_t, VornUUID>> m_keys;
-    std::vector<std::size_t> m_order;
-    std::unordered_map<VornUUID, std::size_t, Hash> m_byID;
-};
-
 namespace CanvasDrawingPass {
 
 /// On-screen grid spacing at `zoom`: 28 × zoom doubled or halved into 14 ... 84.
@@ -139,16 +117,20 @@ void drawBackground(QPainter& painter, const CanvasBoard& board, QSizeF size, Ca
 /// Whether a canvas of `size` points lies on whole device pixels under `device`: scaled alike both
 /// ways, not rotated, and moved and sized by whole pixels.
 bool atWholePixels(const QTransform& device, QSizeF size);
-/// Grid and world layer over a canvas of `size` screen points (no backdrop).
-void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size);
+/// Grid and world layer over a canvas of `size` screen points (no backdrop), through a kept index
+/// when there is one.
+void draw(QPainter& painter, const CanvasDrawingInputs& inputs, QSizeF size, CanvasSpatialIndex* index = nullptr);
+/// An empty index measuring nodes and edges as the frame's plan does.
+CanvasSpatialIndex makeIndex();
 /// Runs job(0) ... job(n - 1) for some n of its own, maybe at once; a job ignores a part past the
 /// ones asked for.
 using CanvasParallelRun = std::function<void(const std::function<void(int)>& job)>;
 
-/// The frame's plan over a canvas of `size`, worked out in `parts` parts through `parallel` (none:
-/// in one on the calling thread), through a kept node index when there is one.
+/// The frame's plan over a canvas of `size`, through a kept index when there is one (made by
+/// `makeIndex`); what changed on the board since is measured in `parts` parts through `parallel`
+/// (none: on the calling thread).
 CanvasFramePlan plan(const CanvasDrawingInputs& inputs, QSizeF size, int parts = 1,
-                     const CanvasParallelRun& parallel = nullptr, CanvasNodeIndex* index = nullptr);
+                     const CanvasParallelRun& parallel = nullptr, CanvasSpatialIndex* index = nullptr);
 /// Grid and world layer of a planned frame, leaving out what misses `area` (screen points): the
 /// part of the canvas the painter is clipped to.
 void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const CanvasFramePlan& plan, QSizeF size,

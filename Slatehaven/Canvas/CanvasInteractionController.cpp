@@ -200,12 +200,16 @@ void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoo
         if (shift || !engine.selectedNodeIDs.contains(node->id)) {
             engine.selectNode(node->id, shift);
         }
-        DraggingNodes drag;
-        for (const CanvasNode& selected : engine.selectedNodes()) {
-            drag.initialFrames.emplace(selected.id, selected.frame);
+        std::unordered_map<VornUUID, CanvasRect> initialFrames;
+        CanvasIDSet ids;
+        for (const CanvasNode& selected : engine.board.nodes) {
+            if (engine.selectedNodeIDs.contains(selected.id)) {
+                initialFrames.emplace(selected.id, selected.frame);
+                ids.insert(selected.id);
+            }
         }
         engine.beginInteractiveTransform();
-        m_state.interactionMode = std::move(drag);
+        m_state.interactionMode = DraggingNodes{engine.planDrag(std::move(ids), std::move(initialFrames))};
         return;
     }
     if (!shift) {
@@ -229,14 +233,10 @@ void CanvasInteractionController::updateInteraction(CanvasSize translation, Canv
                 engine.board.viewport.offsetY = mode.startOffset.y + translation.height;
                 m_viewModel.notifyChanged();
             } else if constexpr (std::is_same_v<Mode, DraggingNodes>) {
-                CanvasIDSet ids;
-                for (const auto& [id, frame] : mode.initialFrames) {
-                    ids.insert(id);
-                }
                 // Within tap distance nothing snaps, so a click never moves a node.
                 const bool isTap = std::hypot(translation.width, translation.height) < tapDistance;
                 const CanvasSettings& settings = m_viewModel.settings();
-                engine.applyDrag(ids, mode.initialFrames, worldDelta, settings.snapEnabled && !isTap,
+                engine.applyDrag(mode.plan, worldDelta, settings.snapEnabled && !isTap,
                                  settings.snapTolerance / snapZoom(zoom));
                 m_viewModel.notifyChanged();
             } else if constexpr (std::is_same_v<Mode, ResizingNode>) {

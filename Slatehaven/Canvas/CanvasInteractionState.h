@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "VornKit/Foundation/VornUUID.h"
+#include "canvas-core/Engine/CanvasDragPlan.h"
 #include "canvas-core/Engine/ResizeHandle.h"
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasNodeKind.h"
@@ -25,7 +26,8 @@ struct Panning {
     CanvasPoint startOffset; // the viewport offset at the press
 };
 struct DraggingNodes {
-    std::unordered_map<VornUUID, CanvasRect> initialFrames;
+    /// The selected nodes and their frames at the press.
+    CanvasDragPlan plan;
 };
 struct ResizingNode {
     VornUUID nodeID;

@@ -5,9 +5,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
 
 CanvasMinimapGeometry CanvasMinimapGeometry::make(const CanvasBoard& board, CanvasSize viewportSize,
                                                   QSizeF minimapSize) {
@@ -101,13 +104,62 @@ void CanvasMinimapLayer::update(const CanvasBoard& board, const CanvasMinimapGeo
         m_image = QImage((bounds.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_image.setDevicePixelRatio(ratio);
         m_image.fill(Qt::transparent);
-        QPainter layer(&m_image);
+        drawMarks(bounds);
+        ++m_redraws;
+    }
+}
+
+void CanvasMinimapLayer::drawMarks(const QRectF& bounds) {
+    const auto drawRows = [&](QImage& target, const std::optional<QRect>& rows) {
+        QPainter layer(&target);
+        if (rows) {
+            layer.setClipRect(QRectF(rows->x() / m_ratio, rows->y() / m_ratio, rows->width() / m_ratio,
+                                     rows->height() / m_ratio));
+        }
         layer.setRenderHint(QPainter::Antialiasing);
         vornFillRounded(layer, bounds, 10, vornColor(0x0B122E, 0.86));
+        // The marks' fills as vornFillRounded makes them, without a painter state for each.
+        layer.setPen(Qt::NoPen);
+        const QRectF reach = rows ? QRectF(rows->x() / m_ratio, rows->y() / m_ratio - 2, rows->width() / m_ratio,
+                                           rows->height() / m_ratio + 4)
+                                  : bounds;
+        QRgb brushColour = 0;
+        QBrush brush;
         for (const Mark& mark : m_marks) {
-            vornFillRounded(layer, mark.rect, 1.5, QColor::fromRgba(mark.colour));
+            if (rows && !mark.rect.intersects(reach)) {
+                continue;
+            }
+            if (brush.style() == Qt::NoBrush || mark.colour != brushColour) {
+                brushColour = mark.colour;
+                brush = QBrush(QColor::fromRgba(mark.colour));
+            }
+            layer.fillPath(vornContinuousRoundedRect(mark.rect, 1.5), brush);
         }
-        ++m_redraws;
+    };
+    // A big board's marks are drawn in bands of rows at once, each clipped to its own rows: the clip
+    // only drops pixels. Bands need whole device rows, so a whole ratio.
+    const int bands = m_marks.size() >= 2000 && m_ratio == std::round(m_ratio)
+                          ? std::clamp(QThread::idealThreadCount() / 2, 1, 8)
+                          : 1;
+    if (bands == 1) {
+        drawRows(m_image, std::nullopt);
+        return;
+    }
+    const int rows = m_image.height();
+    std::vector<std::future<void>> running;
+    for (int band = 1; band < bands; ++band) {
+        const QRect mine(0, rows * band / bands, m_image.width(), rows * (band + 1) / bands - rows * band / bands);
+        running.push_back(std::async(std::launch::async, [&, mine] {
+            QImage view(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+            view.setDevicePixelRatio(m_ratio);
+            drawRows(view, mine);
+        }));
+    }
+    QImage view(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+    view.setDevicePixelRatio(m_ratio);
+    drawRows(view, QRect(0, 0, m_image.width(), rows / bands));
+    for (std::future<void>& band : running) {
+        band.get();
     }
 }
 

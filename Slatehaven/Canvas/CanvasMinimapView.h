@@ -47,6 +47,9 @@ private:
         bool operator==(const Mark&) const = default;
     };
 
+    // Draws the backdrop and the marks into the cleared picture.
+    void drawMarks(const QRectF& bounds);
+
     std::vector<Mark> m_marks;
     QImage m_image;
     double m_ratio = 0;

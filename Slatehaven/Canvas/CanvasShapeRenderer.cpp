@@ -49,7 +49,7 @@ QPainterPath winding(QPainterPath path) {
 // allocates, a board has few colours and widths, and a board drawn again draws the same outlines.
 // The cache is dropped when it grows large.
 template <typename Map, typename Make>
-const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
+typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type& key, Make make) {
     if (kept.size() > 4096) {
         kept.clear();
     }
@@ -65,31 +65,116 @@ const typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::ke
 using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
+    // The bits of each measure multiplied in: a frame draws thousands of outlines, and hashing
+    // each double on its own costs more than the lookup.
     std::size_t operator()(const OutlineKey& key) const noexcept {
-        std::size_t h = 0;
+        std::uint64_t h = 0;
         for (const double value : key) {
-            CanvasHash::combine(h, value);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            h = (h ^ bits) * 0x9E3779B97F4A7C15ULL;
+            h ^= h >> 29;
         }
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
-
-struct OutlineKeyEqual {
-    bool operator()(const OutlineKey& a, const OutlineKey& b) const noexcept {
-        return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
-    }
-};
-
-using KeptOutlines = std::unordered_map<OutlineKey, QPainterPath, OutlineKeyHash, OutlineKeyEqual>;
 
 enum class Outline { rounded = 1, ellipse, diamond, note, fold, cloud, marker };
 
+// The outlines drawn on this thread, each with the frame that last drew it. They are kept across
+// frames however many a frame draws: a board in view draws the same outlines again, and dropping
+// them every few thousand would build most of them anew each frame. An open table: a slot holds
+// its key, outline and frame in one cache line, where a node map's lookup touches three.
+class KeptOutlines {
+public:
+    // The outline under `key`, made by `make` when there is none.
+    template <typename Make> const QPainterPath& find(const OutlineKey& key, Make make) {
+        // A drawing that never ends its frames still keeps a bounded number.
+        if (m_used > (std::size_t{1} << 18)) {
+            m_slots.clear();
+            m_used = 0;
+        }
+        if (2 * (m_used + 1) > m_slots.size()) {
+            rebuild(std::max<std::size_t>(m_slots.size() * 2, 1024), false);
+        }
+        Slot& slot = probe(key);
+        if (slot.lastFrame == 0) {
+            slot.key = key;
+            slot.path = make();
+            ++m_used;
+        }
+        if (slot.lastFrame != m_frame) {
+            slot.lastFrame = m_frame;
+            ++m_drawn;
+        }
+        return slot.path;
+    }
+
+    // Past a few thousand the frame did not draw, those are dropped.
+    void endFrame() {
+        if (m_used > m_drawn + 4096) {
+            rebuild(m_slots.size(), true);
+        }
+        m_drawn = 0;
+        ++m_frame;
+    }
+
+private:
+    struct alignas(64) Slot {
+        OutlineKey key{};
+        QPainterPath path;
+        // 0: empty.
+        std::uint64_t lastFrame = 0;
+    };
+
+    Slot& probe(const OutlineKey& key) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = OutlineKeyHash()(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.lastFrame == 0 || std::memcmp(slot.key.data(), key.data(), sizeof key) == 0) {
+                return slot;
+            }
+        }
+    }
+
+    // Moves the entries (only this frame's when `drawnOnly`) into a table of at least `capacity`.
+    void rebuild(std::size_t capacity, bool drawnOnly) {
+        std::vector<Slot> old = std::exchange(m_slots, {});
+        const auto keeps = [&](const Slot& slot) {
+            return slot.lastFrame != 0 && (!drawnOnly || slot.lastFrame == m_frame);
+        };
+        const std::size_t kept = static_cast<std::size_t>(std::ranges::count_if(old, keeps));
+        std::size_t size = 1024;
+        while (size < std::max(capacity / (drawnOnly ? 2 : 1), 2 * kept + 2)) {
+            size *= 2;
+        }
+        m_slots.resize(size);
+        m_used = 0;
+        for (Slot& slot : old) {
+            if (keeps(slot)) {
+                probe(slot.key) = std::move(slot);
+                ++m_used;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    std::uint64_t m_frame = 1;
+    // Entries the frame drew so far.
+    std::size_t m_drawn = 0;
+};
+
+KeptOutlines& keptOutlines() {
+    thread_local KeptOutlines kept;
+    return kept;
+}
+
 template <typename Make>
 QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    thread_local KeptOutlines kept;
     const OutlineKey key{
         static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    return keptPerThread(kept, key, make);
+    return keptOutlines().find(key, make);
 }
 
 template <typename Make>
@@ -102,12 +187,14 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
                        [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
 }
 
+QPainterPath freshEllipsePath(const QRectF& rect) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    return winding(path);
+}
+
 QPainterPath ellipsePath(const QRectF& rect) {
-    return keptOutline(Outline::ellipse, rect, 0, [&] {
-        QPainterPath path;
-        path.addEllipse(rect);
-        return winding(path);
-    });
+    return keptOutline(Outline::ellipse, rect, 0, [&] { return freshEllipsePath(rect); });
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
@@ -470,6 +557,10 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 } // namespace
 
+void endFrame() {
+    keptOutlines().endFrame();
+}
+
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
     const auto solid = [&] {
@@ -553,8 +644,13 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
     const QColor text = colour(node.textHex);
     const QRectF r = qt(node.frame);
     const double sw = node.strokeWidth;
-    painter.save();
-    painter.setOpacity(painter.opacity() * node.opacity);
+    // A node at full opacity changes nothing of the painter's but the text pen, which every text
+    // sets for itself: the state is saved only for a faded node.
+    const bool faded = node.opacity != 1;
+    if (faded) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * node.opacity);
+    }
     switch (node.kind) {
     case CanvasNodeKind::rectangle:
     case CanvasNodeKind::roundedRect:
@@ -628,7 +724,9 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         node.kind != CanvasNodeKind::wireframeWindow) {
         drawCenteredNodeText(painter, node, text, cache);
     }
-    painter.restore();
+    if (faded) {
+        painter.restore();
+    }
 }
 
 void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& source, const CanvasNode& target,
@@ -737,7 +835,9 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
         const bool highlighted = highlightedSide == side;
         const double r = portRadius(zoom, highlighted);
         const QPointF p = qt(node.anchorPoint(side));
-        const QPainterPath circle = ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+        // Not kept: a port's circle is cheap beside its stroke, and a dragged selection would keep
+        // four new ones a node every frame.
+        const QPainterPath circle = freshEllipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
         painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
         painter.strokePath(circle, barePen(Qt::white, rim));
     }

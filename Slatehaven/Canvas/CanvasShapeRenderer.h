@@ -44,6 +44,9 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom);
 /// The stroke through `points`, its inner corners rounded by quadratics.
 QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points);
+/// Ends a frame drawn on this thread: past a few thousand kept outlines, those the frame did not
+/// draw are dropped.
+void endFrame();
 /// The `arrow` marker, tip at the origin, pointing along +x.
 QPainterPath arrowMarker();
 

@@ -6,6 +6,7 @@
 #include "VornKit/Design/VornSymbolView.h"
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
+#include "canvas-core/Model/CanvasViewport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,9 @@ CanvasStatusPill::CanvasStatusPill(QWidget* parent) : QWidget(parent) {
 }
 
 QString CanvasStatusPill::zoomText(double zoom) {
-    return QString::number(static_cast<long long>(std::round(zoom * 100))) + QStringLiteral("%");
+    // Clamped as the viewport clamps: an unclamped zoom from a file would overflow the rounding.
+    const double shown = CanvasViewport(0, 0, zoom).zoom;
+    return QString::number(std::llround(shown * 100)) + QStringLiteral("%");
 }
 
 void CanvasStatusPill::setContent(double zoom, std::size_t nodes, std::size_t edges, bool snapEnabled,

@@ -20,7 +20,8 @@ public:
 
     void setContent(double zoom, std::size_t nodes, std::size_t edges, bool snapEnabled, VornLanguage language);
 
-    /// "23%" for 0.225: the percentage rounded half away from zero.
+    /// "23%" for 0.225: the percentage of the zoom clamped to the viewport's range, rounded half
+    /// away from zero.
     static QString zoomText(double zoom);
     /// The items shown, left to right (dividers included).
     int visibleItemCount() const;

@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CanvasTextLayoutCache {
@@ -52,37 +51,43 @@ public:
     /// The entry under `key`, or null: the caller lays the text out and `keep`s it.
     Entry* find(const Key& key);
     Entry& keep(const Key& key, Entry entry);
-    /// Ends a frame; past the capacity, those the frame did not draw are dropped.
+    /// Ends a frame; past the capacity, once a quarter of it more were not drawn by the frame, those
+    /// are dropped.
     void endFrame();
-    std::size_t size() const { return m_entries.size(); }
+    std::size_t size() const { return m_used; }
 
 private:
     // The key with its texts owned.
     struct Stored {
+        Stored() = default;
         explicit Stored(const Key& key);
         Key view() const { return {kind, numbers, colour, first, second}; }
-        char kind;
-        std::array<double, 3> numbers;
-        std::uint32_t colour;
+        char kind = 0;
+        std::array<double, 3> numbers{};
+        std::uint32_t colour = 0;
         std::string first;
         std::string second;
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(const Key& key) const;
-        std::size_t operator()(const Stored& key) const { return (*this)(key.view()); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        static bool same(const Key& a, const Key& b);
-        template <typename A, typename B> bool operator()(const A& a, const B& b) const {
-            return same(viewOf(a), viewOf(b));
-        }
-        static Key viewOf(const Key& key) { return key; }
-        static Key viewOf(const Stored& key) { return key.view(); }
-    };
+    static std::size_t hash(const Key& key);
+    static bool same(const Key& a, const Key& b);
 
-    std::unordered_map<Stored, Entry, Hash, Equal> m_entries;
+    // An open table: a lookup reads the slots from its hash on, where a node map would chase
+    // pointers for every one of the thousands of texts a frame draws.
+    struct Slot {
+        bool used = false;
+        std::size_t hash = 0;
+        Stored key;
+        Entry entry;
+    };
+    // The slot of `key`, or the empty one where it would go.
+    Slot& probe(const Key& key, std::size_t hash);
+    // Moves the entries (only this frame's when `drawnOnly`) into a table of at least `capacity`.
+    void rebuild(std::size_t capacity, bool drawnOnly);
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    // Entries the frame drew so far.
+    std::size_t m_drawn = 0;
     std::size_t m_capacity;
     std::uint64_t m_frame = 1;
 };

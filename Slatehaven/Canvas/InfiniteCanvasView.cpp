@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kBarPadding = 14;
@@ -45,6 +47,13 @@ InfiniteCanvasView::InfiniteCanvasView(CanvasStudioViewModel& viewModel, const V
     connect(m_card, &CanvasInlineEditorCard::commitRequested, this, [this] { m_viewModel.commitInlineEdit(); });
     connect(m_card, &CanvasInlineEditorCard::cancelRequested, this, [this] { m_viewModel.cancelInlineEdit(); });
 
+    // A run of frames (a drag, a pan, an undo) leaves the band workers' heaps holding what those
+    // frames freed: outlines of places the nodes have left, buffers of their painters. Once the
+    // canvas has drawn nothing for a while, that goes back to the system.
+    m_trim.setSingleShot(true);
+    m_trim.setInterval(trimDelayMilliseconds);
+    connect(&m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
+
     connect(&m_viewModel, &CanvasStudioViewModel::changed, this, &InfiniteCanvasView::refresh);
     for (auto signal : {&CanvasInteractionState::hoveredNodeIDChanged, &CanvasInteractionState::hoveredPortChanged,
                         &CanvasInteractionState::marqueeRectWorldChanged,
@@ -63,29 +72,29 @@ void InfiniteCanvasView::refresh() {
     const CanvasBoard& board = engine.board;
     m_pill->setContent(board.viewport.zoom, board.nodes.size(), board.edges.size(),
                        m_viewModel.settings().snapEnabled, m_viewModel.language());
-    // Compared in place first: most changes (a title keystroke, a panel toggle) leave the board
-    // as drawn, and copying every node and edge for them would cost more than the comparison.
-    const auto& drawn = m_drawn;
-    const bool redraw = !drawn || drawn->theme != board.theme || drawn->gridStyle != board.gridStyle ||
-                        !(drawn->viewport == board.viewport) || drawn->size != size() ||
-                        drawn->activeTool != m_viewModel.activeTool() ||
-                        drawn->editingNodeID != m_viewModel.editingNodeID() ||
-                        drawn->selectedNodeIDs != engine.selectedNodeIDs ||
-                        drawn->selectedEdgeIDs != engine.selectedEdgeIDs ||
-                        !(drawn->snapGuides == engine.activeSnapGuides) || drawn->nodes != board.nodes ||
-                        drawn->edges != board.edges;
+    // Each part is compared in place and copied only when it changed: most changes (a title
+    // keystroke, a panel toggle) leave the board as drawn, and a drag changes only the frames. A
+    // list of the same length is assigned over the kept one, reusing its elements' texts and points.
+    bool redraw = !m_drawn;
+    Drawn& kept = m_drawn ? *m_drawn : m_drawn.emplace();
+    const auto follow = [&redraw](auto& field, const auto& now) {
+        if (!(field == now)) {
+            field = now;
+            redraw = true;
+        }
+    };
+    follow(kept.theme, board.theme);
+    follow(kept.gridStyle, board.gridStyle);
+    follow(kept.viewport, board.viewport);
+    follow(kept.size, size());
+    follow(kept.activeTool, m_viewModel.activeTool());
+    follow(kept.editingNodeID, m_viewModel.editingNodeID());
+    follow(kept.selectedNodeIDs, engine.selectedNodeIDs);
+    follow(kept.selectedEdgeIDs, engine.selectedEdgeIDs);
+    follow(kept.snapGuides, engine.activeSnapGuides);
+    follow(kept.nodes, board.nodes);
+    follow(kept.edges, board.edges);
     if (redraw) {
-        m_drawn = Drawn{.theme = board.theme,
-                        .gridStyle = board.gridStyle,
-                        .viewport = board.viewport,
-                        .nodes = board.nodes,
-                        .edges = board.edges,
-                        .selectedNodeIDs = engine.selectedNodeIDs,
-                        .selectedEdgeIDs = engine.selectedEdgeIDs,
-                        .snapGuides = engine.activeSnapGuides,
-                        .editingNodeID = m_viewModel.editingNodeID(),
-                        .activeTool = m_viewModel.activeTool(),
-                        .size = size()};
         m_minimap->setBoard(&board, {static_cast<double>(width()), static_cast<double>(height())});
     }
 
@@ -149,6 +158,7 @@ void InfiniteCanvasView::paintEvent(QPaintEvent*) {
                           m_minimap->prepare();
                       }
                   });
+    m_trim.start();
 }
 
 void InfiniteCanvasView::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 // bottom the status pill and the minimap. It keeps no state of the view model's; it redraws on
 // every change of the view model or of the gesture state.
 
+#include <QTimer>
 #include <QWidget>
 
 #include "Slatehaven/Canvas/CanvasBandedFrame.h"
@@ -22,6 +23,9 @@ class InfiniteCanvasView final : public QWidget {
     Q_OBJECT
 
 public:
+    /// How long the canvas draws nothing before it hands freed memory back to the system.
+    static constexpr int trimDelayMilliseconds = 500;
+
     /// `clock` times the double tap (the view model's scheduler in the app).
     InfiniteCanvasView(CanvasStudioViewModel& viewModel, const VornScheduler& clock, QWidget* parent = nullptr);
     ~InfiniteCanvasView() override;
@@ -76,6 +80,7 @@ private:
     CanvasInlineEditorCard* m_card = nullptr;
     CanvasStatusPill* m_pill = nullptr;
     CanvasMinimapView* m_minimap = nullptr;
+    QTimer m_trim;
     bool m_shownOnce = false;
     Qt::MouseButton m_gestureButton = Qt::LeftButton;
     // The node the open card was opened for.

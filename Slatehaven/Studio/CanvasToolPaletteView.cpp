@@ -1,5 +1,7 @@
 #include "Slatehaven/Studio/CanvasToolPaletteView.h"
 
+#include "Slatehaven/Canvas/CanvasStatusPill.h"
+
 #include "VornKit/Chrome/VornMenuTypes.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornSymbols.h"
@@ -259,7 +261,7 @@ CanvasPaletteButton* CanvasToolPaletteView::toolButton(CanvasTool tool) const {
 }
 
 QString CanvasToolPaletteView::zoomText(double zoom) {
-    return QString::number(std::llround(zoom * 100)) + QLatin1Char('%');
+    return CanvasStatusPill::zoomText(zoom);
 }
 
 void CanvasToolPaletteView::refresh() {

@@ -66,7 +66,7 @@ public:
     /// The bar's width on one row, whichever way it is laid out now.
     int singleRowWidth() const;
 
-    /// The zoom as the percentage label writes it: whole per cent, halves away from zero.
+    /// The zoom as the percentage label writes it: the status pill's text.
     static QString zoomText(double zoom);
 
     CanvasPaletteButton* toolButton(CanvasTool tool) const;

@@ -213,6 +213,7 @@ QWidget* MainCanvasStudioView::buildWorkArea() {
     drawerRow->addWidget(new Divider(Qt::Vertical, drawerContent));
     m_drawer = new CanvasInspectorDrawerView(m_viewModel, m_accent, drawerContent);
     m_drawer->setFixedWidth(CanvasInspectorDrawerView::width);
+    m_drawer->onFocusDropped = [this] { m_canvas->setFocus(Qt::OtherFocusReason); };
     drawerRow->addWidget(m_drawer);
     m_drawerColumn = new SlidingColumn(drawerContent, Qt::LeftEdge, area);
     row->addWidget(m_drawerColumn);

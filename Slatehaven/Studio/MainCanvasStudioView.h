@@ -48,6 +48,7 @@ public:
     /// nothing when the window has no unified titlebar.
     void followTitlebarMetrics();
 
+    VornGroundBackground* background() const { return m_background; }
     VornUnifiedHeaderBar* headerBar() const { return m_headerBar; }
     CanvasStudioHeader* header() const { return m_header; }
     CanvasLastActionBanner* banner() const { return m_banner; }

@@ -1,15 +1,21 @@
 #include "Slatehaven/Studio/SlatehavenMain.h"
 
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
+#include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
 #include "VornKit/Design/VornStyle.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
+#include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
+
+#include <cstdio>
 
 namespace {
 
@@ -95,7 +101,23 @@ VornAppMenuOptions SlatehavenMain::menuOptions(SlatehavenAppDelegate& delegate) 
     return options;
 }
 
-int SlatehavenMain::main(int argc, char** argv) {
+std::filesystem::path SlatehavenMain::lockFile() {
+    std::filesystem::path path = CanvasBoardStore().boardsDirectory();
+    path += ".lock";
+    return path;
+}
+
+std::string SlatehavenMain::notAnsweringMessage(std::optional<qint64> processID) {
+    if (!processID) {
+        return vornText("Slatehaven Studio is already running but does not answer.",
+                        "Slatehaven Stüdyo zaten çalışıyor ama yanıt vermiyor.");
+    }
+    const std::string pid = std::to_string(*processID);
+    return vornText("Slatehaven Studio is already running (process " + pid + ") but does not answer.",
+                    "Slatehaven Stüdyo zaten çalışıyor (süreç " + pid + ") ama yanıt vermiyor.");
+}
+
+int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwardTimeout) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
     QApplication::setDesktopFileName(QStringLiteral("com.tessarine.slatehaven"));
@@ -108,8 +130,18 @@ int SlatehavenMain::main(int argc, char** argv) {
     }
 
     VornSingleInstance instance("Slatehaven");
-    if (instance.claim(uris) == VornSingleInstance::Claim::forwarded) {
+    instance.setLockFile(lockFile());
+    instance.setForwardTimeout(forwardTimeout);
+    switch (instance.claim(uris)) {
+    case VornSingleInstance::Claim::forwarded:
         return 0;
+    case VornSingleInstance::Claim::unanswered:
+        // Two studios on one folder would overwrite each other's boards.
+        std::fprintf(stderr, "%s\n", notAnsweringMessage(instance.runningProcessID()).c_str());
+        return 1;
+    case VornSingleInstance::Claim::primary:
+    case VornSingleInstance::Claim::noBus:
+        break;
     }
     VornStyle::apply(app);
 
@@ -118,7 +150,12 @@ int SlatehavenMain::main(int argc, char** argv) {
     instance.onOpen = [&delegate](const QStringList& opened) { delegate.openURLs(opened); };
     instance.onActivate = [&delegate] { delegate.reopen(); };
     if (instance.state() == VornSingleInstance::Claim::noBus) {
-        delegate.viewModel().logger().info("No session bus: running without the one-instance service", "lifecycle");
+        // Without the bus, or with its name held by a process outside the lock (a studio on
+        // another folder); later starts on this folder are refused rather than forwarded.
+        delegate.viewModel().logger().info(QDBusConnection::sessionBus().isConnected()
+                                               ? "Bus name held elsewhere: running without the one-instance service"
+                                               : "No session bus: running without the one-instance service",
+                                           "lifecycle");
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.commitData(); });
@@ -136,6 +173,7 @@ int SlatehavenMain::main(int argc, char** argv) {
             [&delegate, uris] {
                 delegate.applicationDidFinishLaunching();
                 delegate.openURLs(uris);
+                slatehavenScheduleLinkRegistration(delegate.viewModel().logger());
             },
         .willTerminate = [&delegate] { delegate.applicationWillTerminate(); },
     };

@@ -37,7 +37,7 @@ void CanvasStudioViewModel::switchInNewBoard(CanvasBoard board) {
     writeBoard(board);
     m_boards.insert(m_boards.begin(), board);
     markBoardsChanged();
-    m_engine.loadBoard(std::move(board), true);
+    loadActiveBoard(std::move(board));
     m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     markChanged();
 }
@@ -153,7 +153,7 @@ void CanvasStudioViewModel::selectBoard(const VornUUID& id) {
     const bool neverPlaced =
         board->viewport.offsetX == 0 && board->viewport.offsetY == 0 && !board->nodes.empty();
     std::string draft = mermaidTextFor(*board);
-    m_engine.loadBoard(std::move(*board), true);
+    loadActiveBoard(std::move(*board));
     if (neverPlaced) {
         m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     }
@@ -191,7 +191,7 @@ void CanvasStudioViewModel::duplicateBoard(const VornUUID& id) {
     m_boards.insert(m_boards.begin(), copy);
     markBoardsChanged();
     std::string draft = mermaidTextFor(copy);
-    m_engine.loadBoard(std::move(copy), true);
+    loadActiveBoard(std::move(copy));
     markChanged();
     assign(m_mermaidDraft, std::move(draft));
     publishLiveActivityTile();
@@ -221,7 +221,7 @@ void CanvasStudioViewModel::deleteBoard(const VornUUID& id) {
     if (isActive) {
         if (!m_boards.empty()) {
             std::string draft = mermaidTextFor(m_boards.front());
-            m_engine.loadBoard(m_boards.front(), true);
+            loadActiveBoard(m_boards.front());
             markChanged();
             assign(m_mermaidDraft, std::move(draft));
         } else {

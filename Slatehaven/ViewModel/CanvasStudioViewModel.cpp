@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -88,7 +89,7 @@ CanvasStudioViewModel::CanvasStudioViewModel(CanvasStudioPorts ports, QObject* p
         writeBoard(initial);
         m_boards = {initial};
     }
-    m_engine.loadBoard(initial, true);
+    loadActiveBoard(initial);
     m_mermaidDraft = mermaidTextFor(initial);
     m_mermaidPreferredKind = preferredKindOfStoredText(initial.sourceMermaid);
     publishLiveActivityTile();
@@ -192,10 +193,12 @@ void CanvasStudioViewModel::afterBoardMutated() {
 
 void CanvasStudioViewModel::scheduleAutoSave() {
     m_autoSaveTask.cancel();
-    // The board as it is now: a burst of edits writes only the state after the last one.
-    m_autoSaveTask = m_scheduler.after(autoSaveDelay, [this, snapshot = m_engine.board] {
+    // The board as it is now: a burst of edits writes only the state after the last one. Within a
+    // burst each copy is assigned over the one before, reusing its texts and lists.
+    m_autoSaveBoard = m_engine.board;
+    m_autoSaveTask = m_scheduler.after(autoSaveDelay, [this] {
         ChangeBatch batch(*this);
-        writeBoard(snapshot);
+        writeBoard(std::exchange(m_autoSaveBoard, CanvasBoard{}));
         syncActiveBoardIntoList();
     });
 }
@@ -219,25 +222,27 @@ void CanvasStudioViewModel::persistActiveBoardImmediately() {
 }
 
 void CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
-    reportWrite(m_store.saveBoard(board));
+    reportWrite(m_store.saveBoard(board), m_boardWriteFailureShown,
+                {"Could not save the board to disk", "Pano diske kaydedilemedi", "board"});
 }
 
 void CanvasStudioViewModel::writeSettings() {
-    reportWrite(m_store.saveSettings(m_settings));
+    reportWrite(m_store.saveSettings(m_settings), m_settingsWriteFailureShown,
+                {"Could not save the settings to disk", "Ayarlar diske kaydedilemedi", "settings"});
 }
 
-void CanvasStudioViewModel::reportWrite(bool ok) {
+void CanvasStudioViewModel::reportWrite(bool ok, bool& failureShown, const WriteFailureText& text) {
     if (ok) {
-        m_writeFailureShown = false;
+        failureShown = false;
         return;
     }
     // Every later write still tries again; the user hears of it once per failing stretch.
-    if (m_writeFailureShown) {
+    if (failureShown) {
         return;
     }
-    m_writeFailureShown = true;
-    m_logger.warn("Could not save the board to disk", "board");
-    showToast(t("Could not save the board to disk", "Pano diske kaydedilemedi"), true);
+    failureShown = true;
+    m_logger.warn(text.en, text.category);
+    showToast(t(text.en, text.tr), true);
 }
 
 void CanvasStudioViewModel::showToast(std::string message, bool isError) {

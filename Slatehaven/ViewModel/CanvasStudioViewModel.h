@@ -283,15 +283,24 @@ private:
     void markBoardsChanged() { m_dirty = m_boardsDirty = true; }
 
     void syncActiveBoardIntoList();
-    // Writes through the store; a failure is reported once until a write succeeds again.
+    // Writes through the store; a failure is reported once until a write of the same file
+    // succeeds again.
     void writeBoard(const CanvasBoard& board);
     void writeSettings();
-    void reportWrite(bool ok);
+    struct WriteFailureText {
+        std::string_view en;
+        std::string_view tr;
+        std::string_view category; // of the log line
+    };
+    void reportWrite(bool ok, bool& failureShown, const WriteFailureText& text);
     void openStudio();
     // Outgoing save: cancel the pending save, write the active board, sync.
     void saveOutgoingBoard();
     // Writes `board`, puts it first in the list, loads it with an empty history and fits it.
     void switchInNewBoard(CanvasBoard board);
+    // Makes `board` the active one with an empty history, its zoom clamped to the viewport's
+    // range; a view that cannot be placed (a non-finite offset) is fitted to the content.
+    void loadActiveBoard(CanvasBoard board);
     // The board's stored Mermaid text, or text generated from it.
     static std::string mermaidTextFor(const CanvasBoard& board);
     void createBlankBoardWithoutSave(std::optional<std::string> title);
@@ -343,9 +352,12 @@ private:
     std::function<void()> m_onOpenStudioRequested;
     std::optional<CanvasClipboardPayload> m_clipboard;
     VornScheduledTask m_autoSaveTask;
+    // What the pending autosave writes.
+    CanvasBoard m_autoSaveBoard;
     VornScheduledTask m_toastClearTask;
 
-    bool m_writeFailureShown = false;
+    bool m_boardWriteFailureShown = false;
+    bool m_settingsWriteFailureShown = false;
     int m_batchDepth = 0;
     bool m_dirty = false;
     bool m_boardsDirty = false;

@@ -3,6 +3,7 @@
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,18 @@ std::string displayTitle(const CanvasNode& node) {
 }
 
 } // namespace
+
+void CanvasStudioViewModel::loadActiveBoard(CanvasBoard board) {
+    // A file keeps any number it decodes; a zoom out of range would overflow every percentage
+    // shown and every screen position drawn.
+    CanvasViewport& view = board.viewport;
+    const bool placeable = std::isfinite(view.offsetX) && std::isfinite(view.offsetY);
+    view.zoom = CanvasViewport(0, 0, view.zoom).zoom;
+    m_engine.loadBoard(std::move(board), true);
+    if (!placeable) {
+        m_engine.fitViewport(m_canvasViewportSize, fitPadding);
+    }
+}
 
 void CanvasStudioViewModel::zoomAboutCentre(double newZoom) {
     ChangeBatch batch(*this);

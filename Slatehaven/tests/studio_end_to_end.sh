@@ -49,13 +49,11 @@ before="$(board_count)"
 (cd "$work" && "$studio" shared.slatehaven.json) || fail "forwarding a file failed"
 wait_for '[ "$(board_count)" -gt "$before" ]'
 
-# The desktop entry as the scheme's default handler: a link opened from a terminal reaches the
-# running studio.
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
-sed "s|^Exec=slatehaven-studio|Exec=$studio|" "$(dirname "$0")/../Resources/com.tessarine.slatehaven.desktop" \
-    > "$XDG_DATA_HOME/applications/com.tessarine.slatehaven.desktop"
-printf '[Default Applications]\nx-scheme-handler/slatehaven=com.tessarine.slatehaven.desktop\n' \
-    > "$XDG_CONFIG_HOME/mimeapps.list"
+# With no installed handler the studio registers itself for the scheme soon after launch: a
+# link opened from a terminal then reaches the running studio.
+wait_for 'grep -qx "x-scheme-handler/slatehaven=com.tessarine.slatehaven.desktop" "$XDG_CONFIG_HOME/mimeapps.list" 2>/dev/null'
+grep -qxF "Exec=$studio %U" "$XDG_DATA_HOME/applications/com.tessarine.slatehaven.desktop" ||
+    fail "own entry does not name the studio"
 before="$(board_count)"
 XDG_CURRENT_DESKTOP=X-Generic xdg-open 'slatehaven://new' || fail "xdg-open failed"
 wait_for '[ "$(board_count)" -gt "$before" ]'

@@ -1,7 +1,7 @@
 # Sourced by the studio scripts: re-runs the script on a virtual 1920 x 1080 display when none is
 # set, makes a temporary $work with HOME and XDG folders inside it, and gives fail and wait_for.
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-exec.sh" --screen 1920x1080x24 bash "$0" "$@"
 fi
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \

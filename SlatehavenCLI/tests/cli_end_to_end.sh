@@ -35,15 +35,18 @@ run --json; check "--json alone is an unknown command" test $code -eq 2 -a "$err
 run BOARDS; check "command words are case-sensitive" test $code -eq 2 -a "$err" = "ERROR: Unknown command 'BOARDS'."
 run help --json; check "help ignores --json" grep -q "^USAGE:$" <<<"$out"
 
-# Version.
-run version; check "version text" test "$out" = "slatehaven 1.1.0 (build 0)" -a $code -eq 0
-run -v anything else; check "-v ignores the rest" test "$out" = "slatehaven 1.1.0 (build 0)"
+# Version: the build is the newest release-log record's.
+build="$(python3 -c 'import json,sys
+print([r for r in map(json.loads, filter(str.strip, open(sys.argv[1]))) if r["app"] == "Slatehaven"][-1]["toBuild"])' \
+    "$(dirname "$0")/../../Slatehaven/Resources/release-log.jsonl")"
+run version; check "version text" test "$out" = "slatehaven 1.1.0 (build $build)" -a $code -eq 0
+run -v anything else; check "-v ignores the rest" test "$out" = "slatehaven 1.1.0 (build $build)"
 run version --json
 expected='{
   "app" : "Slatehaven",
-  "build" : "0",
+  "build" : "'$build'",
   "ok" : true,
-  "summary" : "slatehaven 1.1.0 (build 0)",
+  "summary" : "slatehaven 1.1.0 (build '$build')",
   "version" : "1.1.0"
 }'
 check "version JSON" test "$out" = "$expected"
@@ -157,8 +160,13 @@ check "boards text" test "$(sed -n 2p <<<"$out")" = "  • Saved flow (0A1B2C3D)
 run boards --json
 check "boards JSON" grep -q '"count" : 1' <<<"$out"
 run doctor
-check "doctor text" grep -qE "^Slatehaven Doctor: (HEALTHY|WARNING|CRITICAL) \([0-9]+/100, 2 checks\)$" <<<"$out"
+# broken.json is left out of the list, and the doctor names it.
+check "doctor text" grep -qE "^Slatehaven Doctor: WARNING \(90/100, 3 checks\)$" <<<"$out"
+check "doctor names an unreadable board file" grep -qF '  [WARNING] saved_board_files: 1 file(s) in the saved boards folder could not be read (broken.json: not a valid board: ' <<<"$out"
 check "doctor exits 0" test $code -eq 0
+LANGUAGE=tr run doctor --json
+check "the files check in Turkish JSON" grep -qF '"summary" : "Kayıtlı panolar klasöründe 1 dosya okunamadı"' <<<"$out"
+rm "$boards/broken.json"
 run doctor "$work/none.mmd" --json
 check "doctor missing target" grep -q '"severity" : "critical"' <<<"$out"
 check "doctor missing target exits 0" test $code -eq 0
@@ -253,10 +261,13 @@ check "a 70 MB editable SVG is written" test $code -eq 0 -a "$(stat -c %s out/lo
 run render out/long-title.svg --out out/long-title-again.svg --no-embed
 check "and read back" test $code -eq 0 -a -s out/long-title-again.svg
 rm -f out/long-title.svg out/long-title-again.svg
-truncate -s 65M large.json
+truncate -s 65M large.mmd
+truncate -s 1025M large.json
 truncate -s 1025M large.svg
+run render large.mmd --out out/large.svg
+check "size limit of Mermaid" test "$err" = "ERROR: The file “large.mmd” couldn’t be opened because it is larger than the limit of 64 MiB."
 run render large.json --out out/large.svg
-check "size limit of JSON" test "$err" = "ERROR: The file “large.json” couldn’t be opened because it is larger than the limit of 64 MiB."
+check "size limit of JSON" test "$err" = "ERROR: The file “large.json” couldn’t be opened because it is larger than the limit of 1 GiB."
 run render large.svg --out out/large2.svg
 check "size limit of SVG" test "$err" = "ERROR: The file “large.svg” couldn’t be opened because it is larger than the limit of 1 GiB."
 
@@ -380,6 +391,13 @@ check "JSON keeps the title" grep -qF '"title" : "Evil\n\u001b[31mred"' <<<"$out
 cp flow.mmd $'esc-\x1b[2J.mmd'
 run doctor $'esc-\x1b[2J.mmd'
 check "doctor escapes the target's name" grep -qF 'esc-\u{1B}[2J.mmd' <<<"$out"
+
+# A boards folder the doctor cannot list.
+mv "$boards" "$boards.away" && printf 'x' >"$boards"
+run doctor
+check "a boards folder that cannot be listed is critical" grep -qF "  [CRITICAL] saved_boards_folder: The saved boards folder cannot be read ($boards · it is a file, not a folder)" <<<"$out"
+check "and rated so" grep -qE '^Slatehaven Doctor: CRITICAL \(70/100, 3 checks\)$' <<<"$out"
+rm "$boards" && mv "$boards.away" "$boards"
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -33,20 +33,16 @@ VornAIStrings VornAILocalizedList::resolved(VornLanguage language) const {
     return pick(language, tr, en);
 }
 
+bool VornAIProviderSpec::isLocal() const {
+    return equalsFolded(deployment, "local");
+}
+
 bool VornAIModelSpec::isLocal() const {
     return equalsFolded(deployment, "local");
 }
 
-bool VornAIModelSpec::isFree() const {
-    if (!pricing) {
-        return false;
-    }
-    const std::optional<double>& input = pricing->inputPer1M;
-    const std::optional<double>& output = pricing->outputPer1M;
-    if (!input && !output) {
-        return false;
-    }
-    return input.value_or(0) == 0 && output.value_or(0) == 0;
+bool VornAIModelPricing::isFree() const {
+    return inputPer1M.value_or(0) == 0 && outputPer1M.value_or(0) == 0;
 }
 
 VornAIRamFit VornAIModelSpec::ramFit(double hostRamGB) const {

@@ -73,6 +73,8 @@ struct VornAIProviderSpec {
         v("apiKeyUrl", s.apiKeyUrl), v("docsUrl", s.docsUrl), v("status", s.status);
         v("accentColor", s.accentColor), v("sortOrder", s.sortOrder), v("description", s.description);
     }
+    /// `deployment` is "local" in any letter case.
+    bool isLocal() const;
     bool operator==(const VornAIProviderSpec&) const = default;
 };
 
@@ -131,6 +133,8 @@ struct VornAIModelPricing {
         v("batchInputPer1M", s.batchInputPer1M), v("batchOutputPer1M", s.batchOutputPer1M);
         v("freeTierAvailable", s.freeTierAvailable);
     }
+    /// Input and output prices are each absent or 0; a record with neither price is free.
+    bool isFree() const;
     bool operator==(const VornAIModelPricing&) const = default;
 };
 
@@ -230,8 +234,6 @@ struct VornAIModelSpec {
 
     /// `deployment` is "local" in any letter case.
     bool isLocal() const;
-    /// Input and output prices are each absent or 0, and not both absent.
-    bool isFree() const;
     /// cloud for remote models and local ones without specs; else by the host's memory in GB.
     VornAIRamFit ramFit(double hostRamGB) const;
 

@@ -69,7 +69,7 @@ std::string VornAIModelRegistry::defaultCatalogURL() {
 }
 
 std::string VornAIModelRegistry::resolvedCatalogURL(const std::optional<std::string>& override) {
-    return VornServiceHosts::resolvedBaseURL(VornServiceHosts::modelCatalogue(), override,
+    return VornServiceHosts::resolvedAddress(VornServiceHosts::modelCatalogue(), override,
                                              VornServiceHosts::InsecurePolicy::keep);
 }
 

@@ -168,11 +168,10 @@ QString formatCompactSnapshot(const QString& json) {
                    QStringLiteral("\nNo changes since previous snapshot.");
         }
         const QStringList added = linesField(root, "addedElements");
+        // One pass of arg: a "%" in the title or address is text, not a place for a number.
         lines.append(QStringLiteral("PAGE (DIFF): %1 | %2 [total refs: %3, +%4/-%5]")
-                         .arg(title, address)
-                         .arg(numberField(root, "nodeCount", added.size()))
-                         .arg(added.size())
-                         .arg(numberField(root, "removedCount", 0)));
+                         .arg(title, address, QString::number(numberField(root, "nodeCount", added.size())),
+                              QString::number(added.size()), QString::number(numberField(root, "removedCount", 0))));
         if (!added.isEmpty()) {
             lines.append(QStringLiteral("NEW REFS (%1):").arg(added.size()));
             lines.append(added);

@@ -1,6 +1,7 @@
 #include "VornKit/Chrome/VornAppMenuController.h"
 
 #include "VornKit/Chrome/VornFeedbackService.h"
+#include "VornKit/Chrome/VornLanguagePicker.h"
 #include "VornKit/Foundation/VornAppVersion.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
@@ -130,6 +131,8 @@ QMenu* VornAppMenuController::addTopMenu(VornMenuTitle title) {
 
 QAction* VornAppMenuController::addBound(QMenu* menu, VornMenuTitle title, int shortcut, ItemBinding binding) {
     QAction* action = menu->addAction(q(title()));
+    // The Language menu's native names: a font that shapes their script, as the picker gives them.
+    if (const auto own = vornFontForNativeName(action->text(), menu->font())) action->setFont(*own);
     if (shortcut) {
         action->setShortcut(QKeySequence(shortcut));
         action->setShortcutContext(Qt::ApplicationShortcut);

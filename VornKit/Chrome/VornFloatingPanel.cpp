@@ -16,12 +16,63 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+double distanceTo(const QRectF& rect, QPointF point) {
+    const double dx = std::max({rect.left() - point.x(), 0.0, point.x() - rect.right()});
+    const double dy = std::max({rect.top() - point.y(), 0.0, point.y() - rect.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// Keeps [start, start + length) inside [low, high); a panel longer than the range starts at low.
+double clampedStart(double start, double length, double low, double high) {
+    return std::max(low, std::min(start, high - length));
+}
+
+// Beside the anchor, on the side facing away from the screen edge it is nearest (a tray icon
+// sits on that edge), flipped when only the other side has room, then kept inside the area.
+QPointF originBeside(QSizeF size, const QRectF& anchor, const VornScreenArea& screen) {
+    const QRectF& frame = screen.geometry;
+    const QRectF& area = screen.available;
+    const double toTop = anchor.top() - frame.top();
+    const double toBottom = frame.bottom() - anchor.bottom();
+    const double toLeft = anchor.left() - frame.left();
+    const double toRight = frame.right() - anchor.right();
+    const double nearest = std::min({toTop, toBottom, toLeft, toRight});
+    double x = anchor.center().x() - size.width() / 2;
+    double y = anchor.center().y() - size.height() / 2;
+    if (nearest == toTop || nearest == toBottom) {
+        const bool roomBelow = std::max(anchor.bottom(), area.top()) + size.height() <= area.bottom();
+        const bool roomAbove = std::min(anchor.top(), area.bottom()) - size.height() >= area.top();
+        const bool below = nearest == toTop ? roomBelow || !roomAbove : roomBelow && !roomAbove;
+        y = below ? anchor.bottom() : anchor.top() - size.height();
+    } else {
+        const bool roomRight = std::max(anchor.right(), area.left()) + size.width() <= area.right();
+        const bool roomLeft = std::min(anchor.left(), area.right()) - size.width() >= area.left();
+        const bool right = nearest == toLeft ? roomRight || !roomLeft : roomRight && !roomLeft;
+        x = right ? anchor.right() : anchor.left() - size.width();
+    }
+    return {clampedStart(x, size.width(), area.left(), area.right()),
+            clampedStart(y, size.height(), area.top(), area.bottom())};
+}
+
+} // namespace
 
 std::optional<QPointF> vornFloatingPanelOrigin(QSizeF size, std::optional<QRectF> anchor, bool centered,
                                                QPointF pointer, const std::vector<VornScreenArea>& screens,
                                                int primary) {
-    if (anchor) return QPointF(anchor->left(), anchor->top() + anchor->height() - size.height());
+    if (anchor && !screens.empty()) {
+        // The anchor's screen: the one holding its centre, else the nearest.
+        const VornScreenArea* nearest = &screens.front();
+        for (const VornScreenArea& screen : screens)
+            if (distanceTo(screen.geometry, anchor->center()) < distanceTo(nearest->geometry, anchor->center()))
+                nearest = &screen;
+        return originBeside(size, *anchor, *nearest);
+    }
+    if (anchor) return QPointF(anchor->left(), anchor->bottom());
     if (!centered || screens.empty()) return std::nullopt;
     const VornScreenArea* chosen = nullptr;
     for (const VornScreenArea& screen : screens)

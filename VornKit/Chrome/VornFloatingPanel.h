@@ -23,9 +23,12 @@ struct VornScreenArea {
     QRectF available;
 };
 
-/// Where a panel of `size` goes, in Qt's y-down screen coordinates: its bottom-left corner on the
-/// anchor's; else, when centring, on the screen under `pointer` (else `primary`, else the first),
-/// 40 above the centre with its bottom at least 24 above the available bottom. Empty: stay.
+/// Where a panel of `size` goes, in Qt's y-down screen coordinates. With an anchor (a tray icon):
+/// next to it, below an anchor at the top of its screen, above one at the bottom, beside one at a
+/// side (the other way round when only that has room), and wholly inside the available area of
+/// the anchor's screen. Else, when centring, on the screen under `pointer` (else `primary`, else
+/// the first), 40 above the centre with its bottom at least 24 above the available bottom.
+/// Empty: stay.
 std::optional<QPointF> vornFloatingPanelOrigin(QSizeF size, std::optional<QRectF> anchor, bool centered,
                                                QPointF pointer, const std::vector<VornScreenArea>& screens,
                                                int primary = 0);

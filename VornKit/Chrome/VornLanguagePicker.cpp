@@ -7,10 +7,15 @@
 #include "VornKit/Design/VornTypography.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 
+#include <QAbstractItemView>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +29,40 @@ constexpr double capsulePaddingX = 8;
 constexpr double capsulePaddingY = 4;
 
 QFont capsuleFont() { return vornFont(capsuleFontPixels, vornSemibold, false); }
+
+// The writing systems of the native names that need a font's own shaping tables.
+std::optional<QFontDatabase::WritingSystem> shapedWritingSystem(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Devanagari: return QFontDatabase::Devanagari;
+        case QChar::Script_Bengali: return QFontDatabase::Bengali;
+        case QChar::Script_Tamil: return QFontDatabase::Tamil;
+        case QChar::Script_Khmer: return QFontDatabase::Khmer;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Qt tries a font for such a script first and warns on the terminal when it lacks the tables
+// ("OpenType support missing"): a font led by a family that has the script skips that try.
+std::optional<QFont> vornFontForNativeName(const QString& text, const QFont& base) {
+    const auto system = shapedWritingSystem(text);
+    if (!system || QFontDatabase::writingSystems(base.family()).contains(*system)) {
+        return std::nullopt;
+    }
+    const QStringList families = QFontDatabase::families(*system);
+    if (families.isEmpty()) {
+        return std::nullopt;
+    }
+    QFont font = base;
+    font.setFamilies(QStringList{families.front()} + base.families());
+    return font;
+}
+
+namespace {
 
 } // namespace
 
@@ -89,8 +128,11 @@ void VornLanguagePicker::rebuild() {
     if (count() == 0) {
         addItem(QString());
         insertSeparator(1);
-        for (VornLanguage candidate : VornLanguages::sortedCases())
-            addItem(QString::fromStdString(displayName(candidate)), static_cast<int>(candidate));
+        for (VornLanguage candidate : VornLanguages::sortedCases()) {
+            const QString name = QString::fromStdString(displayName(candidate));
+            addItem(name, static_cast<int>(candidate));
+            if (const auto own = vornFontForNativeName(name, font())) setItemData(count() - 1, *own, Qt::FontRole);
+        }
     }
     setItemText(0, vornSystemLanguageRowLabel(m_language));
     if (m_state.isFollowingSystem()) {
@@ -99,6 +141,40 @@ void VornLanguagePicker::rebuild() {
         setCurrentIndex(findData(static_cast<int>(m_language)));
     }
     m_rebuilding = false;
+}
+
+QSize VornLanguagePicker::sizeHint() const {
+    // Each row measured in its own font (QComboBox would measure them all in the picker's).
+    int widest = 0;
+    for (int index = 0; index < count(); ++index) {
+        const QVariant own = itemData(index, Qt::FontRole);
+        const QFontMetrics metrics(own.isValid() ? own.value<QFont>() : font());
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(index)));
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The contents' height as QComboBox takes it.
+    const QSize contents(widest, std::max(fontMetrics().height(), 14) + 2);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+void VornLanguagePicker::showPopup() {
+    // QComboBox widens its pop-up by measuring every row in the picker's own font: for that moment
+    // the picker's font leads with the rows' own families. The list keeps the picker's font.
+    QStringList leading;
+    for (int index = 0; index < count(); ++index) {
+        const QVariant own = itemData(index, Qt::FontRole);
+        if (own.isValid() && !leading.contains(own.value<QFont>().families().value(0)))
+            leading << own.value<QFont>().families().value(0);
+    }
+    if (leading.isEmpty()) return QComboBox::showPopup();
+    const QFont base = font();
+    view()->setFont(base);
+    QFont measuring = base;
+    measuring.setFamilies(leading + base.families());
+    setFont(measuring);
+    QComboBox::showPopup();
+    setFont(base);
 }
 
 void VornLanguagePicker::choose(int index) {
@@ -155,8 +231,10 @@ void VornLanguageMenuButton::rebuildMenu() {
     row(vornSystemLanguageRowLabel(m_language), following, [this, select] { m_state.chooseSystem(select); });
     m_menu->addSeparator();
     for (VornLanguage candidate : VornLanguages::sortedCases()) {
-        row(QString::fromStdString(displayName(candidate)), !following && candidate == m_language,
+        const QString name = QString::fromStdString(displayName(candidate));
+        row(name, !following && candidate == m_language,
             [this, select, candidate] { m_state.chooseLanguage(candidate, select); });
+        if (const auto own = vornFontForNativeName(name, m_menu->font())) m_menu->actions().back()->setFont(*own);
     }
 }
 

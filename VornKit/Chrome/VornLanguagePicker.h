@@ -37,6 +37,10 @@ private:
 /// "System Language (<native name of the system language>)" in `language`.
 QString vornSystemLanguageRowLabel(VornLanguage language);
 
+/// A font for `text` (a language's native name) led by an installed family that has its script,
+/// when `base` lacks the shaping tables of that script; empty when `base` will do.
+std::optional<QFont> vornFontForNativeName(const QString& text, const QFont& base);
+
 /// Gives `widget` the language's locale (its raw value: "pt-BR", "zh-Hans").
 void vornLocaleEnvironment(QWidget* widget, VornLanguage language);
 /// Gives `widget` the language's writing direction (right to left for ar, fa and he).
@@ -56,6 +60,10 @@ public:
     bool isFollowingSystem() const { return m_state.isFollowingSystem(); }
 
     std::function<void(VornLanguage)> onSelect;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    void showPopup() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

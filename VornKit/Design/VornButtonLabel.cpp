@@ -17,20 +17,22 @@ double symbolSide(const QFontMetricsF& metrics) { return std::round(metrics.heig
 } // namespace
 
 QSize VornButtonLabel::sizeFor(const QFont& font, const QString& text, const std::string& symbol, double padX,
-                               double padY) {
+                               double padY, bool spinning) {
     const QFontMetricsF metrics(font);
     double width = metrics.horizontalAdvance(text);
-    if (!symbol.empty()) {
+    if (!symbol.empty() || spinning) {
         width += symbolSide(metrics) + (text.isEmpty() ? 0 : symbolSpacing);
     }
     return {static_cast<int>(std::ceil(width + 2 * padX)), static_cast<int>(std::ceil(metrics.height() + 2 * padY))};
 }
 
 void VornButtonLabel::paint(QPainter& painter, const QRectF& rect, const QFont& font, const QString& text,
-                            const std::string& symbol, const QColor& color, Qt::LayoutDirection direction) {
+                            const std::string& symbol, const QColor& color, Qt::LayoutDirection direction,
+                            std::optional<double> spinPhase) {
     const QFontMetricsF metrics(font);
-    const double icon = symbol.empty() ? 0 : symbolSide(metrics);
-    const double gap = symbol.empty() || text.isEmpty() ? 0 : symbolSpacing;
+    const bool hasIcon = !symbol.empty() || spinPhase;
+    const double icon = hasIcon ? symbolSide(metrics) : 0;
+    const double gap = !hasIcon || text.isEmpty() ? 0 : symbolSpacing;
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, rect.width() - icon - gap));
     const double textWidth = metrics.horizontalAdvance(shown);
     const double total = icon + gap + textWidth;
@@ -38,8 +40,20 @@ void VornButtonLabel::paint(QPainter& painter, const QRectF& rect, const QFont& 
     double x = rect.center().x() - total / 2;
     const double iconX = rtl ? x + textWidth + gap : x;
     const double textX = rtl ? x : x + icon + gap;
-    if (!symbol.empty()) {
-        VornSymbols::paint(painter, QRectF(iconX, rect.center().y() - icon / 2, icon, icon), symbol, color);
+    const QRectF iconRect(iconX, rect.center().y() - icon / 2, icon, icon);
+    if (spinPhase) {
+        // A mini progress indicator: three quarters of a ring, turning once a second.
+        painter.save();
+        QPen pen(color, 1.5);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double inset = icon * 0.15;
+        const int start = static_cast<int>(std::lround((90 - *spinPhase * 360) * 16));
+        painter.drawArc(iconRect.adjusted(inset, inset, -inset, -inset), start, -270 * 16);
+        painter.restore();
+    } else if (!symbol.empty()) {
+        VornSymbols::paint(painter, iconRect, symbol, color);
     }
     painter.setFont(font);
     painter.setPen(color);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QColor;
@@ -18,9 +19,12 @@ namespace VornButtonLabel {
 inline constexpr double symbolSpacing = 6;
 
 /// The button's size: the label in `font` plus the horizontal and vertical padding on each side.
-QSize sizeFor(const QFont& font, const QString& text, const std::string& symbol, double padX, double padY);
-/// Draws the label centred in `rect` on one line (elided when it does not fit), in `color`.
+/// A spinning label has its symbol's room whether or not it names a symbol.
+QSize sizeFor(const QFont& font, const QString& text, const std::string& symbol, double padX, double padY,
+              bool spinning = false);
+/// Draws the label centred in `rect` on one line (elided when it does not fit), in `color`. With
+/// `spinPhase` (a turn, 0…1) a spinning progress arc takes the symbol's place.
 void paint(QPainter& painter, const QRectF& rect, const QFont& font, const QString& text, const std::string& symbol,
-           const QColor& color, Qt::LayoutDirection direction);
+           const QColor& color, Qt::LayoutDirection direction, std::optional<double> spinPhase = std::nullopt);
 
 } // namespace VornButtonLabel

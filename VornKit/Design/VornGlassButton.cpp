@@ -24,6 +24,31 @@ constexpr int primaryPressMilliseconds = 120;
 
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
 
+// One turn a second, repainting `button` on every frame, for as long as it spins.
+void setSpin(QWidget& button, QVariantAnimation*& spin, bool spinning) {
+    if (spinning == (spin != nullptr)) {
+        return;
+    }
+    if (spinning) {
+        spin = new QVariantAnimation(&button);
+        spin->setStartValue(0.0);
+        spin->setEndValue(1.0);
+        spin->setDuration(1000);
+        spin->setLoopCount(-1);
+        QObject::connect(spin, &QVariantAnimation::valueChanged, &button, [&button] { button.update(); });
+        spin->start();
+    } else {
+        delete spin;
+        spin = nullptr;
+    }
+    button.updateGeometry();
+    button.update();
+}
+
+std::optional<double> spinPhase(const QVariantAnimation* spin) {
+    return spin != nullptr ? std::optional(spin->currentValue().toDouble()) : std::nullopt;
+}
+
 } // namespace
 
 VornGlassButton::VornGlassButton(const QString& text, QWidget* parent)
@@ -46,8 +71,12 @@ void VornGlassButton::setSymbolName(std::string name) {
     update();
 }
 
+void VornGlassButton::setSpinning(bool spinning) {
+    setSpin(*this, m_spin, spinning);
+}
+
 QSize VornGlassButton::sizeHint() const {
-    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, m_padX, glassPadY);
+    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, m_padX, glassPadY, isSpinning());
 }
 
 void VornGlassButton::paintEvent(QPaintEvent*) {
@@ -63,7 +92,7 @@ void VornGlassButton::paintEvent(QPaintEvent*) {
     vornStrokeInside(painter, shape, glassRadius, border);
     VornButtonLabel::paint(painter, shape.adjusted(m_padX, glassPadY, -m_padX, -glassPadY), m_font, text(),
                            m_symbol, !isEnabled() ? G::textMuted() : (m_tint.isValid() ? m_tint : G::textPrimary()),
-                           layoutDirection());
+                           layoutDirection(), spinPhase(m_spin));
 }
 
 void VornGlassButton::setLabelFont(const QFont& font) {
@@ -110,8 +139,12 @@ void VornPrimaryButton::setSymbolName(std::string name) {
     update();
 }
 
+void VornPrimaryButton::setSpinning(bool spinning) {
+    setSpin(*this, m_spin, spinning);
+}
+
 QSize VornPrimaryButton::sizeHint() const {
-    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, primaryPadX, primaryPadY);
+    return VornButtonLabel::sizeFor(m_font, text(), m_symbol, primaryPadX, primaryPadY, isSpinning());
 }
 
 void VornPrimaryButton::animateTo(double scale) {
@@ -136,7 +169,7 @@ void VornPrimaryButton::paintEvent(QPaintEvent*) {
     vornPaintFocusRing(painter, *this, primaryRadius);
     const QColor ink = QColor::fromRgbF(0, 0, 0, 0.9F);
     VornButtonLabel::paint(painter, shape.adjusted(primaryPadX, primaryPadY, -primaryPadX, -primaryPadY), m_font,
-                           text(), m_symbol, ink, layoutDirection());
+                           text(), m_symbol, ink, layoutDirection(), spinPhase(m_spin));
 }
 
 bool VornPrimaryButton::hitButton(const QPoint& pos) const {

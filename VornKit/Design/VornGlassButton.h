@@ -21,6 +21,9 @@ public:
     void setActive(bool active);
     /// A symbol (VornSymbols name) before the text; empty for none.
     void setSymbolName(std::string name);
+    /// While on, a spinning progress indicator stands in the label in the symbol's place.
+    void setSpinning(bool spinning);
+    bool isSpinning() const { return m_spin != nullptr; }
     /// The colour of the label's text and symbol (textPrimary when not set), e.g. danger.
     void setTint(const QColor& tint);
     /// The label's font (12.5 pt medium when not set), e.g. smaller so a long label fits a narrow segment.
@@ -44,6 +47,7 @@ private:
     std::string m_symbol;
     QFont m_font;
     double m_padX = 11;
+    QVariantAnimation* m_spin = nullptr;
 };
 
 class VornPrimaryButton final : public QAbstractButton {
@@ -53,6 +57,9 @@ public:
 
     /// A symbol (VornSymbols name) before the text; empty for none.
     void setSymbolName(std::string name);
+    /// While on, a spinning progress indicator stands in the label in the symbol's place.
+    void setSpinning(bool spinning);
+    bool isSpinning() const { return m_spin != nullptr; }
     /// The current scale of the press animation: 1 at rest, 0.98 fully pressed.
     double pressScale() const { return m_scale; }
     /// The 120 ms ease-out animation between the two scales.
@@ -72,4 +79,5 @@ private:
     QFont m_font;
     double m_scale = 1.0;
     QVariantAnimation* m_animation;
+    QVariantAnimation* m_spin = nullptr;
 };

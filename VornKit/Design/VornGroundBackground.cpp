@@ -11,14 +11,104 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <QPaintEvent>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr int kSpriteSide = 256;
-constexpr int kFrameIntervalMs = 33; // 30 frames a second
-constexpr int kDownscale = 4;        // the composition is drawn at a quarter of the size
+constexpr int kDownscale = 4; // the composition is drawn at a quarter of the size
+// Device pixels round a changed lobe that a tick repaints: the sprite's smoothing in the
+// composition and the scaling up each spread a change by a composition pixel.
+constexpr int kDirtyMargin = 3 * kDownscale;
+constexpr int kBandRows = 32;
+
+// Four pixels' bytes as 16-bit lanes, so that weighted sums of a few pixels stay apart.
+using Lanes = std::uint16_t __attribute__((vector_size(32)));
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+
+} // namespace
+
+// Bilinear four-times scaling of the opaque composition, in integers. Pixel centres: device pixel
+// 4i + j reads composition pixel i + (2j - 3) / 8, held at the edges, so the weights are eighths
+// on each axis. A composition row is scaled across once per frame, when first needed (its bytes
+// times 8, as 16-bit lanes); each device row then mixes two of those.
+void VornGroundBackground::scaleUp(QRect area) {
+    static_assert(kDownscale == 4);
+    area &= m_full.rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    const int sw = m_frame.width();
+    const int sh = m_frame.height();
+    const std::size_t rowLanes = static_cast<std::size_t>(sw) * kDownscale * 4;
+    if (m_scaledRows.size() != rowLanes * static_cast<std::size_t>(sh)) {
+        m_scaledRows.assign(rowLanes * static_cast<std::size_t>(sh), 0);
+    }
+    m_rowScaled.resize(static_cast<std::size_t>(sh));
+    // The four device pixels of a column mix its neighbours by (3, 5, 0), (1, 7, 0), (0, 7, 1), (0, 5, 3).
+    constexpr Lanes before = {3, 3, 3, 3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    constexpr Lanes here = {5, 5, 5, 5, 7, 7, 7, 7, 7, 7, 7, 7, 5, 5, 5, 5};
+    constexpr Lanes after = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 3, 3, 3, 3};
+    using Quads = std::uint64_t __attribute__((vector_size(32)));
+    const auto fourTimes = [](const std::uint8_t* pixel, Lanes& lanes) {
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, pixel, sizeof bytes);
+        const std::uint64_t v = bytes;
+        const std::uint64_t spread = (v & 0xFF) | (v & 0xFF00) << 8 | (v & 0xFF0000) << 16 | (v & 0xFF000000) << 24;
+        const Quads quads{spread, spread, spread, spread};
+        std::memcpy(&lanes, &quads, sizeof lanes);
+    };
+    const auto scaledRow = [&](int r) {
+        std::uint16_t* lanes = m_scaledRows.data() + rowLanes * static_cast<std::size_t>(r);
+        if (!m_rowScaled[static_cast<std::size_t>(r)]) {
+            m_rowScaled[static_cast<std::size_t>(r)] = true;
+            const std::uint8_t* in = m_frame.constScanLine(r);
+            Lanes previous{};
+            fourTimes(in, previous);
+            Lanes current = previous;
+            for (int c = 0; c < sw; ++c) {
+                Lanes next{};
+                fourTimes(in + std::size_t{4} * static_cast<std::size_t>(std::min(c + 1, sw - 1)), next);
+                const Lanes mixed = previous * before + current * here + next * after;
+                std::memcpy(lanes + std::size_t{16} * static_cast<std::size_t>(c), &mixed, sizeof mixed);
+                previous = current;
+                current = next;
+            }
+        }
+        return lanes;
+    };
+    std::uint8_t* pixels = m_full.bits();
+    const std::size_t stride = static_cast<std::size_t>(m_full.bytesPerLine());
+    const std::size_t from = static_cast<std::size_t>(area.left()) * 4;
+    const std::size_t count = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int i = y / kDownscale;
+        const int j = y % kDownscale;
+        const std::uint16_t* a = scaledRow(j < 2 ? std::max(i - 1, 0) : i) + from;
+        const std::uint16_t* b = scaledRow(j < 2 ? i : std::min(i + 1, sh - 1)) + from;
+        const std::uint16_t w1 = j == 0 ? 5 : j == 1 ? 7 : j == 2 ? 1 : 3;
+        const std::uint16_t w0 = 8 - w1;
+        std::uint8_t* out = pixels + stride * static_cast<std::size_t>(y) + from;
+        std::size_t k = 0;
+        for (; k + 16 <= count; k += 16) {
+            Lanes top;
+            Lanes bottom;
+            std::memcpy(&top, a + k, sizeof top);
+            std::memcpy(&bottom, b + k, sizeof bottom);
+            const Bytes mixed = __builtin_convertvector((top * w0 + bottom * w1 + 32) >> 6, Bytes);
+            std::memcpy(out + k, &mixed, sizeof mixed);
+        }
+        for (; k < count; ++k) {
+            out[k] = static_cast<std::uint8_t>((a[k] * w0 + b[k] * w1 + 32) >> 6);
+        }
+    }
+}
+
+namespace {
 
 // The lobe's radial falloff filling the circle inscribed in a square sprite.
 QImage lobeSprite(std::uint32_t hex, double peak) {
@@ -59,9 +149,6 @@ VornGroundBackground::VornGroundBackground(VornBackdropConfiguration config, QWi
     m_config = config;
     m_config.intensity = clampedIntensity(config.intensity);
     m_config.reduceMotion = !m_settings.animationsEnabled();
-    m_frameTimer.setInterval(kFrameIntervalMs);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, [this] { QWidget::update(); });
     connect(&m_settings, &VornDesktopSettings::changed, this, [this] {
         VornBackdropConfiguration next = m_config;
         update(next); // takes the desktop's reduce-motion flag
@@ -72,6 +159,7 @@ VornGroundBackground::VornGroundBackground(VornBackdropConfiguration config, QWi
 }
 
 VornGroundBackground::~VornGroundBackground() {
+    m_frameTask.cancel();
     for (VornScheduledTask& check : m_checks) {
         check.cancel();
     }
@@ -117,6 +205,7 @@ void VornGroundBackground::rebuildAppearance() {
     const VornAtmospherePalette palette = atmospherePalette(m_config.palette);
     m_baseHexes = VornAtmosphereComposer::baseCanvas(style).colorHexes(palette);
     m_baseCache = QImage();
+    m_fullState.reset(); // new sprites under the same rectangles
     m_lobes.clear();
     m_sprites.clear();
     for (const VornRegionalGlowLobe& lobe : VornAtmosphereComposer::lobes(style)) {
@@ -207,11 +296,43 @@ void VornGroundBackground::updateAnimationPlayback() {
 
 void VornGroundBackground::syncTimer() {
     const bool anyRunning = std::any_of(m_lobes.begin(), m_lobes.end(), [](const LobeLayer& l) { return l.running; });
-    if (anyRunning && !m_frameTimer.isActive()) {
-        m_frameTimer.start();
-    } else if (!anyRunning && m_frameTimer.isActive()) {
-        m_frameTimer.stop();
+    if (anyRunning && !m_frameTask.isPending()) {
+        m_frameTask = m_scheduler.after(frameInterval, [this] { tick(); });
+    } else if (!anyRunning) {
+        m_frameTask.cancel();
     }
+}
+
+void VornGroundBackground::tick() {
+    syncTimer();
+    if (!m_paintedState) {
+        QWidget::update();
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    const FrameState next = frameState(ratio);
+    if (next == *m_paintedState) {
+        return;
+    }
+    // Only the lobes whose rectangle or opacity step moved, where they were and where they go.
+    QRegion dirty;
+    const FrameState& shown = *m_paintedState;
+    const bool sameLobes = shown.rects.size() == next.rects.size() && shown.devicePixelRatio == ratio;
+    for (std::size_t i = 0; i < next.rects.size(); ++i) {
+        if (!sameLobes) {
+            dirty = rect();
+            break;
+        }
+        if (shown.rects[i] == next.rects[i] && shown.alphas[i] == next.alphas[i]) {
+            continue;
+        }
+        for (const QRect& device : {shown.rects[i], next.rects[i]}) {
+            const QRect grown = device.adjusted(-kDirtyMargin, -kDirtyMargin, kDirtyMargin, kDirtyMargin);
+            dirty += QRectF(grown.x() / ratio, grown.y() / ratio, grown.width() / ratio, grown.height() / ratio)
+                         .toAlignedRect();
+        }
+    }
+    QWidget::update(dirty & rect());
 }
 
 void VornGroundBackground::checkSize() {
@@ -310,13 +431,17 @@ bool VornGroundBackground::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-const QImage& VornGroundBackground::baseImage(QSize size) {
-    if (m_baseCache.size() != size) {
-        m_baseCache = QImage(size, QImage::Format_ARGB32_Premultiplied);
+const QImage& VornGroundBackground::baseImage(QSize device) {
+    const QSize small(std::max(1, (device.width() + kDownscale - 1) / kDownscale),
+                      std::max(1, (device.height() + kDownscale - 1) / kDownscale));
+    if (m_baseCache.size() != small || m_baseDevice != device) {
+        m_baseDevice = device;
+        m_baseCache = QImage(small, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&m_baseCache);
         const VornBaseCanvasSpec base = VornAtmosphereComposer::baseCanvas(resolvedStyle());
-        const double w = size.width();
-        const double h = size.height();
+        // Spanning the window, which the last composition pixel may pass by up to three device pixels.
+        const double w = static_cast<double>(device.width()) / kDownscale;
+        const double h = static_cast<double>(device.height()) / kDownscale;
         QLinearGradient gradient(base.startPoint.x * w, base.startPoint.y * h, base.endPoint.x * w, base.endPoint.y * h);
         const auto stops = base.locations();
         for (std::size_t i = 0; i < stops.size(); ++i) {
@@ -327,47 +452,108 @@ const QImage& VornGroundBackground::baseImage(QSize size) {
     return m_baseCache;
 }
 
+VornGroundBackground::FrameState VornGroundBackground::frameState(double devicePixelRatio) const {
+    FrameState state;
+    state.devicePixelRatio = devicePixelRatio;
+    const double now = m_scheduler.now();
+    for (std::size_t i = 0; i < m_lobes.size() && i < m_sprites.size(); ++i) {
+        const LobeLayer& layer = m_lobes[i];
+        if (layer.bounds.isEmpty() || layer.peak <= 0) {
+            state.rects.emplace_back();
+            state.alphas.push_back(0);
+            continue;
+        }
+        VornOceanSample sample{layer.position.x(), layer.position.y()};
+        if (layer.running && layer.drift) {
+            sample = layer.drift->sample(now - layer.startedAt);
+        }
+        // Whole device pixels: a lobe that moved less than one shows the same picture.
+        const double w = layer.bounds.width() * sample.scaleX * devicePixelRatio;
+        const double h = layer.bounds.height() * sample.scaleY * devicePixelRatio;
+        state.rects.emplace_back(static_cast<int>(std::lround(sample.x * devicePixelRatio - w / 2)),
+                                 static_cast<int>(std::lround(sample.y * devicePixelRatio - h / 2)),
+                                 std::max(1, static_cast<int>(std::lround(w))),
+                                 std::max(1, static_cast<int>(std::lround(h))));
+        state.alphas.push_back(static_cast<int>(std::lround(std::clamp(sample.opacity, 0.0, 1.0) * 255)));
+    }
+    return state;
+}
+
+void VornGroundBackground::composeAndScale(const FrameState& state, QSize device, const QRegion& area) {
+    if (!m_fullState || *m_fullState != state || m_full.size() != device) {
+        const QImage& base = baseImage(device);
+        if (m_frame.size() != base.size()) {
+            m_frame = QImage(base.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        // Copy the base in place: the frame buffer is reused, so no allocation per frame.
+        std::copy_n(base.constBits(), base.sizeInBytes(), m_frame.bits());
+        {
+            QPainter composer(&m_frame);
+            composer.setRenderHint(QPainter::SmoothPixmapTransform);
+            // In bands of a few rows: the raster engine hands larger fills to its thread pool,
+            // whose wake-ups cost more than these small images.
+            for (int top = 0; top < m_frame.height(); top += kBandRows) {
+                composer.setClipRect(QRect(0, top, m_frame.width(), kBandRows));
+                for (std::size_t i = 0; i < state.rects.size() && i < m_sprites.size(); ++i) {
+                    const QRect& r = state.rects[i];
+                    if (r.isEmpty() || state.alphas[i] <= 0) {
+                        continue;
+                    }
+                    const QRectF at(r.x() / double(kDownscale), r.y() / double(kDownscale),
+                                    r.width() / double(kDownscale), r.height() / double(kDownscale));
+                    if (at.bottom() < top || at.top() > top + kBandRows) {
+                        continue;
+                    }
+                    composer.setOpacity(state.alphas[i] / 255.0);
+                    composer.drawImage(at, m_sprites[i]);
+                }
+            }
+        }
+        if (m_full.size() != device) {
+            m_full = QImage(device, QImage::Format_RGB32);
+        }
+        m_fullState = state;
+        m_fullValid = QRegion();
+        m_rowScaled.assign(m_rowScaled.size(), false);
+    }
+    const QRegion missing = area.intersected(QRect(QPoint(0, 0), device)).subtracted(m_fullValid);
+    for (const QRect& r : missing) {
+        scaleUp(r);
+    }
+    m_fullValid += missing;
+}
+
 void VornGroundBackground::drawFrame(QPainter& painter, const QRectF& target, double devicePixelRatio) {
     if (target.width() <= 0 || target.height() <= 0) {
         return;
     }
-    const QSize small(std::max(1, static_cast<int>(std::ceil(target.width() * devicePixelRatio / kDownscale))),
-                      std::max(1, static_cast<int>(std::ceil(target.height() * devicePixelRatio / kDownscale))));
-    const QImage& base = baseImage(small);
-    if (m_frame.size() != small) {
-        m_frame = QImage(small, QImage::Format_ARGB32_Premultiplied);
-    }
-    // Copy the base in place: the frame buffer is reused, so no allocation per frame.
-    std::copy_n(base.constBits(), base.sizeInBytes(), m_frame.bits());
-    {
-        QPainter composer(&m_frame);
-        composer.setRenderHint(QPainter::SmoothPixmapTransform);
-        // Lobes are laid out in widget units; the composition is that size divided down.
-        const double sx = small.width() / std::max(target.width(), 1.0);
-        const double sy = small.height() / std::max(target.height(), 1.0);
-        const double now = m_scheduler.now();
-        for (std::size_t i = 0; i < m_lobes.size() && i < m_sprites.size(); ++i) {
-            const LobeLayer& layer = m_lobes[i];
-            if (layer.bounds.isEmpty() || layer.peak <= 0) {
-                continue;
-            }
-            VornOceanSample sample{layer.position.x(), layer.position.y()};
-            if (layer.running && layer.drift) {
-                sample = layer.drift->sample(now - layer.startedAt);
-            }
-            const double w = layer.bounds.width() * sample.scaleX * sx;
-            const double h = layer.bounds.height() * sample.scaleY * sy;
-            composer.setOpacity(std::clamp(sample.opacity, 0.0, 1.0));
-            composer.drawImage(QRectF(sample.x * sx - w / 2, sample.y * sy - h / 2, w, h), m_sprites[i]);
-        }
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_frame);
-    painter.restore();
+    const QSize device(static_cast<int>(std::ceil(target.width() * devicePixelRatio)),
+                       static_cast<int>(std::ceil(target.height() * devicePixelRatio)));
+    composeAndScale(frameState(devicePixelRatio), device, QRect(QPoint(0, 0), device));
+    m_full.setDevicePixelRatio(devicePixelRatio);
+    painter.drawImage(target.topLeft(), m_full);
 }
 
-void VornGroundBackground::paintEvent(QPaintEvent*) {
+void VornGroundBackground::paintEvent(QPaintEvent* event) {
+    const double ratio = devicePixelRatioF();
+    const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (device.isEmpty()) {
+        return;
+    }
+    const FrameState state = frameState(ratio);
+    QRegion area;
+    for (const QRect& r : event->region()) {
+        area += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+    }
+    composeAndScale(state, device, area);
+    m_full.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    drawFrame(painter, rect(), devicePixelRatioF());
+    for (const QRect& r : event->region()) {
+        for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+            const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+            painter.drawImage(QRectF(band), m_full,
+                              QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio, band.height() * ratio));
+        }
+    }
+    m_paintedState = state;
 }

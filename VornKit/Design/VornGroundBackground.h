@@ -5,8 +5,10 @@
 //
 // The lobes are kept as a small layer model (bounds, position, peak, whether their drift runs);
 // a frame composes pre-rendered lobe sprites over the base gradient at a quarter of the resolution
-// and scales the result up once. A 30 fps timer runs only while some lobe drifts; the time comes
-// from a VornScheduler, so tests drive it by hand.
+// and scales the result up into a kept full-size image. Frames tick on a VornScheduler (so tests
+// drive them by hand) only while some lobe drifts, at a bounded rate; a tick repaints only where a
+// lobe's device-pixel rectangle or opacity step changed, and a repaint asked for by the widgets
+// above copies from the kept image.
 
 #include "VornKit/Design/VornAtmosphere.h"
 #include "VornKit/Design/VornOceanDrift.h"
@@ -15,8 +17,9 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QSizeF>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -79,7 +82,9 @@ public:
     void updateAnimationPlayback();
 
     const std::vector<LobeLayer>& lobeLayers() const { return m_lobes; }
-    bool isAnimating() const { return m_frameTimer.isActive(); }
+    bool isAnimating() const { return m_frameTask.isPending(); }
+    /// Seconds between two frame ticks while the lobes drift.
+    static constexpr double frameInterval = 1.0 / 4;
     QSizeF lastLaidOutSize() const { return m_lastLaidOutSize; }
     /// How often the appearance was rebuilt and the lobes laid out (for tests and the bench).
     int rebuildCount() const { return m_rebuildCount; }
@@ -100,12 +105,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// What a frame shows: each lobe's rectangle in device pixels and its opacity in 1/255 steps.
+    struct FrameState {
+        std::vector<QRect> rects;
+        std::vector<int> alphas;
+        double devicePixelRatio = 1;
+        bool operator==(const FrameState&) const = default;
+    };
+    FrameState frameState(double devicePixelRatio) const;
+    void composeAndScale(const FrameState& state, QSize device, const QRegion& area);
+    void tick();
+    void scaleUp(QRect area);
     void rebuildAppearance();
     void layoutLayers(bool forceAnimations);
     void checkSize();
     void watchWindow();
     void syncTimer();
-    const QImage& baseImage(QSize size);
+    const QImage& baseImage(QSize device);
 
     VornBackdropConfiguration m_config;
     VornScheduler& m_scheduler;
@@ -115,8 +131,15 @@ private:
     std::vector<QImage> m_sprites; // one per lobe, its radial falloff in a square
     std::array<std::uint32_t, 3> m_baseHexes{};
     QImage m_baseCache;            // the base gradient at the size last composed
+    QSize m_baseDevice;            // the device size it spans
     QImage m_frame;                // the quarter-resolution composition, reused
-    QTimer m_frameTimer;
+    QImage m_full;                 // the composition scaled up, kept between paints
+    std::optional<FrameState> m_fullState; // what m_frame and m_full show
+    QRegion m_fullValid;           // where m_full holds m_fullState, in device pixels
+    std::optional<FrameState> m_paintedState; // what the screen shows, for the next tick
+    std::vector<std::uint16_t> m_scaledRows; // the composition's rows scaled across, 8 × bytes
+    std::vector<bool> m_rowScaled;           // which of them hold this frame
+    VornScheduledTask m_frameTask;
     QPointer<QWidget> m_watchedWindow;
     QPointer<QWindow> m_watchedHandle;
     std::vector<VornScheduledTask> m_checks; // the delayed checks after showing, cancelled with the view

@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,28 +101,47 @@ bool resolveLinks(fs::path& path) {
 }
 
 // ".sh-XXXXXX.tmp": short and fixed in length, so any name the target may have still fits.
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kTemporaryPrefix = ".sh-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
 std::string temporaryName() {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6];
+    unsigned char random[kTemporaryRandomLength];
     VornRandom::fill(random, sizeof random);
-    std::string name = ".sh-";
+    std::string name(kTemporaryPrefix);
     for (unsigned char byte : random) {
         name.push_back(kAlphabet[byte % (sizeof kAlphabet - 1)]);
     }
-    return name + ".tmp";
+    return name + std::string(kTemporarySuffix);
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomLength + kTemporarySuffix.size() ||
+        !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+        return false;
+    }
+    const std::string_view random = name.substr(kTemporaryPrefix.size(), kTemporaryRandomLength);
+    return random.find_first_not_of(std::string_view(kAlphabet, sizeof kAlphabet - 1)) ==
+           std::string_view::npos;
 }
 
 // `privateFile`: the file ends 0600 whatever the umask or the file it replaces.
 bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produce, std::string* error,
-               unsigned mode, VornAtomicFile::Durability durability, bool privateFile) {
+               unsigned mode, VornAtomicFile::Durability durability, bool privateFile,
+               VornAtomicFile::Links links) {
     using VornAtomicFile::Durability;
     using VornAtomicFile::Put;
     fs::path path = requested;
-    if (!resolveLinks(path)) {
+    const bool followLinks = links == VornAtomicFile::Links::writeThrough;
+    if (followLinks && !resolveLinks(path)) {
         return fail(error, "cannot follow the link " + requested.string());
     }
     struct stat existing {};
-    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    // A link being replaced is no file to keep the bits of: the new file is made as if new.
+    const bool replacing =
+        (followLinks ? ::stat(path.c_str(), &existing) : ::lstat(path.c_str(), &existing)) == 0 &&
+        !S_ISLNK(existing.st_mode);
     if (replacing && !S_ISREG(existing.st_mode)) {
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         if (error != nullptr) {
@@ -215,18 +235,20 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
 namespace VornAtomicFile {
 
 bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
-           Durability durability) {
-    return writeStreamed(requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability);
+           Durability durability, Links links) {
+    return writeWith(
+        requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability, false, links);
 }
 
 bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
                    Durability durability) {
-    return writeWith(requested, produce, error, mode, durability, false);
+    return writeWith(requested, produce, error, mode, durability, false, Links::writeThrough);
 }
 
 bool writePrivate(const fs::path& path, std::string_view bytes, std::string* error) {
-    return writeWith(path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk,
-                     true);
+    return writeWith(
+        path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk, true,
+        Links::writeThrough);
 }
 
 void removeTemporaryFilesOnSignals() {
@@ -242,6 +264,32 @@ void removeTemporaryFilesOnSignals() {
         }
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+std::size_t removeStaleTemporaryFiles(const fs::path& folder, std::chrono::seconds olderThan) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        return 0;
+    }
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::size_t removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) {
+            break;
+        }
+        if (!isTemporaryName(it->path().filename().native())) {
+            continue;
+        }
+        // lstat: a link or anything but a plain file of that name is none of ours.
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_mtime > now - static_cast<std::time_t>(olderThan.count())) {
+            continue;
+        }
+        removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+    }
+    return removed;
 }
 
 ReadResult readFile(const fs::path& path, std::string& out, std::uintmax_t maxBytes) {

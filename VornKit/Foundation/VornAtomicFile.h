@@ -2,6 +2,8 @@
 // Whole-file replacement that never leaves a half-written file: the bytes go to a temporary file in
 // the same folder, are flushed to disk, and the temporary file is renamed over the target.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,14 +18,23 @@ namespace VornAtomicFile {
 /// user's only copy, not for files that can be made again.
 enum class Durability { flushToDisk, noFlush };
 
+/// What a write does with a symbolic link at its path.
+enum class Links {
+    /// The link is kept and the file it names is replaced.
+    writeThrough,
+    /// The link itself is replaced by a regular file; what it named is untouched.
+    replace,
+};
+
 /// Writes `bytes` to `path` atomically with the given permission bits for a new file.
 /// Returns false (and sets `error` to a readable reason) when anything fails; the old file, if
 /// any, is then untouched and no temporary file is left behind. The folder must exist.
-/// A symbolic link at `path` is kept: the file it names is replaced. A target that exists but is
-/// not a regular file (a folder, a device, a FIFO, a socket) is refused. A replaced file keeps its
-/// permission bits less set-user-id, set-group-id and sticky.
+/// A symbolic link at `path` is handled as `links` says. A target that exists but is not a regular
+/// file (a folder, a device, a FIFO, a socket) is refused. A replaced file keeps its permission
+/// bits less set-user-id, set-group-id and sticky; a replaced link gives a new file's bits.
 bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-           unsigned mode = 0644, Durability durability = Durability::flushToDisk);
+           unsigned mode = 0644, Durability durability = Durability::flushToDisk,
+           Links links = Links::writeThrough);
 
 /// Hands one piece of the file's bytes to the file; false once a write has failed.
 using Put = std::function<bool(std::string_view piece)>;
@@ -43,6 +54,11 @@ bool writePrivate(const std::filesystem::path& path, std::string_view bytes, std
 /// From now on SIGINT and SIGTERM first remove the temporary files of writes in progress, then end
 /// the process as the signal would have. For programs that leave those signals at their default.
 void removeTemporaryFilesOnSignals();
+
+/// Removes the temporary files that writes into `folder` left when their process was killed
+/// (SIGKILL, a crash, a power cut): regular files named as this module names them and unchanged
+/// for at least `olderThan`, so the files of writes still running stay. How many were removed.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds olderThan);
 
 /// Why a read failed.
 enum class ReadFailure {

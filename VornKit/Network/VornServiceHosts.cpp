@@ -48,7 +48,8 @@ const VornServiceHost& accountPortal() {
 }
 
 const VornServiceHost& modelCatalogue() {
-    static const VornServiceHost host{VORN_AI_MODELS_URL, "TESSARINE_AI_MODELS_URL", "com.tessarine.aiModelsURL"};
+    static const VornServiceHost host{VORN_AI_MODELS_BASE_URL "/api/v1/ai/models.json", "TESSARINE_AI_MODELS_URL",
+                                      "com.tessarine.aiModelsURL"};
     return host;
 }
 
@@ -61,8 +62,11 @@ std::string_view legacyAccountFolderName() {
     return VORN_LEGACY_ACCOUNT_FOLDER;
 }
 
-std::string resolvedBaseURL(const VornServiceHost& host, const std::optional<std::string>& override,
-                            InsecurePolicy policy) {
+namespace {
+
+template <typename Clean>
+std::string firstGiven(const VornServiceHost& host, const std::optional<std::string>& override, InsecurePolicy policy,
+                       Clean clean) {
     std::optional<std::string> stored;
     if (!host.defaultsKey.empty()) {
         stored = VornDefaultsStore::standard().stringValue(host.defaultsKey);
@@ -72,13 +76,25 @@ std::string resolvedBaseURL(const VornServiceHost& host, const std::optional<std
         if (!candidate) {
             continue;
         }
-        std::string value = normalised(*candidate);
+        std::string value = clean(*candidate);
         if (value.empty() || (policy == InsecurePolicy::passOver && !isPermittedServiceURL(value))) {
             continue;
         }
         return value;
     }
     return std::string(host.builtIn);
+}
+
+} // namespace
+
+std::string resolvedBaseURL(const VornServiceHost& host, const std::optional<std::string>& override,
+                            InsecurePolicy policy) {
+    return firstGiven(host, override, policy, [](std::string_view text) { return normalised(text); });
+}
+
+std::string resolvedAddress(const VornServiceHost& host, const std::optional<std::string>& override,
+                            InsecurePolicy policy) {
+    return firstGiven(host, override, policy, [](std::string_view text) { return std::string(VornUTF8::trimmed(text)); });
 }
 
 bool isLoopbackHost(const QString& host) {

@@ -27,8 +27,8 @@ const VornServiceHost& feedback();
 const VornServiceHost& creditsGateway();
 /// The account portal (VORN_ACCOUNT_PORTAL_URL); fixed by the build.
 const VornServiceHost& accountPortal();
-/// The model catalogue document (VORN_AI_MODELS_URL; TESSARINE_AI_MODELS_URL;
-/// "com.tessarine.aiModelsURL").
+/// The model catalogue document: "/api/v1/ai/models.json" on VORN_AI_MODELS_BASE_URL; a whole
+/// address from TESSARINE_AI_MODELS_URL or "com.tessarine.aiModelsURL".
 const VornServiceHost& modelCatalogue();
 /// The OpenAI-compatible public API (VORN_OPENAI_BASE_URL); fixed by the build.
 const VornServiceHost& openAI();
@@ -49,6 +49,10 @@ enum class InsecurePolicy {
 /// key that is not blank, trimmed and stripped of every "/" at both ends; else the built-in one.
 /// Both sources are read on every call, so a changed setting holds from the next request on.
 std::string resolvedBaseURL(const VornServiceHost& host, const std::optional<std::string>& override,
+                            InsecurePolicy policy);
+/// The same for a whole address, such as a document's: only white space is trimmed, so a
+/// trailing "/" stays part of it.
+std::string resolvedAddress(const VornServiceHost& host, const std::optional<std::string>& override,
                             InsecurePolicy policy);
 
 /// True for an https address, and for an http one whose host is 127.0.0.1, ::1 or localhost.

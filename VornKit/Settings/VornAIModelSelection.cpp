@@ -86,7 +86,8 @@ VornAIConfig applyModelSelection(const VornUnifiedModelRowItem& row, const VornA
     const std::optional<VornAIProviderSpec> spec = document.provider(row.providerId);
     if (row.isLocal) {
         std::string endpoint = std::string(kLocalServerFallback);
-        if (spec) {
+        // Only a local provider's own address, and only on this computer.
+        if (spec && spec->isLocal()) {
             std::string candidate = stripSlashes(spec->defaultBaseUrl) + spec->chatPath;
             if (isLoopbackEndpoint(candidate))
                 endpoint = std::move(candidate);
@@ -148,12 +149,10 @@ std::string priceTier(const VornUnifiedModelRowItem& row, VornLanguage language)
     if (!row.pricing) {
         return text("Credits / API", "Kredi / Anahtar");
     }
-    const std::optional<double> input = row.pricing->inputPer1M;
-    const std::optional<double> output = row.pricing->outputPer1M;
-    const auto zeroOrAbsent = [](const std::optional<double>& price) { return !price || *price == 0; };
-    if (zeroOrAbsent(input) && zeroOrAbsent(output)) {
+    if (row.pricing->isFree()) {
         return text("Free", "Ücretsiz");
     }
+    const std::optional<double> input = row.pricing->inputPer1M;
     if (!input || *input <= 0.35) {
         return text("Very Economical", "Çok Ekonomik");
     }

@@ -117,6 +117,60 @@ std::vector<QSizeF> chipSizes(const std::vector<VornAIChip>& chips) {
     return sizes;
 }
 
+constexpr double kRowBadgeGap = 6, kRowBadgeLineGap = 4;
+
+// The title line of a model row: name and badges lead, vendor and check mark trail. Badges that
+// would squeeze the name or each other move to a line of their own under the name.
+RowTitlePlacement placeRowTitle(const VornAIModelRowLook& look, const QRectF& inner, bool rtl) {
+    RowTitlePlacement placed;
+    const double line = std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
+    const auto centred = [&](double x, double width, double height) {
+        return QRectF(rtl ? inner.left() + inner.right() - x - width : x, inner.top() + (line - height) / 2, width,
+                      height);
+    };
+    // Laid out left to right, then mirrored for right-to-left.
+    double trailingEdge = inner.right();
+    if (look.selected) {
+        placed.check = centred(trailingEdge - 13, 13, 13);
+        trailingEdge -= 13 + 6;
+    }
+    if (!look.vendor.empty()) {
+        const double natural = QFontMetricsF(rowVendorFont()).horizontalAdvance(q(look.vendor));
+        const double width = std::min(natural, inner.width() / 3);
+        placed.vendor = centred(trailingEdge - width, width, lineHeight(rowVendorFont()));
+        trailingEdge -= width + 4;
+    }
+    const auto sizes = chipSizes(look.badges);
+    double badgesWidth = 0;
+    for (const QSizeF& size : sizes)
+        badgesWidth += size.width() + kRowBadgeGap;
+    const double room = std::max(0.0, trailingEdge - inner.left());
+    const double nameNatural = QFontMetricsF(rowNameFont()).horizontalAdvance(q(look.name)) + 1;
+    placed.badgesBelow = !sizes.empty() && nameNatural + badgesWidth > room;
+    const double nameWidth = std::min(nameNatural, placed.badgesBelow ? room : std::max(0.0, room - badgesWidth));
+    placed.name = centred(inner.left(), nameWidth, lineHeight(rowNameFont()));
+    placed.height = line;
+    if (placed.badgesBelow) {
+        const QRectF bounds(inner.left(), inner.top() + line + kRowBadgeLineGap, inner.width(), 0);
+        const auto corners = VornFlowLayout::place(sizes, kRowBadgeGap, kRowBadgeLineGap, bounds);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            QRectF badge(corners[i], sizes[i]);
+            if (rtl)
+                badge.moveLeft(inner.left() + inner.right() - badge.right());
+            placed.badges.push_back(badge);
+        }
+        placed.height += kRowBadgeLineGap +
+                         VornFlowLayout::measure(sizes, kRowBadgeGap, kRowBadgeLineGap, inner.width()).height();
+    } else {
+        double x = inner.left() + nameWidth + kRowBadgeGap;
+        for (const QSizeF& size : sizes) {
+            placed.badges.push_back(centred(x, size.width(), size.height()));
+            x += size.width() + kRowBadgeGap;
+        }
+    }
+    return placed;
+}
+
 } // namespace
 
 // --- Capsule label
@@ -197,7 +251,7 @@ VornAIModelRowButton::VornAIModelRowButton(VornAIModelRowLook look, QColor accen
 
 int VornAIModelRowButton::heightForWidth(int width) const {
     const double inner = width - 2 * kRowPadX;
-    double height = 2 * kRowPadY + std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
+    double height = 2 * kRowPadY + placeRowTitle(m_look, QRectF(0, 0, inner, 0), false).height;
     const auto summary = wrapped(q(m_look.summary), rowSummaryFont(), inner, 2);
     if (!summary.empty())
         height += kRowSpacing + static_cast<double>(summary.size()) * lineHeight(rowSummaryFont());
@@ -208,6 +262,11 @@ int VornAIModelRowButton::heightForWidth(int width) const {
 
 QSize VornAIModelRowButton::sizeHint() const {
     return {360, heightForWidth(360)};
+}
+
+RowTitlePlacement VornAIModelRowButton::titlePlacement() const {
+    return placeRowTitle(m_look, QRectF(rect()).adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY),
+                         layoutDirection() == Qt::RightToLeft);
 }
 
 bool VornAIModelRowButton::hitButton(const QPoint& pos) const {
@@ -225,41 +284,18 @@ void VornAIModelRowButton::paintEvent(QPaintEvent*) {
     vornPaintFocusRing(painter, *this, kRowRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF inner = r.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
-    const double titleHeight = std::max(lineHeight(rowNameFont()), chipSize({"M", {}}).height());
+    const RowTitlePlacement title = placeRowTitle(m_look, inner, rtl);
+    if (m_look.selected)
+        VornSymbols::paint(painter, title.check, "checkmark.circle.fill", m_accent);
+    if (!m_look.vendor.empty())
+        drawLine(painter, title.vendor.topLeft(), title.vendor.width(), q(m_look.vendor), rowVendorFont(),
+                 G::textMuted(), rtl ? Qt::AlignLeft : Qt::AlignRight);
+    drawLine(painter, title.name.topLeft(), title.name.width(), q(m_look.name), rowNameFont(), G::textPrimary(),
+             rtl ? Qt::AlignRight : Qt::AlignLeft);
+    for (std::size_t i = 0; i < m_look.badges.size(); ++i)
+        paintChip(painter, title.badges[i], m_look.badges[i]);
 
-    // Title line: name and badges lead, vendor and the check mark trail.
-    double trailing = 0;
-    if (m_look.selected) {
-        const QRectF check(rtl ? inner.left() : inner.right() - 13, inner.top() + (titleHeight - 13) / 2, 13, 13);
-        VornSymbols::paint(painter, check, "checkmark.circle.fill", m_accent);
-        trailing += 13 + 6;
-    }
-    const QString vendor = q(m_look.vendor);
-    const double vendorWidth = std::min(QFontMetricsF(rowVendorFont()).horizontalAdvance(vendor), inner.width() / 3);
-    if (!vendor.isEmpty()) {
-        const double x = rtl ? inner.left() + trailing : inner.right() - trailing - vendorWidth;
-        drawLine(painter, {x, inner.top() + (titleHeight - lineHeight(rowVendorFont())) / 2}, vendorWidth, vendor,
-                 rowVendorFont(), G::textMuted(), rtl ? Qt::AlignLeft : Qt::AlignRight);
-        trailing += vendorWidth + 4;
-    }
-    double badgesWidth = 0;
-    for (const VornAIChip& badge : m_look.badges)
-        badgesWidth += chipSize(badge).width() + 6;
-    const double nameRoom = std::max(0.0, inner.width() - trailing - badgesWidth);
-    const QString name = q(m_look.name);
-    const double nameWidth = std::min(QFontMetricsF(rowNameFont()).horizontalAdvance(name) + 1, nameRoom);
-    const double nameX = rtl ? inner.right() - nameWidth : inner.left();
-    drawLine(painter, {nameX, inner.top() + (titleHeight - lineHeight(rowNameFont())) / 2}, nameWidth, name,
-             rowNameFont(), G::textPrimary(), rtl ? Qt::AlignRight : Qt::AlignLeft);
-    double x = nameWidth + 6;
-    for (const VornAIChip& badge : m_look.badges) {
-        const QSizeF size = chipSize(badge);
-        const double left = rtl ? inner.right() - x - size.width() : inner.left() + x;
-        paintChip(painter, QRectF(QPointF(left, inner.top() + (titleHeight - size.height()) / 2), size), badge);
-        x += size.width() + 6;
-    }
-
-    double y = inner.top() + titleHeight;
+    double y = inner.top() + title.height;
     const auto summary = wrapped(q(m_look.summary), rowSummaryFont(), inner.width(), 2);
     if (!summary.empty()) {
         y += kRowSpacing;
@@ -302,7 +338,33 @@ const QFont& tileModelFont() {
     static const QFont font = vornFont(10.5, QFont::Medium);
     return font;
 }
-constexpr double kTilePad = 11, kTileRadius = 11, kTileSpacing = 5, kTileMinHeight = 84;
+constexpr double kTilePad = 11, kTileRadius = 11, kTileSpacing = 5, kTileMinHeight = 84, kTileBadgeLineGap = 3;
+
+// Title and badge share a line when both fit it; otherwise the badge goes under the title, so
+// neither is cut.
+struct TileHeaderLayout {
+    double titleLine = 0;
+    QSizeF badge;
+    bool badgeBelow = false;
+    double height() const {
+        return badgeBelow ? titleLine + kTileBadgeLineGap + badge.height() : std::max(titleLine, badge.height());
+    }
+};
+
+QString shownBadgeText(const VornAIQuickPickLook& look, const TileHeaderLayout& header) {
+    return QFontMetricsF(tileBadgeFont()).elidedText(q(look.badge.text), Qt::ElideRight, header.badge.width() - 13);
+}
+
+TileHeaderLayout tileHeaderLayout(const VornAIQuickPickLook& look, double inner) {
+    const QFontMetricsF badgeMetrics(tileBadgeFont());
+    const double titleNatural = QFontMetricsF(tileTitleFont()).horizontalAdvance(q(look.title)) + 1;
+    const double badgeNatural = std::ceil(badgeMetrics.horizontalAdvance(q(look.badge.text))) + 13;
+    TileHeaderLayout layout;
+    layout.titleLine = lineHeight(tileTitleFont());
+    layout.badgeBelow = titleNatural + 4 + badgeNatural > inner;
+    layout.badge = QSizeF(std::min(badgeNatural, std::max(0.0, inner)), badgeMetrics.height() + 4);
+    return layout;
+}
 } // namespace
 
 VornAIQuickPickTile::VornAIQuickPickTile(VornAIQuickPickLook look, QColor accent, QWidget* parent)
@@ -310,9 +372,17 @@ VornAIQuickPickTile::VornAIQuickPickTile(VornAIQuickPickLook look, QColor accent
     setText(q(m_look.title));
     setCursor(Qt::PointingHandCursor);
     takeTabFocus(*this);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Tiles of one grid row share its height; the tallest sets it through its minimum.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void VornAIQuickPickTile::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    // The grid sizes its rows from size hints, not from the height a width needs: a badge that
+    // moved under the title asks for its line here.
+    setMinimumHeight(heightForWidth(width()));
 }
 
 int VornAIQuickPickTile::heightForWidth(int width) const {
@@ -320,9 +390,13 @@ int VornAIQuickPickTile::heightForWidth(int width) const {
     const double description =
         static_cast<double>(std::max<std::size_t>(1, wrapped(q(m_look.description), tileDescriptionFont(), inner, 2).size())) *
         lineHeight(tileDescriptionFont());
-    const double height = 2 * kTilePad + std::max(lineHeight(tileTitleFont()), lineHeight(tileBadgeFont()) + 4) +
-                          kTileSpacing + description + kTileSpacing + lineHeight(tileModelFont());
+    const double height = 2 * kTilePad + tileHeaderLayout(m_look, inner).height() + kTileSpacing + description +
+                          kTileSpacing + lineHeight(tileModelFont());
     return static_cast<int>(std::ceil(std::max(height, kTileMinHeight)));
+}
+
+QString VornAIQuickPickTile::shownBadge() const {
+    return shownBadgeText(m_look, tileHeaderLayout(m_look, width() - 2 * kTilePad));
 }
 
 QSize VornAIQuickPickTile::sizeHint() const {
@@ -347,25 +421,27 @@ void VornAIQuickPickTile::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment lead = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const QRectF inner = r.adjusted(kTilePad, kTilePad, -kTilePad, -kTilePad);
-    const QFontMetricsF badgeMetrics(tileBadgeFont());
-    // The title keeps its full width; a long badge gives way first.
-    const double titleNatural = QFontMetricsF(tileTitleFont()).horizontalAdvance(q(m_look.title)) + 1;
-    const double badgeRoom = std::max(40.0, inner.width() - titleNatural - 4);
-    const double badgeNatural = std::ceil(badgeMetrics.horizontalAdvance(q(m_look.badge.text))) + 13;
-    const QSizeF badgeSize(std::min(badgeNatural, badgeRoom), badgeMetrics.height() + 4);
-    const QString badge = badgeMetrics.elidedText(q(m_look.badge.text), Qt::ElideRight, badgeSize.width() - 13);
-    const double titleHeight = std::max(lineHeight(tileTitleFont()), badgeSize.height());
-    const QRectF badgeRect(QPointF(rtl ? inner.left() : inner.right() - badgeSize.width(),
-                                   inner.top() + (titleHeight - badgeSize.height()) / 2),
-                           badgeSize);
+    const TileHeaderLayout header = tileHeaderLayout(m_look, inner.width());
+    const QSizeF badgeSize = header.badge;
+    const QString badge = shownBadgeText(m_look, header);
+    const double lineTop = inner.top();
+    const double titleHeight = header.badgeBelow ? header.titleLine : header.height();
+    const QRectF badgeRect =
+        header.badgeBelow
+            ? QRectF(QPointF(rtl ? inner.right() - badgeSize.width() : inner.left(),
+                             lineTop + header.titleLine + kTileBadgeLineGap),
+                     badgeSize)
+            : QRectF(QPointF(rtl ? inner.left() : inner.right() - badgeSize.width(),
+                             lineTop + (titleHeight - badgeSize.height()) / 2),
+                     badgeSize);
     painter.fillPath(vornCapsule(badgeRect), withAlpha(m_look.badge.tint, 0.15));
     painter.setFont(tileBadgeFont());
     painter.setPen(m_look.badge.tint);
     painter.drawText(badgeRect, Qt::AlignCenter, badge);
-    const double titleWidth = std::max(0.0, inner.width() - badgeSize.width() - 4);
-    drawLine(painter, {rtl ? inner.right() - titleWidth : inner.left(), inner.top() + (titleHeight - lineHeight(tileTitleFont())) / 2},
+    const double titleWidth = header.badgeBelow ? inner.width() : std::max(0.0, inner.width() - badgeSize.width() - 4);
+    drawLine(painter, {rtl ? inner.right() - titleWidth : inner.left(), lineTop + (titleHeight - header.titleLine) / 2},
              titleWidth, q(m_look.title), tileTitleFont(), G::textPrimary(), lead);
-    double y = inner.top() + titleHeight + kTileSpacing;
+    double y = inner.top() + header.height() + kTileSpacing;
     for (const QString& line : wrapped(q(m_look.description), tileDescriptionFont(), inner.width(), 2)) {
         drawLine(painter, {inner.left(), y}, inner.width(), line, tileDescriptionFont(), G::textSecondary(), lead);
         y += lineHeight(tileDescriptionFont());

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -67,11 +68,23 @@ struct VornAIModelRowLook {
     bool selected = false;
 };
 
+/// Where the parts of a model row's title line stand, in the row's coordinates.
+struct RowTitlePlacement {
+    QRectF name;                // elided to its width when the row is too narrow for it
+    std::vector<QRectF> badges; // in badge order; on lines of their own when `badgesBelow`
+    QRectF vendor;
+    QRectF check;               // empty unless selected
+    bool badgesBelow = false;
+    double height = 0;          // of the title line, with the badge lines under it
+};
+
 class VornAIModelRowButton final : public QAbstractButton {
     Q_OBJECT
 public:
     VornAIModelRowButton(VornAIModelRowLook look, QColor accent, QWidget* parent = nullptr);
     const VornAIModelRowLook& look() const { return m_look; }
+    /// The title line as it is drawn at the row's present width.
+    RowTitlePlacement titlePlacement() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -99,6 +112,8 @@ class VornAIQuickPickTile final : public QAbstractButton {
 public:
     VornAIQuickPickTile(VornAIQuickPickLook look, QColor accent, QWidget* parent = nullptr);
     const VornAIQuickPickLook& look() const { return m_look; }
+    /// The badge text as it is drawn at the tile's present width (elided when it cannot fit).
+    QString shownBadge() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -106,6 +121,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

@@ -60,6 +60,9 @@ public:
                               VornAIModelCatalogObservable* catalogStore, QWidget* parent = nullptr);
     ~VornAIUnifiedSettingsCard() override;
 
+    /// The card is never laid out narrower: every badge, tile and row fits its text at this width.
+    static constexpr int narrowestWidth = 420;
+
     VornAIUnifiedSettingsUIState& uiState() { return m_uiState; }
     /// The host's answer after a save or a clear.
     void setHasSavedAPIKey(bool saved);

@@ -195,14 +195,13 @@ VornCreditsAuthBlock::VornCreditsAuthBlock(VornCreditsAccountObservable* store, 
     controls->setSpacing(8);
     column->addWidget(m_controls);
 
-    // 1. Browser sign-in; the mini spinner stands beside it while a browser sign-in runs.
+    // 1. Browser sign-in; while one runs, the mini spinner takes the symbol's place in its label.
     auto* browserRow = new QWidget;
     auto* browserLayout = row(browserRow, 6);
-    m_browserSpinner = new VornCreditsSpinner(10, VornGlassTokens::textSecondary());
     m_browser = new VornPrimaryButton;
     m_browser->setObjectName("browser");
+    m_browser->setSymbolName("safari");
     callOnClick(m_browser, &VornCreditsAccountObservable::startOneClickSignIn);
-    browserLayout->addWidget(m_browserSpinner);
     browserLayout->addWidget(m_browser);
     browserLayout->addStretch(1);
     controls->addWidget(browserRow);
@@ -316,9 +315,8 @@ void VornCreditsAuthBlock::resync() {
     m_controls->setVisible(m.shows("browser"));
 
     m_browser->setText(text(m.browserText));
-    m_browser->setSymbolName(m.browserSpinning ? "" : "safari");
+    m_browser->setSpinning(m.browserSpinning);
     m_browser->setEnabled(m.browserEnabled);
-    m_browserSpinner->setVisible(m.browserSpinning);
 
     m_progressRow->setVisible(m.shows("progress"));
     m_progressLabel->setText(text(m.progressText));

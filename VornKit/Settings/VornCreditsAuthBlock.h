@@ -21,7 +21,6 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class VornCreditsClickableRow;
-class VornCreditsSpinner;
 class VornGlassButton;
 class VornPrimaryButton;
 class VornCreditsChevron;
@@ -123,7 +122,6 @@ private:
     VornCreditsChevron* m_switchChevron = nullptr;
     QLabel* m_switchLabel = nullptr;
     QWidget* m_controls = nullptr;
-    VornCreditsSpinner* m_browserSpinner = nullptr;
     VornPrimaryButton* m_browser = nullptr;
     QWidget* m_progressRow = nullptr;
     QLabel* m_progressLabel = nullptr;

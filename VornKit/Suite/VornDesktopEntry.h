@@ -28,4 +28,35 @@ std::optional<std::filesystem::path> resolveProgram(std::string_view program);
 /// on /dev/null; a detached thread reaps it. False when it could not be started.
 bool spawnDetached(const std::vector<std::string>& arguments);
 
+/// The folders of desktop entries, the user's first: dataHome()/applications, then the
+/// applications folder of each of dataDirs().
+std::vector<std::filesystem::path> applicationFolders();
+
+/// Whether the entry `fileText` opens `mimeType`: not Hidden, the type among its MimeType values,
+/// and its Exec names a program that exists.
+bool handles(std::string_view fileText, std::string_view mimeType);
+
+/// The text of configHome()/mimeapps.list (`fileText`) with `entryName` as the default for
+/// `mimeType` in its [Default Applications] group; every other line kept as it was.
+std::string withDefaultApplication(std::string_view fileText, std::string_view mimeType, std::string_view entryName);
+
+/// Marks the entries an app wrote for itself; an entry without it is someone's install.
+inline constexpr std::string_view registeredByAppKey = "X-Vorn-Registered";
+
+enum class SchemeRegistration {
+    handledElsewhere,  // an installed entry, or the user's default, opens the type: nothing written
+    alreadyRegistered, // the app's own entry is there and names a program that exists
+    registered,        // the app's own entry was written and made the type's default
+    blocked,           // an entry of that name that the app did not write is in the way: left alone
+    failed,            // a write failed (see `error`); nothing is half-written
+};
+
+/// Makes `program` open `mimeType` (such as "x-scheme-handler/slatehaven") for this user when no
+/// installed entry does: writes dataHome()/applications/`entryName` from `templateText` with its
+/// Exec naming `program` (and the marker key), then makes it the default in mimeapps.list. Once
+/// the own entry names a program that exists, later calls change nothing.
+SchemeRegistration registerSchemeHandler(std::string_view mimeType, std::string_view entryName,
+                                         std::string_view templateText, const std::filesystem::path& program,
+                                         std::string* error = nullptr);
+
 } // namespace VornDesktopEntry

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -76,7 +79,59 @@ std::string standardised(fs::path path) {
     return text;
 }
 
+// A moved item is looked for among this many folder entries at most, so a bookmark into a huge
+// folder costs a bounded time to resolve.
+constexpr std::size_t kMovedSearchEntries = 10'000;
+
+bool describes(const VornBookmarkRecord& record, const struct stat& info) {
+    return static_cast<std::uint64_t>(info.st_dev) == record.device &&
+           static_cast<std::uint64_t>(info.st_ino) == record.inode && kindOf(info.st_mode) == record.kind;
+}
+
+// The old folder, then its parent, then its subfolders, one level each: where a rename or a short
+// move puts an item.
+std::optional<fs::path> findMoved(const VornBookmarkRecord& record) {
+    std::size_t budget = kMovedSearchEntries;
+    const auto scan = [&](const fs::path& folder, std::vector<fs::path>* subfolders) -> std::optional<fs::path> {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+        if (!dir) return std::nullopt;
+        while (budget > 0) {
+            const dirent* entry = ::readdir(dir.get());
+            if (entry == nullptr) break;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            --budget;
+            struct stat info {};
+            if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (describes(record, info)) return folder / name;
+            if (subfolders != nullptr && S_ISDIR(info.st_mode)) subfolders->push_back(folder / name);
+        }
+        return std::nullopt;
+    };
+    const fs::path folder = fs::path(record.path).parent_path();
+    std::vector<fs::path> subfolders;
+    if (auto found = scan(folder, &subfolders)) return found;
+    if (folder.has_relative_path()) {
+        if (auto found = scan(folder.parent_path(), nullptr)) return found;
+    }
+    for (const fs::path& subfolder : subfolders) {
+        if (auto found = scan(subfolder, nullptr)) return found;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<VornBookmarkResolution> VornBookmarkRecord::resolve() const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        // Another item at the path (an atomic or backup-style save) is the place now; the old item
+        // may live on nearby as the backup copy, which a search would wrongly follow.
+        return VornBookmarkResolution{path, !describes(*this, info)};
+    }
+    if (auto moved = findMoved(*this)) return VornBookmarkResolution{std::move(*moved), true};
+    return std::nullopt;
+}
 
 std::string VornBookmarkRecord::encoded() const {
     const nlohmann::json record = {{"path", path}, {"device", device}, {"inode", inode}, {"kind", kind}};
@@ -163,13 +218,11 @@ std::vector<std::string> VornSecurityBookmarkStore::savedPaths() const {
 std::optional<fs::path> VornSecurityBookmarkStore::resolveAndRefresh(const std::string& bookmark) {
     const auto record = VornBookmarkRecord::decode(bookmark);
     if (!record) return std::nullopt;
-    struct stat info {};
-    if (::stat(record->path.c_str(), &info) != 0) return std::nullopt;
-    const fs::path location = record->path;
-    const bool stale = static_cast<std::uint64_t>(info.st_dev) != record->device ||
-                       static_cast<std::uint64_t>(info.st_ino) != record->inode || kindOf(info.st_mode) != record->kind;
-    if (stale) {
-        // Another item now sits at the place (an atomic save): remember that one from now on.
+    auto resolution = record->resolve();
+    if (!resolution) return std::nullopt;
+    fs::path location = std::move(resolution->location);
+    if (resolution->stale) {
+        // Remember the place as it is now, under its own path.
         try {
             writeEntry(standardised(location), VornBookmarkRecord::make(location).encoded());
         } catch (const fs::filesystem_error&) {

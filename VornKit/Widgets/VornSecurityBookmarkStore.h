@@ -17,6 +17,15 @@
 #include <utility>
 #include <vector>
 
+/// Where a bookmark leads now. `stale` says the record no longer describes that place (it was
+/// moved or renamed, or another item now sits at its path): make a new bookmark for `location`.
+struct VornBookmarkResolution {
+    std::filesystem::path location;
+    bool stale = false;
+
+    bool operator==(const VornBookmarkResolution&) const = default;
+};
+
 /// What a bookmark says about the place it was made for.
 struct VornBookmarkRecord {
     std::string path; ///< canonical path (symbolic links resolved)
@@ -33,6 +42,9 @@ struct VornBookmarkRecord {
     /// The record of the place at `location`; throws std::filesystem::filesystem_error when it is
     /// missing or cannot be examined.
     static VornBookmarkRecord make(const std::filesystem::path& location);
+    /// The place at `path`; when nothing is there, the item with this device and inode in the old
+    /// folder, its parent or one of its subfolders (stale). Empty when it is not found there.
+    std::optional<VornBookmarkResolution> resolve() const;
 };
 
 class VornSecurityBookmarkStore {

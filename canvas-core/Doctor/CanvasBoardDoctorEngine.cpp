@@ -1,12 +1,15 @@
 #include "canvas-core/Doctor/CanvasBoardDoctorEngine.h"
 
 #include "VornKit/Foundation/VornASCII.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
 
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -27,19 +30,67 @@ CanvasDoctorCheck unreadableTarget(const fs::path& target, const std::string& de
             "path=" + target.string() + " error=" + description};
 }
 
-} // namespace
+// The files named in full; the rest are counted.
+constexpr std::size_t kNamedFiles = 20;
 
-CanvasBoardDoctorReport CanvasBoardDoctorEngine::runPreflight(const std::optional<fs::path>& target,
-                                                              const CanvasBoardStore& store) const {
-    std::vector<CanvasDoctorCheck> checks{checkSavedBoards(store), checkRenderAndMermaidPipeline()};
-    if (target) {
-        checks.push_back(checkTargetFile(*target, store));
+// Why a listing or a read failed with `error`, for the reasons shared by folders and files.
+std::string systemReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return vornText("permission denied", "erişim izni yok");
+    case ELOOP:
+        return vornText("a loop of symbolic links", "sembolik bağ döngüsü");
+    default:
+        return vornText("error: ", "hata: ") + std::strerror(error);
     }
-    return buildReport(std::move(checks));
 }
 
-CanvasDoctorCheck CanvasBoardDoctorEngine::checkSavedBoards(const CanvasBoardStore& store) const {
-    std::vector<CanvasBoard> boards = store.loadAllBoards();
+std::string folderReason(int error) {
+    if (error == ENOTDIR) {
+        return vornText("it is a file, not a folder", "bir dosya, klasör değil");
+    }
+    return systemReason(error);
+}
+
+std::string notRegularReason(const fs::path& path) {
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+    case fs::file_type::fifo:
+        return vornText("a named pipe, not a file", "adlandırılmış kanal, dosya değil");
+    case fs::file_type::socket:
+        return vornText("a socket, not a file", "bir soket, dosya değil");
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return vornText("a device, not a file", "bir aygıt, dosya değil");
+    default:
+        return vornText("not a regular file", "normal bir dosya değil");
+    }
+}
+
+std::string skippedReason(const CanvasSkippedBoardFile& file, std::uintmax_t limit) {
+    using VornAtomicFile::ReadFailure;
+    switch (file.read.failure) {
+    case ReadFailure::none:
+        return vornText("not a valid board: ", "geçerli bir pano değil: ") + file.decodeError;
+    case ReadFailure::system:
+        if (file.read.error == ENOENT) {
+            return vornText("a link to no file", "hiçbir dosyayı göstermeyen bağ");
+        }
+        return systemReason(file.read.error);
+    case ReadFailure::folder:
+        return vornText("a folder, not a file", "bir klasör, dosya değil");
+    case ReadFailure::notRegular:
+        return notRegularReason(file.path);
+    case ReadFailure::tooLarge: {
+        const std::string text = CanvasBoardStore::limitText(limit);
+        return vornText("larger than the limit of " + text, text + " sınırından büyük");
+    }
+    }
+    return {};
+}
+
+CanvasDoctorCheck savedBoardsCheck(const std::vector<CanvasBoard>& boards) {
     std::size_t nodes = 0;
     std::size_t edges = 0;
     std::size_t dangling = 0;
@@ -71,6 +122,71 @@ CanvasDoctorCheck CanvasBoardDoctorEngine::checkSavedBoards(const CanvasBoardSto
             counts + " (" + std::to_string(dangling) + " dangling)",
             "Open the affected board in Slatehaven and re-save to prune orphaned connector references.",
             "boards=" + std::to_string(boards.size()) + " danglingEdges=" + std::to_string(dangling)};
+}
+
+} // namespace
+
+CanvasBoardDoctorReport CanvasBoardDoctorEngine::runPreflight(const std::optional<fs::path>& target,
+                                                              const CanvasBoardStore& store) const {
+    const CanvasBoardLibraryScan scan = store.scanBoards();
+    std::vector<CanvasDoctorCheck> checks{savedBoardsCheck(scan.boards)};
+    if (auto files = checkBoardFiles(scan, store)) {
+        checks.push_back(std::move(*files));
+    }
+    checks.push_back(checkRenderAndMermaidPipeline());
+    if (target) {
+        checks.push_back(checkTargetFile(*target, store));
+    }
+    return buildReport(std::move(checks));
+}
+
+CanvasDoctorCheck CanvasBoardDoctorEngine::checkSavedBoards(const CanvasBoardStore& store) const {
+    return savedBoardsCheck(store.loadAllBoards());
+}
+
+std::optional<CanvasDoctorCheck>
+CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
+                                         const CanvasBoardStore& store) const {
+    const std::string folder = store.boardsDirectory().string();
+    if (scan.listingError != 0) {
+        return CanvasDoctorCheck{
+            "saved_boards_folder",
+            CanvasDoctorSeverity::critical,
+            vornText("The saved boards folder cannot be read", "Kayıtlı panolar klasörü okunamıyor"),
+            folder + kDot + folderReason(scan.listingError),
+            vornText(
+                "Give your user permission to read the folder, or move away what stands in its place; "
+                "until then no saved board is listed.",
+                "Kullanıcınıza klasörü okuma izni verin ya da onun yerinde duranı kaldırın; o zamana dek "
+                "kayıtlı hiçbir pano listelenmez."),
+            "path=" + folder + " errno=" + std::to_string(scan.listingError)};
+    }
+    if (scan.skipped.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t count = scan.skipped.size();
+    std::string measured;
+    for (std::size_t i = 0; i < count && i < kNamedFiles; ++i) {
+        const CanvasSkippedBoardFile& file = scan.skipped[i];
+        measured += (i == 0 ? "" : kDot) + file.path.filename().string() + ": " +
+                    skippedReason(file, store.maxFileBytes());
+    }
+    if (count > kNamedFiles) {
+        const std::string more = std::to_string(count - kNamedFiles);
+        measured += kDot + vornText("and " + more + " more", more + " dosya daha");
+    }
+    const std::string files = std::to_string(count);
+    return CanvasDoctorCheck{
+        "saved_board_files",
+        CanvasDoctorSeverity::warning,
+        vornText(files + " file(s) in the saved boards folder could not be read",
+                 "Kayıtlı panolar klasöründe " + files + " dosya okunamadı"),
+        measured,
+        vornText("These files are left out of the board list. Repair or remove them, or move them out of " +
+                     folder + ".",
+                 "Bu dosyalar pano listesinde yer almaz. Onarın ya da silin veya " + folder +
+                     " dışına taşıyın."),
+        "unreadable=" + files + " named=" + std::to_string(std::min(count, kNamedFiles)) + " path=" + folder};
 }
 
 CanvasDoctorCheck CanvasBoardDoctorEngine::checkRenderAndMermaidPipeline() const {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CanvasBoardStore;
+struct CanvasBoardLibraryScan;
 
 struct CanvasBoardDoctorEngine {
     /// The library and pipeline checks, then the target check when a target is given.
@@ -16,6 +17,11 @@ struct CanvasBoardDoctorEngine {
 
     /// "saved_boards_integrity": dangling edges across the saved boards.
     CanvasDoctorCheck checkSavedBoards(const CanvasBoardStore& store) const;
+    /// What the board list leaves out, in the current language: "saved_boards_folder" (critical)
+    /// when the boards folder cannot be listed, else "saved_board_files" (a warning) naming the
+    /// files that could not be read or decoded; empty when there are neither.
+    std::optional<CanvasDoctorCheck> checkBoardFiles(const CanvasBoardLibraryScan& scan,
+                                                     const CanvasBoardStore& store) const;
     /// "render_mermaid_pipeline": a two-node Mermaid text through SVG, PNG and PDF.
     CanvasDoctorCheck checkRenderAndMermaidPipeline() const;
     /// "target_board_file": the given file read as Mermaid, board JSON or an editable SVG.

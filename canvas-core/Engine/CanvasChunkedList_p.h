@@ -34,6 +34,9 @@ public:
     std::size_t size() const { return m_size; }
     /// The elements as one vector, in order.
     std::vector<T> toVector() const;
+    /// Makes `out` hold the elements; over a vector of the same length element by element, so each
+    /// element's own storage (texts, points) is reused rather than allocated again.
+    void assignTo(std::vector<T>& out) const;
     /// True when the list holds exactly `values`, element by element.
     bool equals(const std::vector<T>& values) const;
     /// Element-wise equality; chunks shared by both lists are not compared element by element.
@@ -109,6 +112,17 @@ template <typename T> std::vector<T> CanvasChunkedList<T>::toVector() const {
         out.insert(out.end(), chunk->begin(), chunk->end());
     }
     return out;
+}
+
+template <typename T> void CanvasChunkedList<T>::assignTo(std::vector<T>& out) const {
+    if (out.size() != m_size) {
+        out = toVector();
+        return;
+    }
+    auto cursor = out.begin();
+    for (const ChunkPointer& chunk : m_chunks) {
+        cursor = std::copy(chunk->begin(), chunk->end(), cursor);
+    }
 }
 
 template <typename T> bool CanvasChunkedList<T>::equals(const std::vector<T>& values) const {

@@ -30,12 +30,15 @@ template <typename Record> void keepExisting(CanvasIDSet& ids, const std::vector
         return;
     }
     CanvasIDSet existing;
+    existing.reserve(ids.size());
     for (const Record& candidate : records) {
         if (ids.contains(candidate.id)) {
             existing.insert(candidate.id);
         }
     }
-    ids = std::move(existing);
+    if (existing.size() != ids.size()) {
+        ids = std::move(existing);
+    }
 }
 
 // Toggles the id when additive; otherwise it becomes the whole selection, of either kind.
@@ -85,6 +88,17 @@ std::vector<CanvasNode> CanvasDocumentEngine::selectedNodes() const {
     return recordsIn(board.nodes, selectedNodeIDs);
 }
 
+std::optional<CanvasNode> CanvasDocumentEngine::firstSelectedNode() const {
+    if (!selectedNodeIDs.empty()) {
+        for (const CanvasNode& candidate : board.nodes) {
+            if (selectedNodeIDs.contains(candidate.id)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<CanvasEdge> CanvasDocumentEngine::selectedEdges() const {
     return recordsIn(board.edges, selectedEdgeIDs);
 }
@@ -125,8 +139,7 @@ CanvasDocumentSnapshot CanvasDocumentEngine::currentSnapshot() const {
 }
 
 void CanvasDocumentEngine::restore(const CanvasDocumentSnapshot& snapshot) {
-    board.nodes = snapshot.nodes();
-    board.edges = snapshot.edges();
+    snapshot.assignTo(board.nodes, board.edges);
 }
 
 void CanvasDocumentEngine::touch() {

@@ -14,6 +14,7 @@
 #include "VornKit/Foundation/VornUUID.h"
 #include "canvas-core/Engine/ArrangeOperation.h"
 #include "canvas-core/Engine/CanvasDocumentSnapshot.h"
+#include "canvas-core/Engine/CanvasDragPlan.h"
 #include "canvas-core/Engine/CanvasEdgeGeometry.h"
 #include "canvas-core/Engine/ResizeHandle.h"
 #include "canvas-core/Engine/SnapGuide.h"
@@ -92,6 +93,8 @@ public:
     [[nodiscard]] std::vector<std::size_t> paintOrder() const;
     /// Selected nodes in board order.
     [[nodiscard]] std::vector<CanvasNode> selectedNodes() const;
+    /// The first of selectedNodes(), without copying the others.
+    [[nodiscard]] std::optional<CanvasNode> firstSelectedNode() const;
     /// Selected edges in board order.
     [[nodiscard]] std::vector<CanvasEdge> selectedEdges() const;
     /// The first node with the id, in board order.
@@ -171,6 +174,12 @@ public:
     SnapResult applyDrag(const CanvasIDSet& nodeIDs,
                          const std::unordered_map<VornUUID, CanvasRect>& initialFrames, CanvasPoint rawDelta,
                          bool snapEnabled, double snapTolerance);
+    /// The drag of `nodeIDs` from `initialFrames` worked out over the board as it is now, for
+    /// every move of the gesture.
+    [[nodiscard]] CanvasDragPlan planDrag(CanvasIDSet nodeIDs,
+                                          std::unordered_map<VornUUID, CanvasRect> initialFrames) const;
+    /// applyDrag() of the plan's ids and frames.
+    SnapResult applyDrag(const CanvasDragPlan& plan, CanvasPoint rawDelta, bool snapEnabled, double snapTolerance);
     /// Moves the nodes by `delta`; nothing at all for an empty set or a zero delta.
     void moveNodes(const CanvasIDSet& ids, CanvasPoint delta, bool recordUndo);
     /// Moves the edges named by the grip from `initialFrame` by `delta`, keeping the minimum
@@ -244,6 +253,10 @@ private:
     bool travel(std::vector<CanvasDocumentSnapshot>& from, std::vector<CanvasDocumentSnapshot>& to);
     void pruneInvalidSelections();
     void touch();
+    // Puts the planned frames back, then moves the planned nodes by the snapped movement.
+    SnapResult applyPlannedDrag(const std::vector<std::pair<std::size_t, CanvasRect>>& restores,
+                                const std::vector<char>& moving, CanvasPoint rawDelta, bool snapEnabled,
+                                double snapTolerance);
     // Index of the first node with the id, if any.
     [[nodiscard]] std::optional<std::size_t> nodeIndex(const VornUUID& id) const;
 

@@ -94,15 +94,28 @@ CanvasPoint position(ResizeHandle handle, const CanvasRect& rect) {
     return {x, y};
 }
 
-SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs,
-                                                   CanvasPoint proposedDelta, double tolerance) const {
+namespace {
+
+// Which of `nodes` are in `ids`, one flag per node: a drag asks it once for its restore, snap and move.
+std::vector<char> movingFlags(const std::vector<CanvasNode>& nodes, const CanvasIDSet& ids) {
+    const CanvasIDMembership isMoving(ids);
+    std::vector<char> flags(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        flags[i] = isMoving.contains(nodes[i].id) ? 1 : 0;
+    }
+    return flags;
+}
+
+// computeSnapGuides over the nodes flagged as moving.
+SnapResult snapMoving(const std::vector<CanvasNode>& nodes, const std::vector<char>& isMoving,
+                      CanvasPoint proposedDelta, double tolerance) {
     const SnapResult unchanged{proposedDelta, {}};
-    const CanvasIDMembership isMoving(movingNodeIDs);
     std::vector<CanvasRect> moving;
     std::vector<CanvasRect> candidates;
-    candidates.reserve(board.nodes.size());
-    for (const CanvasNode& candidate : board.nodes) {
-        if (isMoving.contains(candidate.id)) {
+    candidates.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const CanvasNode& candidate = nodes[i];
+        if (isMoving[i] != 0) {
             moving.push_back(candidate.frame.offsetBy(proposedDelta.x, proposedDelta.y));
         } else if (candidate.kind != CanvasNodeKind::freehandPath) {
             candidates.push_back(candidate.frame);
@@ -202,37 +215,93 @@ SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNode
     return result;
 }
 
+} // namespace
+
+SnapResult CanvasDocumentEngine::computeSnapGuides(const CanvasIDSet& movingNodeIDs,
+                                                   CanvasPoint proposedDelta, double tolerance) const {
+    return snapMoving(board.nodes, movingFlags(board.nodes, movingNodeIDs), proposedDelta, tolerance);
+}
+
+namespace {
+
+// The nodes whose id has a press-time frame, with that frame, in board order.
+std::vector<std::pair<std::size_t, CanvasRect>>
+restoresOf(const std::vector<CanvasNode>& nodes, const std::unordered_map<VornUUID, CanvasRect>& initialFrames) {
+    std::vector<std::pair<std::size_t, CanvasRect>> restores;
+    if (initialFrames.empty()) {
+        return restores;
+    }
+    // A drag moves a handful of nodes: scanning them beats hashing every node's id.
+    std::vector<std::pair<VornUUID, CanvasRect>> few;
+    if (initialFrames.size() <= 16) {
+        few.assign(initialFrames.begin(), initialFrames.end());
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const VornUUID& id = nodes[i].id;
+        if (!few.empty()) {
+            for (const auto& [fewID, frame] : few) {
+                if (fewID == id) {
+                    restores.emplace_back(i, frame);
+                    break;
+                }
+            }
+        } else if (auto found = initialFrames.find(id); found != initialFrames.end()) {
+            restores.emplace_back(i, found->second);
+        }
+    }
+    return restores;
+}
+
+} // namespace
+
 SnapResult CanvasDocumentEngine::applyDrag(const CanvasIDSet& nodeIDs,
                                            const std::unordered_map<VornUUID, CanvasRect>& initialFrames,
                                            CanvasPoint rawDelta, bool snapEnabled, double snapTolerance) {
-    if (!initialFrames.empty()) {
-        // A drag moves a handful of nodes: scanning them beats hashing every node's id.
-        std::vector<std::pair<VornUUID, CanvasRect>> few;
-        if (initialFrames.size() <= 16) {
-            few.assign(initialFrames.begin(), initialFrames.end());
-        }
-        for (CanvasNode& candidate : board.nodes) {
-            if (!few.empty()) {
-                for (const auto& [id, frame] : few) {
-                    if (id == candidate.id) {
-                        candidate.frame = frame;
-                        break;
-                    }
-                }
-            } else if (auto found = initialFrames.find(candidate.id); found != initialFrames.end()) {
-                candidate.frame = found->second;
-            }
-        }
+    return applyPlannedDrag(restoresOf(board.nodes, initialFrames), movingFlags(board.nodes, nodeIDs), rawDelta,
+                            snapEnabled, snapTolerance);
+}
+
+CanvasDragPlan CanvasDocumentEngine::planDrag(CanvasIDSet nodeIDs,
+                                              std::unordered_map<VornUUID, CanvasRect> initialFrames) const {
+    CanvasDragPlan plan;
+    plan.m_boardIDs.reserve(board.nodes.size());
+    for (const CanvasNode& candidate : board.nodes) {
+        plan.m_boardIDs.push_back(candidate.id);
+    }
+    plan.m_restores = restoresOf(board.nodes, initialFrames);
+    plan.m_moving = movingFlags(board.nodes, nodeIDs);
+    plan.m_nodeIDs = std::move(nodeIDs);
+    plan.m_initialFrames = std::move(initialFrames);
+    return plan;
+}
+
+SnapResult CanvasDocumentEngine::applyDrag(const CanvasDragPlan& plan, CanvasPoint rawDelta, bool snapEnabled,
+                                           double snapTolerance) {
+    // The plan holds while every node keeps its id in its place.
+    bool same = plan.m_boardIDs.size() == board.nodes.size();
+    for (std::size_t i = 0; same && i < board.nodes.size(); ++i) {
+        same = plan.m_boardIDs[i] == board.nodes[i].id;
+    }
+    if (!same) {
+        return applyDrag(plan.m_nodeIDs, plan.m_initialFrames, rawDelta, snapEnabled, snapTolerance);
+    }
+    return applyPlannedDrag(plan.m_restores, plan.m_moving, rawDelta, snapEnabled, snapTolerance);
+}
+
+SnapResult CanvasDocumentEngine::applyPlannedDrag(const std::vector<std::pair<std::size_t, CanvasRect>>& restores,
+                                                  const std::vector<char>& moving, CanvasPoint rawDelta,
+                                                  bool snapEnabled, double snapTolerance) {
+    for (const auto& [index, frame] : restores) {
+        board.nodes[index].frame = frame;
     }
     SnapResult result{rawDelta, {}};
     if (snapEnabled) {
-        result = computeSnapGuides(nodeIDs, rawDelta, snapTolerance);
+        result = snapMoving(board.nodes, moving, rawDelta, snapTolerance);
     }
     const CanvasPoint delta = result.adjustedDelta;
-    const CanvasIDMembership isMoving(nodeIDs);
-    for (CanvasNode& candidate : board.nodes) {
-        if (isMoving.contains(candidate.id)) {
-            candidate.frame = candidate.frame.offsetBy(delta.x, delta.y);
+    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+        if (moving[i] != 0) {
+            board.nodes[i].frame = board.nodes[i].frame.offsetBy(delta.x, delta.y);
         }
     }
     activeSnapGuides = result.guides;

@@ -25,6 +25,11 @@ public:
     [[nodiscard]] std::vector<CanvasNode> nodes() const { return m_nodes.toVector(); }
     /// The edge list, in board order.
     [[nodiscard]] std::vector<CanvasEdge> edges() const { return m_edges.toVector(); }
+    /// Makes the two lists hold the snapshot's, reusing the storage of elements already there.
+    void assignTo(std::vector<CanvasNode>& nodes, std::vector<CanvasEdge>& edges) const {
+        m_nodes.assignTo(nodes);
+        m_edges.assignTo(edges);
+    }
     [[nodiscard]] std::size_t nodeCount() const { return m_nodes.size(); }
     [[nodiscard]] std::size_t edgeCount() const { return m_edges.size(); }
     /// True when the snapshot holds exactly these lists.

@@ -1,5 +1,6 @@
 #pragma once
-// Internal to canvas_render: the threads the PNG export draws and encodes on.
+// Internal to canvas_core: the threads the PNG export draws and encodes on and the store reads
+// its board files on.
 
 #include <cstddef>
 #include <functional>

@@ -10,7 +10,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace CanvasExportEngine {
@@ -112,6 +115,15 @@ public:
         m_out.clear();
         return true;
     }
+    // Adds `text` after what was written, handing it out as it is when it makes a piece.
+    void add(const std::string& text) const {
+        if (m_piece != nullptr && m_out.size() + text.size() >= kPieceBytes) {
+            finish();
+            (*m_piece)(text);
+        } else {
+            m_out.append(text);
+        }
+    }
     void finish() const {
         if (m_piece != nullptr && !m_out.empty()) {
             (*m_piece)(m_out);
@@ -125,48 +137,11 @@ private:
     const Pieces* m_piece;
 };
 
-// The document into `out`, handed out in pieces on the way when `piece` is given.
-void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options, std::string& out,
-                   const Pieces* piece, bool* sceneEmbedded) {
-    const CanvasSVGFormat::NonFiniteWatch overflow;
-    const CanvasRect bounds = exportBounds(board, options.padding);
-    const std::vector<std::uint32_t> colours = markerColours(board);
-    const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
-    const Spill spill(out, piece);
-    if (piece == nullptr) {
-        // One allocation for the whole document, the scene included.
-        out.reserve(estimatedSize(board, options.embedSceneData ? CanvasSVGScene::sizeEstimate(board) : 0,
-                                  colours.size()));
-    }
-
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    newLine(out, 0);
-    out.append("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
-    appendWhole(out, bounds.width);
-    out.append("\" height=\"");
-    appendWhole(out, bounds.height);
-    append(out, "\" viewBox=\"", Num{bounds.x}, " ", Num{bounds.y}, " ");
-    appendWhole(out, bounds.width);
-    out.push_back(' ');
-    appendWhole(out, bounds.height);
-    out.append("\">");
-    newLine(out, 2);
-    append(out, "<title>", Text{board.title}, "</title>");
-    bool embedded = false;
-    // Pieces cannot be taken back, so a board that cannot be encoded is found before its scene
-    // starts; held whole, a failed scene is cut off again.
-    if (options.embedSceneData && (piece == nullptr || CanvasJSON::canWriteCompact(board))) {
-        const std::size_t mark = out.size();
-        newLine(out, 2);
-        embedded = CanvasSVGScene::append(out, board, spill);
-        if (!embedded) {
-            out.resize(mark);
-        }
-    }
-    if (sceneEmbedded != nullptr) {
-        *sceneEmbedded = embedded;
-    }
-
+// Everything after the scene: the definitions, the background and the groups, with the end tag.
+// `spill` runs after each group.
+template <typename Spilled>
+void appendBody(std::string& out, const CanvasBoard& board, const CanvasExportOptions& options, const CanvasRect& bounds,
+                const std::vector<std::uint32_t>& colours, const CanvasExportDrawList& drawList, const Spilled& spill) {
     newLine(out, 2);
     out.append("<defs>");
     if (options.includeBackground) {
@@ -219,6 +194,83 @@ void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options,
     }
     newLine(out, 0);
     out.append("</svg>");
+}
+
+// The document into `out`, handed out in pieces on the way when `piece` is given.
+void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options, std::string& out,
+                   const Pieces* piece, bool* sceneEmbedded) {
+    const CanvasSVGFormat::NonFiniteWatch overflow;
+    const CanvasRect bounds = exportBounds(board, options.padding);
+    const std::vector<std::uint32_t> colours = markerColours(board);
+    const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
+    const Spill spill(out, piece);
+    const bool withScene = options.embedSceneData && (piece == nullptr || CanvasJSON::canWriteCompact(board));
+    if (piece == nullptr) {
+        // One allocation for the whole document, the scene included.
+        out.reserve(estimatedSize(board, withScene ? CanvasSVGScene::sizeEstimate(board) : 0, colours.size()));
+    }
+
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    newLine(out, 0);
+    out.append("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    appendWhole(out, bounds.width);
+    out.append("\" height=\"");
+    appendWhole(out, bounds.height);
+    append(out, "\" viewBox=\"", Num{bounds.x}, " ", Num{bounds.y}, " ");
+    appendWhole(out, bounds.width);
+    out.push_back(' ');
+    appendWhole(out, bounds.height);
+    out.append("\">");
+    newLine(out, 2);
+    append(out, "<title>", Text{board.title}, "</title>");
+    if (!withScene) {
+        if (sceneEmbedded != nullptr) {
+            *sceneEmbedded = false;
+        }
+        appendBody(out, board, options, bounds, colours, drawList, spill);
+    } else {
+        // The scene and the rest of the document are written side by side; the rest waits in
+        // its own text until the scene has gone out before it.
+        std::string rest;
+        bool restOverflowed = false;
+        std::exception_ptr restError;
+        {
+            const auto write = [&] {
+                try {
+                    const CanvasSVGFormat::NonFiniteWatch watch;
+                    rest.reserve(estimatedSize(board, 0, colours.size()));
+                    appendBody(rest, board, options, bounds, colours, drawList, [] { return false; });
+                    restOverflowed = watch.seen();
+                } catch (...) {
+                    restError = std::current_exception();
+                }
+            };
+            std::jthread writer;
+            try {
+                writer = std::jthread(write);
+            } catch (const std::system_error&) {
+                write(); // no thread to be had: one after the other
+            }
+            // Pieces cannot be taken back, so a board that cannot be encoded is found before its
+            // scene starts; held whole, a failed scene is cut off again.
+            const std::size_t mark = out.size();
+            newLine(out, 2);
+            const bool embedded = CanvasSVGScene::append(out, board, spill);
+            if (!embedded) {
+                out.resize(mark);
+            }
+            if (sceneEmbedded != nullptr) {
+                *sceneEmbedded = embedded;
+            }
+        }
+        if (restError) {
+            std::rethrow_exception(restError);
+        }
+        if (restOverflowed) {
+            throw CanvasExportError(CanvasExportErrorCode::geometryTooLarge);
+        }
+        spill.add(rest);
+    }
     if (overflow.seen()) {
         throw CanvasExportError(CanvasExportErrorCode::geometryTooLarge);
     }

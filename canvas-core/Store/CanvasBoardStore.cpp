@@ -6,10 +6,12 @@
 #include "VornKit/Foundation/VornPaths.h"
 #include "VornKit/Foundation/VornUTF8.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
+#include "canvas-core/Export/CanvasRasterParallel.h"
 #include "canvas-core/Model/CanvasJSON.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <unordered_set>
@@ -19,28 +21,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBoardSuffix = ".slatehaven.json";
-// Larger files are not boards anyone made; refusing them keeps a stray file from exhausting memory.
-constexpr std::uintmax_t kMaxBoardFileBytes = 64u * 1024u * 1024u;
+// Larger Mermaid files are not text anyone wrote; refusing them keeps a stray file from
+// exhausting memory. Board files and editable SVGs of large boards are far larger, and the
+// reader takes whatever the writer writes.
+constexpr std::uintmax_t kMaxMermaidFileBytes = 64u * 1024u * 1024u;
+// A write killed before its rename leaves its temporary file; one this old belongs to no write
+// still running.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
 bool isBoardFileName(const std::string& name) {
     return name.ends_with(kBoardSuffix) || VornASCII::lowercasedExtension(name) == "json";
 }
-
-std::optional<CanvasBoard> readBoard(const fs::path& path) {
-    std::string bytes;
-    if (!VornAtomicFile::readRegularFile(path, bytes, kMaxBoardFileBytes)) {
-        return std::nullopt;
-    }
-    try {
-        return CanvasJSON::parseBoard(bytes);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Editable SVGs of large boards are several times the size of their board file; the reader
-// takes whatever the writer writes.
-constexpr std::uintmax_t kMaxSVGFileBytes = 1024u * 1024u * 1024u;
 
 // "The file “name” couldn’t be opened", then `because` (empty or starting with a blank), then ".".
 CanvasStoreReadError openFailure(const fs::path& path, std::string_view because) {
@@ -81,8 +72,11 @@ std::string notRegularReason(const fs::path& path) {
     }
 }
 
-// Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure.
-template <typename Encode> bool writeEncoded(const fs::path& folder, const fs::path& file, Encode&& encode) {
+// Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure,
+// and for bytes beyond `maxBytes`, which no reader of the store would take back.
+template <typename Encode>
+bool writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t maxBytes,
+                  VornAtomicFile::Links links, Encode&& encode) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
@@ -94,29 +88,60 @@ template <typename Encode> bool writeEncoded(const fs::path& folder, const fs::p
     } catch (const std::exception&) {
         return false;
     }
-    return VornAtomicFile::write(file, bytes);
+    if (bytes.size() > maxBytes) {
+        return false;
+    }
+    return VornAtomicFile::write(file, bytes, nullptr, 0644, VornAtomicFile::Durability::flushToDisk, links);
 }
 
 } // namespace
 
-CanvasBoardStore::CanvasBoardStore(std::optional<fs::path> directory)
+CanvasBoardStore::CanvasBoardStore(std::optional<fs::path> directory, std::uintmax_t maxFileBytes)
     : m_baseDirectory(directory ? *directory : VornPaths::tessarineDataFolder("Slatehaven")),
-      m_boardsDirectory(m_baseDirectory / "Boards"), m_settingsFileURL(m_baseDirectory / "settings.json") {}
+      m_boardsDirectory(m_baseDirectory / "Boards"), m_settingsFileURL(m_baseDirectory / "settings.json"),
+      m_maxFileBytes(maxFileBytes) {
+    for (const fs::path& folder : {m_boardsDirectory, m_baseDirectory}) {
+        VornAtomicFile::removeStaleTemporaryFiles(folder, kStaleTemporaryAge);
+    }
+}
+
+std::optional<CanvasBoard> CanvasBoardStore::readBoard(const fs::path& path,
+                                                       CanvasSkippedBoardFile* skipped) const {
+    std::string bytes;
+    const VornAtomicFile::ReadResult read = VornAtomicFile::readFile(path, bytes, m_maxFileBytes);
+    if (!read) {
+        if (skipped != nullptr) {
+            *skipped = {path, read, {}};
+        }
+        return std::nullopt;
+    }
+    try {
+        return CanvasJSON::parseBoard(bytes);
+    } catch (const std::exception& failure) {
+        if (skipped != nullptr) {
+            *skipped = {path, read, failure.what()};
+        }
+        return std::nullopt;
+    }
+}
 
 fs::path CanvasBoardStore::boardFileURL(const VornUUID& id) const {
     return m_boardsDirectory / (id.toString() + std::string(kBoardSuffix));
 }
 
-std::vector<CanvasBoardStore::ListedBoard> CanvasBoardStore::listBoardFiles() const {
-    std::vector<ListedBoard> listed;
+CanvasBoardStore::Listing CanvasBoardStore::listBoardFiles() const {
+    Listing listing;
     std::error_code error;
     fs::directory_iterator it(m_boardsDirectory, error);
     if (error) {
-        return listed;
+        // No folder yet is an empty library, not a failure.
+        listing.listingError = error.value() == ENOENT ? 0 : error.value();
+        return listing;
     }
     std::vector<fs::path> paths;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) {
+            listing.listingError = error.value();
             break;
         }
         std::string name = it->path().filename().string();
@@ -127,18 +152,31 @@ std::vector<CanvasBoardStore::ListedBoard> CanvasBoardStore::listBoardFiles() co
     }
     // A fixed listing order, so equal dates list the same way on every run.
     std::sort(paths.begin(), paths.end());
-    for (auto& path : paths) {
-        if (auto board = readBoard(path)) {
+    // Read and decoded side by side: a large library is mostly JSON to parse.
+    std::vector<std::optional<CanvasBoard>> boards(paths.size());
+    std::vector<CanvasSkippedBoardFile> skipped(paths.size());
+    CanvasRasterParallel::run(paths.size(), CanvasRasterParallel::workerCount(),
+                              [&](std::size_t i) { boards[i] = readBoard(paths[i], &skipped[i]); });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (auto& board = boards[i]) {
             std::error_code timeError;
-            const fs::file_time_type written = fs::last_write_time(path, timeError);
-            listed.push_back({std::move(path), std::move(*board), timeError ? fs::file_time_type::min() : written});
+            const fs::file_time_type written = fs::last_write_time(paths[i], timeError);
+            listing.boards.push_back(
+                {std::move(paths[i]), std::move(*board), timeError ? fs::file_time_type::min() : written});
+        } else {
+            listing.skipped.push_back(std::move(skipped[i]));
         }
     }
-    return listed;
+    return listing;
 }
 
 std::vector<CanvasBoard> CanvasBoardStore::loadAllBoards() const {
-    std::vector<ListedBoard> listed = listBoardFiles();
+    return scanBoards().boards;
+}
+
+CanvasBoardLibraryScan CanvasBoardStore::scanBoards() const {
+    Listing listing = listBoardFiles();
+    std::vector<ListedBoard>& listed = listing.boards;
     // Boards changed within the same second carry the same date; the file written last is the
     // one changed last (the active board is written on quit), so it comes first among them.
     std::stable_sort(listed.begin(), listed.end(), [](const ListedBoard& a, const ListedBoard& b) {
@@ -147,16 +185,18 @@ std::vector<CanvasBoard> CanvasBoardStore::loadAllBoards() const {
         }
         return a.written > b.written;
     });
-    std::vector<CanvasBoard> boards;
-    boards.reserve(listed.size());
+    CanvasBoardLibraryScan scan;
+    scan.boards.reserve(listed.size());
     std::unordered_set<VornUUID> seen;
     for (auto& entry : listed) {
         // Newest first, so the first copy of an id is the one to keep.
         if (seen.insert(entry.board.id).second) {
-            boards.push_back(std::move(entry.board));
+            scan.boards.push_back(std::move(entry.board));
         }
     }
-    return boards;
+    scan.listingError = listing.listingError;
+    scan.skipped = std::move(listing.skipped);
+    return scan;
 }
 
 std::optional<CanvasBoard> CanvasBoardStore::loadBoard(const VornUUID& id) const { return readBoard(boardFileURL(id)); }
@@ -170,7 +210,18 @@ std::string CanvasBoardStore::exportBoardJSON(const CanvasBoard& board) const {
 }
 
 bool CanvasBoardStore::saveBoard(const CanvasBoard& board) const {
-    return writeEncoded(m_boardsDirectory, boardFileURL(board.id), [&] { return exportBoardJSON(board); });
+    const fs::path file = boardFileURL(board.id);
+    // A board's file may be a link to that board kept elsewhere; a link to anything else (another
+    // file, nothing at all) is replaced, so that no save writes over a file out of the folder.
+    std::error_code error;
+    VornAtomicFile::Links links = VornAtomicFile::Links::writeThrough;
+    if (fs::is_symlink(fs::symlink_status(file, error))) {
+        const std::optional<CanvasBoard> named = readBoard(file);
+        links = named && named->id == board.id ? VornAtomicFile::Links::writeThrough
+                                               : VornAtomicFile::Links::replace;
+    }
+    return writeEncoded(m_boardsDirectory, file, m_maxFileBytes, links,
+                        [&] { return exportBoardJSON(board); });
 }
 
 bool CanvasBoardStore::deleteBoard(const VornUUID& id) const {
@@ -180,7 +231,7 @@ bool CanvasBoardStore::deleteBoard(const VornUUID& id) const {
     if (fs::exists(fs::symlink_status(canonical, error))) {
         targets.push_back(canonical);
     }
-    for (const auto& entry : listBoardFiles()) {
+    for (const auto& entry : listBoardFiles().boards) {
         if (entry.board.id == id && entry.path != canonical) {
             targets.push_back(entry.path);
         }
@@ -215,8 +266,19 @@ std::string CanvasBoardStore::displayName(const fs::path& path) {
     return named.filename().empty() ? named.string() : named.filename().string();
 }
 
+std::string CanvasBoardStore::limitText(std::uintmax_t bytes) {
+    constexpr std::uintmax_t kMiB = 1024 * 1024;
+    if (bytes != 0 && bytes % (1024 * kMiB) == 0) {
+        return std::to_string(bytes / (1024 * kMiB)) + " GiB";
+    }
+    if (bytes != 0 && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " B";
+}
+
 std::uintmax_t CanvasBoardStore::maxInputFileBytes(const fs::path& path) {
-    return VornASCII::lowercasedExtension(path) == "svg" ? kMaxSVGFileBytes : kMaxBoardFileBytes;
+    return isMermaidSource(path) ? kMaxMermaidFileBytes : defaultMaxFileBytes;
 }
 
 std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUTF8) {
@@ -233,10 +295,7 @@ std::string CanvasBoardStore::readInputFile(const fs::path& path, bool requireUT
     case VornAtomicFile::ReadFailure::notRegular:
         throw openFailure(path, notRegularReason(path));
     case VornAtomicFile::ReadFailure::tooLarge:
-        throw openFailure(path, " because it is larger than the limit of " +
-                                    (limit % (1024 * 1024 * 1024) == 0
-                                         ? std::to_string(limit / (1024 * 1024 * 1024)) + " GiB"
-                                         : std::to_string(limit / (1024 * 1024)) + " MiB"));
+        throw openFailure(path, " because it is larger than the limit of " + limitText(limit));
     }
     if (requireUTF8 && !VornUTF8::isValid(bytes)) {
         throw openFailure(path, " because the text encoding of its contents can\u2019t be determined");
@@ -269,7 +328,7 @@ CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
 
 CanvasSettings CanvasBoardStore::loadSettings() const {
     std::string bytes;
-    if (!VornAtomicFile::readRegularFile(m_settingsFileURL, bytes, kMaxBoardFileBytes)) {
+    if (!VornAtomicFile::readRegularFile(m_settingsFileURL, bytes, m_maxFileBytes)) {
         return CanvasSettings::defaults();
     }
     try {
@@ -280,6 +339,7 @@ CanvasSettings CanvasBoardStore::loadSettings() const {
 }
 
 bool CanvasBoardStore::saveSettings(const CanvasSettings& settings) const {
-    return writeEncoded(m_baseDirectory, m_settingsFileURL,
+    return writeEncoded(m_baseDirectory, m_settingsFileURL, m_maxFileBytes,
+                        VornAtomicFile::Links::writeThrough,
                         [&] { return encodeFileJSON(CanvasJSON::encode(settings)); });
 }

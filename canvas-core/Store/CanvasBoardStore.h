@@ -5,12 +5,15 @@
 //   <base>/settings.json                 the CanvasSettings
 // The store keeps no cache: every call goes to the file system on the caller's thread. It never
 // logs; failures are reported by results, and only the import and export calls throw.
+// Whatever the store writes it can read again: reads and writes share one size limit.
 
+#include "VornKit/Foundation/VornAtomicFile.h"
 #include "canvas-core/Model/CanvasBoard.h"
 #include "canvas-core/Model/CanvasSettings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -23,15 +26,41 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A board-named file of the boards folder that the listing skipped, and why.
+struct CanvasSkippedBoardFile {
+    std::filesystem::path path;
+    /// Why it could not be read; no failure when it was read but is no board.
+    VornAtomicFile::ReadResult read;
+    /// The decoder's message when it was read but is no board.
+    std::string decodeError;
+};
+
+/// What a look at the boards folder found.
+struct CanvasBoardLibraryScan {
+    /// The boards as loadAllBoards gives them.
+    std::vector<CanvasBoard> boards;
+    /// The errno of a listing that failed (a missing folder is none: it is an empty library).
+    int listingError = 0;
+    /// The files that could not be read or decoded, in name order.
+    std::vector<CanvasSkippedBoardFile> skipped;
+};
+
 class CanvasBoardStore final {
 public:
+    /// The size limit of board and settings files: that of editable SVGs, as large boards need.
+    static constexpr std::uintmax_t defaultMaxFileBytes = std::uintmax_t{1} << 30;
+
     /// A store over `directory`, used as is, or over $XDG_DATA_HOME/Tessarine/Slatehaven/
-    /// (default ~/.local/share/...). Touches no file.
-    explicit CanvasBoardStore(std::optional<std::filesystem::path> directory = std::nullopt);
+    /// (default ~/.local/share/...), whose files are at most `maxFileBytes` long. Creates no
+    /// folder and reads no file; removes the temporary files that killed saves left in the base
+    /// and boards folders more than a minute ago.
+    explicit CanvasBoardStore(std::optional<std::filesystem::path> directory = std::nullopt,
+                              std::uintmax_t maxFileBytes = defaultMaxFileBytes);
 
     const std::filesystem::path& baseDirectory() const { return m_baseDirectory; }
     const std::filesystem::path& boardsDirectory() const { return m_boardsDirectory; }
     const std::filesystem::path& settingsFileURL() const { return m_settingsFileURL; }
+    std::uintmax_t maxFileBytes() const { return m_maxFileBytes; }
 
     /// Boards/<ID>.slatehaven.json with the id in upper case.
     std::filesystem::path boardFileURL(const VornUUID& id) const;
@@ -41,11 +70,17 @@ public:
     /// read or decoded are skipped; an id held by several files is listed once, by its newest copy.
     std::vector<CanvasBoard> loadAllBoards() const;
 
+    /// loadAllBoards with what it skipped: the files it could not read or decode and a listing
+    /// that failed.
+    CanvasBoardLibraryScan scanBoards() const;
+
     /// The board in the file named after `id`, or empty.
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const;
 
     /// Writes the board, unchanged, atomically; creates Boards/ when needed. False on any failure,
-    /// leaving an older file whole.
+    /// also for bytes beyond maxFileBytes, leaving an older file whole. A link at the board's file
+    /// is written through only when it names a file of the same board; any other link is replaced
+    /// by a regular file, so a save never writes over a file that is not the board's.
     bool saveBoard(const CanvasBoard& board) const;
 
     /// Removes the board's file and any other file of the folder holding the same id; false when
@@ -66,8 +101,11 @@ public:
     /// checked to be UTF-8 when asked. Throws CanvasStoreReadError naming the one reason.
     static std::string readInputFile(const std::filesystem::path& path, bool requireUTF8);
 
-    /// 1 GiB for an SVG (editable SVGs are several times their board's size), else 64 MiB.
+    /// 64 MiB for Mermaid text, else (board files, SVGs) defaultMaxFileBytes.
     static std::uintmax_t maxInputFileBytes(const std::filesystem::path& path);
+
+    /// A size limit as messages give it: "1 GiB", "64 MiB", else "<bytes> B".
+    static std::string limitText(std::uintmax_t bytes);
 
     /// The name messages use for `path`: its last component, also when it ends in "/".
     static std::string displayName(const std::filesystem::path& path);
@@ -92,9 +130,18 @@ private:
         /// The file's modification time: dates have whole seconds, so this orders equal dates.
         std::filesystem::file_time_type written;
     };
-    std::vector<ListedBoard> listBoardFiles() const;
+    struct Listing {
+        std::vector<ListedBoard> boards;
+        std::vector<CanvasSkippedBoardFile> skipped;
+        int listingError = 0;
+    };
+    Listing listBoardFiles() const;
+    /// The board in `path` (links followed), or empty; why not in `skipped` when given.
+    std::optional<CanvasBoard> readBoard(const std::filesystem::path& path,
+                                         CanvasSkippedBoardFile* skipped = nullptr) const;
 
     std::filesystem::path m_baseDirectory;
     std::filesystem::path m_boardsDirectory;
     std::filesystem::path m_settingsFileURL;
+    std::uintmax_t m_maxFileBytes;
 };

@@ -41,6 +41,7 @@ struct CardSetup {
     bool withBudget = false;
     bool hasSavedKey = false;
     bool syncing = false;
+    bool signingIn = false; // a browser sign-in runs
     bool installedModels = true;
     bool openEditorPanel = false;
     std::function<void(VornAIUnifiedSettingsCard&)> adjust;
@@ -52,6 +53,7 @@ std::unique_ptr<QWidget> cardWidget(const VornGalleryContext& context, CardSetup
     auto* credits = new VornFakeCreditsAccount(holder.get());
     VornFakeCreditsAccount::State state;
     state.isSignedIn = setup.signedIn;
+    state.isSigningIn = setup.signingIn;
     if (setup.signedIn) {
         state.profile = sampleProfile();
         state.healthStatus = setup.withBudget ? VornCreditsHealthStatus::warning : VornCreditsHealthStatus::healthy;
@@ -240,7 +242,30 @@ std::unique_ptr<QWidget> advancedPage(const VornGalleryContext& context) {
                              {context.text("Syncing", "Eşitleniyor"), syncing}});
 }
 
+// The card at its narrowest: badges of the quick picks and the model rows, and the spinners in
+// the labels of "Sign In via Browser" and "Update Model List".
+std::unique_ptr<QWidget> narrowestPage(const VornGalleryContext& context) {
+    CardSetup installed;
+    installed.adjust = [](VornAIUnifiedSettingsCard& card) {
+        card.uiState().showAllModels = true;
+        card.uiState().selectedCategory = VornAIModelFilterCategory::installed;
+    };
+    CardSetup all;
+    all.adjust = [](VornAIUnifiedSettingsCard& card) { card.uiState().showAllModels = true; };
+    CardSetup working;
+    working.syncing = true;
+    working.signingIn = true;
+    working.adjust = [](VornAIUnifiedSettingsCard& card) { card.uiState().showAdvancedSettings = true; };
+    auto page = columns(context, {{context.text("All models", "Tüm modeller"), all},
+                                  {context.text("Installed models", "Yüklü modeller"), installed},
+                                  {context.text("Signing in, syncing", "Giriş yapılıyor, eşitleniyor"), working}});
+    for (auto* card : page->findChildren<VornAIUnifiedSettingsCard*>())
+        card->parentWidget()->setFixedWidth(VornAIUnifiedSettingsCard::narrowestWidth);
+    return page;
+}
+
 const VornGalleryRegistration folded{"ai.card", {620, 660}, foldedPage};
+const VornGalleryRegistration narrowest{"ai.card.narrowest", {1340, 1000}, narrowestPage};
 const VornGalleryRegistration connected{"ai.card.connected", {620, 920}, connectedPage};
 const VornGalleryRegistration models{"ai.card.models", {1500, 1030}, modelsPage};
 const VornGalleryRegistration ownKey{"ai.card.own-key", {1500, 900}, ownKeyPage};

@@ -33,6 +33,9 @@ const QSize drawerSize{288, 860};
 const VornGalleryRegistration board{"inspector.board", drawerSize, page([](CanvasStudioViewModel&) {})};
 const VornGalleryRegistration boardFind{"inspector.board-find", drawerSize,
                                         page([](CanvasStudioViewModel& vm) { vm.setQuickSearchQuery("e"); })};
+// Short enough for a scroll bar beside the results, which narrows the grid-style segments.
+const VornGalleryRegistration boardFindShort{"inspector.board-find-short", QSize(drawerSize.width(), 560),
+                                             page([](CanvasStudioViewModel& vm) { vm.setQuickSearchQuery("e"); })};
 const VornGalleryRegistration boardNoMatch{"inspector.board-nomatch", drawerSize,
                                            page([](CanvasStudioViewModel& vm) { vm.setQuickSearchQuery("zzzz"); })};
 const VornGalleryRegistration node{"inspector.node", drawerSize, page([](CanvasStudioViewModel& vm) {

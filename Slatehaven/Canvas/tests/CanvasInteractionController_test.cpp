@@ -319,3 +319,77 @@ TEST(CanvasGesture, AbandonedPressEndsWhereThePointerWasLast) {
     EXPECT_EQ(canvas.node(0).frame.x, 100);
     EXPECT_EQ(canvas.engine().undoCount(), 1);
 }
+
+// A drag of a selection of any size moves exactly the selected nodes by the snapped total
+// movement, as the engine snaps it against the press-time board, leaves every other node and
+// every edge alone, and is one undo step that restores the board as it was.
+TEST(CanvasGesture, ALargeSelectionMovesAsTheEngineSnapsItAndUndoesAsOneStep) {
+    std::vector<CanvasNode> nodes;
+    std::vector<CanvasEdge> edges;
+    constexpr int columns = 30;
+    for (int i = 0; i < 600; ++i) {
+        const CanvasNodeKind kind = i % 7 == 0 ? CanvasNodeKind::freehandPath : CanvasNodeKind::rectangle;
+        nodes.push_back(node("N" + std::to_string(i), {(i % columns) * 220.0, (i / columns) * 160.0, 160, 100}, kind));
+        if (i > 0) {
+            CanvasEdge edge = CanvasEdge::make(VornUUID::random(), nodes[static_cast<std::size_t>(i - 1)].id,
+                                               nodes.back().id, AnchorSide::right, AnchorSide::left,
+                                               EdgeRouting::curved, false, 0x7CA4FF, 2, ArrowheadKind::none,
+                                               ArrowheadKind::arrow, "");
+            edges.push_back(std::move(edge));
+        }
+    }
+    struct Case {
+        const char* name;
+        std::size_t first; // the selection: nodes first ... first + count - 1, pressed on the first
+        std::size_t count;
+    };
+    // Up to 16 ids are scanned rather than hashed; all but a few leaves those few to snap against.
+    for (const Case c : {Case{"three", 40, 3}, Case{"sixteen", 40, 16}, Case{"seventeen", 40, 17},
+                         Case{"all but ten", 10, 590}}) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(boardOf(nodes, edges));
+        CanvasDocumentEngine& engine = canvas.engine();
+        for (std::size_t i = c.first; i < c.first + c.count; ++i) {
+            engine.selectedNodeIDs.insert(nodes[i].id);
+        }
+        const CanvasIDSet moving = engine.selectedNodeIDs;
+        const CanvasBoard before = engine.board;
+        const CanvasDocumentEngine reference(before, 10);
+        const double tolerance = canvas.vm().settings().snapTolerance;
+        const CanvasPoint press{before.nodes[c.first].frame.midX(), before.nodes[c.first].frame.midY()};
+
+        canvas.controller->pointerPressed(press, Qt::NoModifier);
+        std::vector<CanvasNode> expected = before.nodes;
+        int snapped = 0;
+        for (const CanvasPoint step : {CanvasPoint{1, 2}, CanvasPoint{37, 23}, CanvasPoint{74, 46},
+                                       CanvasPoint{151, -9}, CanvasPoint{-75, 81}, CanvasPoint{229, 163}}) {
+            canvas.controller->pointerDragged({press.x + step.x, press.y + step.y}, Qt::NoModifier);
+            const bool tap = std::hypot(step.x, step.y) < CanvasInteractionController::tapDistance;
+            const SnapResult snap = tap ? SnapResult{step, {}} : reference.computeSnapGuides(moving, step, tolerance);
+            snapped += snap.adjustedDelta == step ? 0 : 1;
+            expected = before.nodes;
+            for (CanvasNode& n : expected) {
+                if (moving.contains(n.id)) {
+                    n.frame = n.frame.offsetBy(snap.adjustedDelta.x, snap.adjustedDelta.y);
+                }
+            }
+            ASSERT_EQ(engine.board.nodes, expected) << "after the move by " << step.x << ", " << step.y;
+            EXPECT_EQ(engine.activeSnapGuides, snap.guides);
+        }
+        EXPECT_GT(snapped, 0);
+        canvas.controller->pointerReleased({press.x + 229, press.y + 163});
+
+        EXPECT_EQ(engine.board.nodes, expected);
+        EXPECT_EQ(engine.board.edges, before.edges);
+        EXPECT_EQ(engine.selectedNodeIDs, moving);
+        EXPECT_TRUE(engine.activeSnapGuides.empty());
+        EXPECT_EQ(engine.undoCount(), 1);
+        canvas.vm().undo();
+        EXPECT_EQ(engine.board.nodes, before.nodes);
+        EXPECT_EQ(engine.board.edges, before.edges);
+        EXPECT_EQ(engine.undoCount(), 0);
+        canvas.vm().redo();
+        EXPECT_EQ(engine.board.nodes, expected);
+        EXPECT_EQ(engine.undoCount(), 1);
+    }
+}

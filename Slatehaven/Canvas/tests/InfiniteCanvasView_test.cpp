@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <tuple>
 
@@ -234,7 +236,9 @@ TEST(CanvasMinimap, APreparedMapPaintsAsAFreshOneAndANewBoardIsNotTakenForIt) {
 }
 
 TEST(CanvasStatusPill, ZoomCountsAndSnapIndicator) {
-    const std::pair<double, const char*> zooms[] = {{0.225, "23%"}, {1, "100%"}, {5, "500%"}, {0.15, "15%"}};
+    // Out of range, the percentage is that of the clamped zoom (1e308 once overflowed the rounding).
+    const std::pair<double, const char*> zooms[] = {{0.225, "23%"}, {1, "100%"}, {5, "500%"}, {0.15, "15%"},
+                                                    {1e308, "500%"}, {-1e308, "15%"}, {std::nan(""), "15%"}};
     for (const auto& [zoom, text] : zooms) {
         EXPECT_EQ(CanvasStatusPill::zoomText(zoom), QString::fromLatin1(text));
     }

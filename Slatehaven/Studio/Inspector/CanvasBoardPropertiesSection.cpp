@@ -4,7 +4,6 @@
 #include "Slatehaven/Studio/Inspector/CanvasInspectorControls.h"
 #include "Slatehaven/Studio/Inspector/CanvasInspectorWidgets.h"
 #include "VornKit/Design/VornColor.h"
-#include "VornKit/Design/VornGlassButton.h"
 #include "VornKit/Design/VornSymbols.h"
 #include "VornKit/Design/VornTypography.h"
 #include "canvas-core/Layout/CanvasLayoutMode.h"
@@ -130,10 +129,10 @@ CanvasBoardPropertiesSection::CanvasBoardPropertiesSection(CanvasStudioViewModel
 
     auto* layouts = inspectorGroup(this, "layoutGroup", "1-CLICK AUTO-LAYOUT", "TEK TIK OTOMATİK YERLEŞİM", language, 6);
     for (const auto& [mode, raw] : VornEnumTraits<CanvasLayoutMode>::cases) {
-        auto* button = new VornGlassButton(QString::fromStdString(localizedTitle(mode, language)), layouts);
+        auto* button = new CanvasLeadingGlassButton(QString::fromStdString(localizedTitle(mode, language)),
+                                                    std::string(symbolName(mode)), accent, vornFont(12), vornFont(12),
+                                                    layouts);
         button->setObjectName(QStringLiteral("layoutButton"));
-        button->setSymbolName(std::string(symbolName(mode)));
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, mode = mode] { m_viewModel.applyAutoLayout(mode); });
         layouts->layout()->addWidget(button);
     }
@@ -211,10 +210,10 @@ void CanvasBoardPropertiesSection::refreshResults() {
     }
     for (const CanvasNode& node : matches) {
         const std::string title = node.title.empty() ? std::string(defaultTitle(node.kind)) : node.title;
-        auto* row = new VornGlassButton(QString::fromStdString(title), m_results);
+        auto* row = new CanvasLeadingGlassButton(QString::fromStdString(title), std::string(symbolName(node.kind)),
+                                                 m_accent, vornFont(VornTextStyle::caption),
+                                                 vornFont(VornTextStyle::caption2), m_results);
         row->setObjectName(QStringLiteral("resultRow"));
-        row->setSymbolName(std::string(symbolName(node.kind)));
-        row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(row, &QAbstractButton::clicked, this, [this, id = node.id] {
             for (const CanvasNode& candidate : m_viewModel.engine().board.nodes) {
                 if (candidate.id == id) {

@@ -30,6 +30,33 @@ private:
     QColor m_accent;
 };
 
+/// A glass button whose content starts at the leading edge: a symbol in the accent colour, then
+/// the title on one line (elided when squeezed), then empty room to the trailing edge.
+class CanvasLeadingGlassButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    CanvasLeadingGlassButton(const QString& title, std::string symbol, QColor accent, QFont titleFont,
+                             QFont symbolFont, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    /// Where the symbol and the title are drawn.
+    QRectF symbolRect() const;
+    QRectF titleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    double symbolSide() const;
+
+    std::string m_symbol;
+    QColor m_accent;
+    QFont m_titleFont;
+    QFont m_symbolFont;
+};
+
 /// Equal-width checkable segments; `chosen` fires on a click only, never on setCurrent.
 class CanvasSegmentedPicker final : public QWidget {
     Q_OBJECT
@@ -47,6 +74,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr double spacing = 4;
     void fitLabels();
     QButtonGroup* m_group;
     std::vector<VornGlassButton*> m_buttons;

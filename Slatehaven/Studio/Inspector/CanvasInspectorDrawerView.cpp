@@ -78,12 +78,11 @@ CanvasInspectorDrawerView::SectionKey CanvasInspectorDrawerView::keyForSelection
         return {mermaidSection, {}, 0};
     }
     const CanvasDocumentEngine& engine = m_viewModel.engine();
-    const std::vector<CanvasNode> nodes = engine.selectedNodes();
-    if (!nodes.empty()) {
+    if (const std::optional<CanvasNode> first = engine.firstSelectedNode()) {
         const int count = static_cast<int>(engine.selectedNodeIDs.size());
         // The groups shown depend on the count (1, 2, 3+) and on a freehand first node.
-        const int groups = std::min(count, 3) * 2 + (nodes.front().kind == CanvasNodeKind::freehandPath ? 1 : 0);
-        return {nodeSection, nodes.front().id.toString(), groups};
+        const int groups = std::min(count, 3) * 2 + (first->kind == CanvasNodeKind::freehandPath ? 1 : 0);
+        return {nodeSection, first->id.toString(), groups};
     }
     const std::vector<CanvasEdge> edges = engine.selectedEdges();
     if (!edges.empty()) {
@@ -120,11 +119,19 @@ void CanvasInspectorDrawerView::refreshNow() {
     SectionKey key = keyForSelection();
     // A language change rebuilds too: every caption is fixed at build time.
     key.id += "/" + std::string(rawValue(m_viewModel.language()));
+    const bool hadFocus = focusInSection() != nullptr;
     if (m_section != nullptr && key == m_key) {
         m_section->refresh();
+        // A refresh in place may hide or delete the focused widget (a search result, say).
+        if (hadFocus && focusInSection() == nullptr) {
+            dropFocus();
+        }
         return;
     }
     if (m_section != nullptr) {
+        if (hadFocus) {
+            dropFocus();
+        }
         m_section->hide();
         m_section->deleteLater();
         m_section = nullptr;
@@ -138,6 +145,20 @@ void CanvasInspectorDrawerView::refreshNow() {
         m_styleLayout->insertWidget(0, m_section);
     }
     m_section->refresh();
+}
+
+QWidget* CanvasInspectorDrawerView::focusInSection() const {
+    // The window's, not the application's: the window need not be active.
+    QWidget* focus = window()->focusWidget();
+    return m_section != nullptr && focus != nullptr && focus->isVisible() && m_section->isAncestorOf(focus)
+        ? focus
+        : nullptr;
+}
+
+void CanvasInspectorDrawerView::dropFocus() {
+    if (onFocusDropped) {
+        onFocusDropped();
+    }
 }
 
 void CanvasInspectorDrawerView::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,11 @@ public:
     /// How often a section was built, for tests of the rebuild rule.
     int rebuildCount() const { return m_rebuilds; }
 
+    /// Called when a refresh is about to hide, or has hidden or destroyed, the focused widget;
+    /// it puts the focus elsewhere (the studio gives it to the canvas). Left to Qt, the focus
+    /// would go on to the next widget in the tab chain, the board title.
+    std::function<void()> onFocusDropped;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -61,6 +67,9 @@ private:
     SectionKey keyForSelection() const;
     CanvasInspectorSection* buildSection(const SectionKey& key);
     void retitleTabs();
+    /// The window's focus widget when it is inside the current section, else null.
+    QWidget* focusInSection() const;
+    void dropFocus();
 
     CanvasStudioViewModel& m_viewModel;
     QColor m_accent;

@@ -67,8 +67,7 @@ CanvasNodeInspector::CanvasNodeInspector(CanvasStudioViewModel& viewModel, QColo
     : CanvasInspectorSection(parent), m_viewModel(viewModel) {
     setObjectName(QStringLiteral("nodeInspector"));
     const VornLanguage language = viewModel.language();
-    const std::vector<CanvasNode> nodes = viewModel.engine().selectedNodes();
-    const CanvasNode first = nodes.empty() ? CanvasNode{} : nodes.front();
+    const CanvasNode first = viewModel.engine().firstSelectedNode().value_or(CanvasNode{});
     const int count = static_cast<int>(viewModel.engine().selectedNodeIDs.size());
     auto* column = inspectorColumn(this, 14);
 
@@ -222,11 +221,11 @@ void CanvasNodeInspector::addSlider(QWidget* group, std::string_view en, std::st
 }
 
 void CanvasNodeInspector::refresh() {
-    const std::vector<CanvasNode> nodes = m_viewModel.engine().selectedNodes();
-    if (nodes.empty()) {
+    const std::optional<CanvasNode> first = m_viewModel.engine().firstSelectedNode();
+    if (!first) {
         return;
     }
-    const CanvasNode& node = nodes.front();
+    const CanvasNode& node = *first;
     // A marquee sweep past three nodes keeps the section: only the count changes.
     m_header->setText(headerTitle(m_viewModel, node.kind, static_cast<int>(m_viewModel.engine().selectedNodeIDs.size())));
     // A focused field is the user's: overwriting it would move the cursor.

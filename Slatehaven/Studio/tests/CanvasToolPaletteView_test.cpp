@@ -65,7 +65,9 @@ TEST(CanvasToolPaletteView, ThePercentageRoundsTheZoom) {
         double zoom;
         const char* text;
     };
-    for (const Case& c : {Case{0.8333, "83%"}, {1.44, "144%"}, {0.15, "15%"}, {0.125, "13%"}, {1.0, "100%"}}) {
+    // Out of range it shows the clamped zoom: 1e308 once showed "-9223372036854775808%".
+    for (const Case& c : {Case{0.8333, "83%"}, {1.44, "144%"}, {0.15, "15%"}, {0.125, "15%"}, {1.0, "100%"},
+                          {1e308, "500%"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CanvasToolPaletteView::zoomText(c.zoom), QString::fromLatin1(c.text));
     }

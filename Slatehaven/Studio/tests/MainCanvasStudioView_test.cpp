@@ -309,6 +309,73 @@ TEST(MainCanvasStudioView, HidingAPanelWithTheFocusInItHandsTheFocusToTheCanvas)
     }
 }
 
+// An edit that changes the selection rebuilds the inspector under a focused align button. Left to
+// Qt, the focus would go on to the board title with its text selected, and the next single key
+// (Ctrl+D, then "r" for the Rectangle tool) would rename the board.
+TEST(MainCanvasStudioView, AnInspectorRebuildHandsTheFocusOfItsGoneButtonToTheCanvas) {
+    struct Case {
+        const char* edit;
+        std::function<void(CanvasStudioViewModel&)> run;
+    };
+    const Case cases[] = {
+        {"duplicate", [](CanvasStudioViewModel& vm) { vm.duplicateSelection(); }},
+        {"copy, paste",
+         [](CanvasStudioViewModel& vm) {
+             vm.copySelection();
+             vm.pasteSelection();
+         }},
+        {"delete", [](CanvasStudioViewModel& vm) { vm.deleteSelection(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CanvasBoard placed = board("Roadmap", 0, 3);
+        placed.viewport = CanvasViewport(100, 200, 1); // nodes at x 100, 300, 500; y 200 ... 260
+        Studio s({placed});
+        // Rubber-band the first two nodes.
+        InfiniteCanvasView* canvas = s.view->canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(80, 180));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(440, 290), canvas->mapToGlobal(QPointF(440, 290)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &drag);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(440, 290));
+        ASSERT_EQ(s.vm->engine().selectedNodeIDs.size(), 2u);
+        QApplication::processEvents();
+
+        auto* align = s.view->drawer()->findChild<QAbstractButton*>(QStringLiteral("alignButton"));
+        ASSERT_NE(align, nullptr);
+        QTest::mouseClick(align, Qt::LeftButton);
+        ASSERT_TRUE(align->hasFocus()) << "a click focuses the button, as on the desktop";
+        c.run(*s.vm);
+        QApplication::processEvents();
+        EXPECT_TRUE(canvas->hasFocus()) << QApplication::focusWidget();
+        EXPECT_FALSE(s.header().titleField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), 'r');
+        EXPECT_EQ(s.vm->engine().board.title, "Roadmap");
+        EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+    }
+}
+
+// The board section stays, but its search rows are rebuilt when the matches change.
+TEST(MainCanvasStudioView, ASearchRowRemovedUnderTheFocusHandsItToTheCanvas) {
+    Studio s({board("Roadmap", 0, 3)});
+    s.vm->setQuickSearchQuery("N");
+    QApplication::processEvents();
+    QApplication::processEvents(); // the layout shows the new rows one turn later
+    auto* row = s.view->drawer()->findChild<QAbstractButton*>(QStringLiteral("resultRow"));
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(row->hasFocus());
+    const int rebuilds = s.view->drawer()->rebuildCount();
+    s.vm->engine().board.nodes[0].title = "Renamed"; // as an undo of a rename would
+    s.vm->notifyChanged();
+    QApplication::processEvents();
+    ASSERT_EQ(s.view->drawer()->rebuildCount(), rebuilds) << "the same section, refreshed in place";
+    EXPECT_TRUE(s.view->canvas()->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), 'r');
+    EXPECT_EQ(s.vm->engine().board.title, "Roadmap");
+    EXPECT_EQ(s.vm->activeTool(), CanvasTool::rectangle);
+}
+
 TEST(MainCanvasStudioView, ReducedMotionMovesPanelsAtOnce) {
     Studio s({boardWithFrames("Roadmap", 0)}, false);
     s.vm->setShowRightDrawer(false);

@@ -2,9 +2,12 @@
 
 #include "Slatehaven/ViewModel/tests/StudioTestSupport.h"
 
+#include "VornKit/Foundation/VornAtomicFile.h"
 #include "VornKit/Foundation/VornDefaults.h"
+#include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornLaunchAtLogin.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
+#include "canvas-core/Model/CanvasJSON.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <QSignalSpy>
@@ -299,6 +302,103 @@ TEST(StudioWriteFailure, ReportedOnceUntilASaveSucceedsAgain) {
     studio.scheduler.advance(0.45);
     EXPECT_EQ(studio.store.disk().loadBoard(vm.activeBoard().id)->title, "Three");
     EXPECT_FALSE(vm.toastMessage());
+}
+
+TEST(StudioWriteFailure, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    Studio studio;
+    const CanvasBoard stored = board("Board", 0, 3);
+    studio.seed(stored);
+    const std::filesystem::path file = studio.store.disk().boardFileURL(stored.id);
+    std::string bytes;
+    ASSERT_TRUE(VornAtomicFile::readRegularFile(file, bytes));
+    studio.store.limitFileBytes(bytes.size() + 40);
+    CanvasStudioViewModel& vm = studio.start();
+
+    vm.renameActiveBoard(std::string(100, 'x'));
+    studio.scheduler.advance(0.45);
+    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk");
+    EXPECT_TRUE(vm.toastIsError());
+    std::string after;
+    ASSERT_TRUE(VornAtomicFile::readRegularFile(file, after));
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left";
+}
+
+// A settings failure is its own: its text names the settings, and board writes neither hide nor
+// reset its warning (nor it theirs).
+TEST(StudioWriteFailure, SettingsFailuresNameTheSettingsAndKeepTheirOwnWarning) {
+    const VornScopedMemoryDefaults languages;
+    VornLanguages::setCurrent(VornLanguage::en);
+    Studio studio;
+    studio.seed(board("Board"));
+    CanvasStudioViewModel& vm = studio.start();
+    const std::filesystem::path settings = studio.store.disk().settingsFileURL();
+    auto blockSettings = [&] {
+        std::filesystem::remove_all(settings);
+        std::filesystem::create_directories(settings / "in the way");
+    };
+    blockSettings();
+    auto toggleSnap = [&] { vm.updateSettings([](CanvasSettings& s) { s.snapEnabled = !s.snapEnabled; }); };
+
+    toggleSnap();
+    EXPECT_EQ(vm.toastMessage(), "Could not save the settings to disk");
+    EXPECT_TRUE(vm.toastIsError());
+    const auto lines = studio.logger.recentEntries(1, VornLogLevel::warn);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, "Could not save the settings to disk");
+    EXPECT_EQ(lines[0].category, "settings");
+    studio.scheduler.advance(3);
+
+    vm.renameActiveBoard("Saved");
+    studio.scheduler.advance(0.45);
+    EXPECT_FALSE(vm.toastMessage()) << "the board saves";
+    toggleSnap();
+    EXPECT_FALSE(vm.toastMessage()) << "the settings still fail, and that was said";
+
+    std::filesystem::remove_all(studio.base() / "Boards");
+    std::ofstream(studio.base() / "Boards") << "in the way";
+    vm.renameActiveBoard("Not saved");
+    studio.scheduler.advance(0.45);
+    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk");
+    studio.scheduler.advance(3);
+
+    std::filesystem::remove_all(settings);
+    toggleSnap();
+    EXPECT_FALSE(vm.toastMessage());
+    blockSettings();
+    vm.setLanguage(VornLanguage::tr);
+    toggleSnap();
+    EXPECT_EQ(vm.toastMessage(), "Ayarlar diske kaydedilemedi");
+    EXPECT_EQ(studio.warnLines(), 3);
+}
+
+// The studio saves boards pretty-printed, half again as large as a compact file of the same
+// board: such a board (45 MB compact, 69 MB as saved) must stay in the list once saved.
+TEST(StudioLargeBoards, ABoardOf140000NodesIsStillListedAfterTheStudioSavesIt) {
+    Studio studio;
+    CanvasBoard large = board("Large", 0, 140000);
+    for (std::size_t i = 0; i < large.nodes.size(); ++i) {
+        large.nodes[i].title = "Service node " + std::to_string(i);
+    }
+    const std::string compact = VornJSON::write(CanvasJSON::encode(large),
+                                                {.pretty = false, .sortKeys = true, .escapeSlashes = true});
+    std::filesystem::create_directories(studio.base() / "Boards");
+    std::ofstream(studio.store.disk().boardFileURL(large.id), std::ios::binary) << compact;
+    ASSERT_LT(compact.size(), 64u << 20);
+    CanvasStudioViewModel& vm = studio.start();
+    ASSERT_EQ(vm.activeBoard().id, large.id);
+    EXPECT_EQ(vm.activeBoard().nodes.size(), 140000u);
+
+    vm.prepareForTermination();
+    EXPECT_FALSE(vm.toastMessage());
+    EXPECT_GT(std::filesystem::file_size(studio.store.disk().boardFileURL(large.id)), 64u << 20);
+    const std::vector<CanvasBoard> listed = CanvasBoardStore(studio.base()).loadAllBoards();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, large.id);
+    EXPECT_EQ(listed[0].nodes.size(), 140000u);
 }
 
 TEST(StudioURLCommands, EachCommandOpensTheStudioAndOpenWithoutIDChangesNothing) {

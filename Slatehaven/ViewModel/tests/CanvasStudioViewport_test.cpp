@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 using namespace StudioTest;
 
 namespace {
@@ -33,6 +36,38 @@ TEST(StudioViewport, ZoomStepsAboutTheViewCentreWithinTheLimits) {
     vm.zoomIn();
     EXPECT_EQ(vm.activeBoard().viewport, CanvasViewport(10, 20, 5));
     EXPECT_FALSE(vm.engine().canUndo());
+}
+
+// A file keeps any zoom it decodes (1e308 once showed "-9223372036854775808%"); the board that
+// becomes active has its zoom clamped and keeps its offsets.
+TEST(StudioViewport, ABoardBecomesActiveWithItsZoomClampedToTheRange) {
+    struct Path {
+        const char* name;
+        bool storedIsNewest;
+        std::function<void(CanvasStudioViewModel&, const CanvasBoard& other)> activate;
+    };
+    const Path paths[] = {
+        {"at start", true, [](CanvasStudioViewModel&, const CanvasBoard&) {}},
+        {"selected", false, [](CanvasStudioViewModel& vm, const CanvasBoard&) { vm.selectBoard(vm.boards()[1].id); }},
+        {"after the active one is deleted", false,
+         [](CanvasStudioViewModel& vm, const CanvasBoard& other) { vm.deleteBoard(other.id); }},
+    };
+    const std::pair<double, double> zooms[] = {{1e308, 5}, {1e-308, 0.15}, {-2, 0.15}, {0, 0.15}, {2.5, 2.5}};
+    for (const Path& path : paths) {
+        for (const auto& [stored, active] : zooms) {
+            SCOPED_TRACE((std::ostringstream() << path.name << ", zoom " << stored).str());
+            CanvasBoard far = board("Far", path.storedIsNewest ? 2 : 1, 3);
+            far.viewport.offsetX = 40;
+            far.viewport.offsetY = 30;
+            far.viewport.zoom = stored;
+            const CanvasBoard other = board("Other", path.storedIsNewest ? 1 : 2, 1);
+            Studio studio;
+            CanvasStudioViewModel& vm = studio.startWith({far, other});
+            path.activate(vm, other);
+            ASSERT_EQ(vm.activeBoard().id, far.id);
+            EXPECT_EQ(vm.activeBoard().viewport, CanvasViewport(40, 30, active));
+        }
+    }
 }
 
 TEST(StudioViewport, SearchMatchesTrimmedLowerCasedTextOfTitlesSubtitlesAndMermaidIDs) {

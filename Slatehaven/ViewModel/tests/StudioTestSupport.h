@@ -32,6 +32,10 @@ public:
     explicit CountingStore(const std::filesystem::path& base) : m_disk(CanvasBoardStore(base)) {}
 
     const CanvasBoardStore& disk() const { return m_disk.boardStore(); }
+    /// From now on files are at most `bytes` long, as with a smaller disk store.
+    void limitFileBytes(std::uintmax_t bytes) {
+        m_disk = CanvasStudioDiskStore(CanvasBoardStore(disk().baseDirectory(), bytes));
+    }
 
     CanvasSettings loadSettings() const override { return m_disk.loadSettings(); }
     bool saveSettings(const CanvasSettings& settings) override {

@@ -182,10 +182,27 @@ TEST(AIModelCatalog, LookupsAndDerivedMembers) {
         {{{"currency", "USD"}, {"inputPer1M", 0}, {"freeTierAvailable", false}}, true},
         {{{"currency", "USD"}, {"outputPer1M", 0.5}, {"freeTierAvailable", false}}, false},
         {{{"currency", "USD"}, {"inputPer1M", 1}, {"outputPer1M", 2}, {"freeTierAvailable", true}}, false},
-        {{{"currency", "USD"}, {"freeTierAvailable", true}}, false},
+        {{{"currency", "USD"}, {"freeTierAvailable", true}}, true},
     };
     for (const auto& row : prices) {
-        EXPECT_EQ(modelWith([&](json& m) { m["pricing"] = row.pricing; }).isFree(), row.free) << row.pricing.dump();
+        const VornAIModelSpec model = modelWith([&](json& m) { m["pricing"] = row.pricing; });
+        EXPECT_EQ(model.pricing.value().isFree(), row.free) << row.pricing.dump();
+    }
+}
+
+TEST(AIModelCatalog, ProvidersAndModelsAreLocalByTheirDeployment) {
+    const struct {
+        const char* deployment;
+        bool local;
+    } cases[] = {{"local", true}, {"LOCAL", true},  {"Local", true}, {" local", false}, {"local ", false},
+                 {"cloud", false}, {"remote", false}, {"", false},     {"localhost", false}};
+    for (const auto& c : cases) {
+        json source = minimalDocumentJSON();
+        source["providers"][0]["deployment"] = c.deployment;
+        source["models"][0]["deployment"] = c.deployment;
+        const VornAIModelCatalogDocument document = read(source).value();
+        EXPECT_EQ(document.providers.at(0).isLocal(), c.local) << '"' << c.deployment << '"';
+        EXPECT_EQ(document.models.at(0).isLocal(), c.local) << '"' << c.deployment << '"';
     }
 }
 

@@ -60,7 +60,12 @@ TEST_F(AIModelRegistry, LoadsCacheElseTheShippedCatalogue) {
     for (const char* id : {"llama3.2", "gpt-4o-mini", "tessarine-auto"}) {
         EXPECT_TRUE(shipped.model(id)) << id;
     }
-    EXPECT_TRUE(shipped.provider("lmstudio"));
+    const std::pair<const char*, bool> providerKinds[] = {
+        {"ollama", true}, {"lmstudio", true}, {"openai", false}, {"tessarine", false}};
+    ASSERT_EQ(shipped.providers.size(), std::size(providerKinds));
+    for (const auto& [id, local] : providerKinds) {
+        EXPECT_EQ(shipped.provider(id).value().isLocal(), local) << id;
+    }
 
     const VornAIModelRegistry::Current first = makeRegistry()->loadCurrent();
     EXPECT_EQ(first.document, shipped);
@@ -170,6 +175,31 @@ TEST_F(AIModelRegistry, CatalogueAddressesThatAreRefusedOrIgnored) {
     VornScopedEnvironment set("TESSARINE_AI_MODELS_URL", "https://e.example/m.json");
     EXPECT_EQ(VornAIModelRegistry::resolvedCatalogURL(std::nullopt), "https://e.example/m.json");
     EXPECT_EQ(VornAIModelRegistry::resolvedCatalogURL(" https://o.example/m.json"), "https://o.example/m.json");
+}
+
+TEST_F(AIModelRegistry, BuiltInCatalogueAddressAndWhatTrimmingKeeps) {
+    const std::string builtIn = VornAIModelRegistry::defaultCatalogURL();
+    const QUrl url(QString::fromStdString(builtIn), QUrl::StrictMode);
+    EXPECT_EQ(url.scheme().toStdString(), "https");
+    EXPECT_FALSE(url.host().isEmpty());
+    EXPECT_EQ(url.path().toStdString(), "/api/v1/ai/models.json");
+    EXPECT_FALSE(url.hasQuery());
+
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, builtIn},
+        {"", builtIn},
+        {" \t\n", builtIn},
+        {" https://o.example/m.json\n", "https://o.example/m.json"},
+        {"https://o.example/catalogue/", "https://o.example/catalogue/"},
+        {"\thttps://o.example/m.json/ ", "https://o.example/m.json/"},
+        {"/m.json/", "/m.json/"},
+        {"//o.example//m.json", "//o.example//m.json"},
+    };
+    for (const auto& [override, expected] : cases) {
+        EXPECT_EQ(VornAIModelRegistry::resolvedCatalogURL(override), expected) << override.value_or("(none)");
+    }
+    VornScopedEnvironment set("TESSARINE_AI_MODELS_URL", " https://e.example/models/ \n");
+    EXPECT_EQ(VornAIModelRegistry::resolvedCatalogURL(std::nullopt), "https://e.example/models/");
 }
 
 TEST_F(AIModelRegistry, AcceptedCatalogueAnswersEvenWhenTheCacheCannotBeWritten) {

@@ -3,6 +3,7 @@
 #include "VornKit/AI/VornWebPageAgentBridge.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QRegularExpression>
 
@@ -101,6 +102,26 @@ TEST(WebPageAgentScripts, RiskyActions) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bridge::isRiskyAction(c.target, c.label, c.resolved), c.risky) << c.target.toStdString();
+    }
+}
+
+TEST(WebPageAgentScripts, CompactSnapshotKeepsPercentSignsOfTitleAndAddress) {
+    // Addresses carry percent escapes; a title may hold anything.
+    for (const QString& text : {QStringLiteral("https://a.test/?next=%2Fhome%3Dx"), QStringLiteral("%1 of %2"),
+                               QStringLiteral("100%% sure"), QStringLiteral("50% off"), QStringLiteral("%")}) {
+        for (const bool inTitle : {true, false}) {
+            const QString title = inTitle ? text : QStringLiteral("T");
+            const QString address = inTitle ? QStringLiteral("u") : text;
+            const nlohmann::json page = {{"isDiff", true},
+                                         {"title", title.toStdString()},
+                                         {"url", address.toStdString()},
+                                         {"nodeCount", 12},
+                                         {"addedElements", {"@e12 [a]"}},
+                                         {"removedCount", 3}};
+            const QString header = bridge::formatCompactSnapshot(QString::fromStdString(page.dump())).section(u'\n', 0, 0);
+            EXPECT_EQ(header.toStdString(),
+                      ("PAGE (DIFF): " + title + " | " + address + " [total refs: 12, +1/-3]").toStdString());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -282,6 +283,33 @@ TEST_F(MenuTest, ChoosingALanguageStoresItAndReopeningShowsTheNewState) {
     EXPECT_EQ(languages->actions().at(0)->text(), "Sistem Dili (English)");
     EXPECT_NE(actionTitled(languages, "✓ Türkçe (Turkish)"), nullptr);
     EXPECT_EQ(selected, (std::vector<VornLanguage>{VornLanguage::en, VornLanguage::tr}));
+}
+
+QStringList menuFontWarnings;
+
+// Qt warns on the terminal when it lays out a native name (Hindi) in a font without its script.
+TEST_F(MenuTest, LanguageSubmenuShownBringsNoFontWarnings) {
+    const QFont base = QApplication::font();
+    if (QFontDatabase::families(QFontDatabase::Devanagari).isEmpty() ||
+        QFontDatabase::writingSystems(base.family()).contains(QFontDatabase::Devanagari)) {
+        GTEST_SKIP() << "needs a Devanagari font and a default font without that script";
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { menuFontWarnings << message; });
+    {
+        auto opts = options();
+        opts.customMenus.emplace_back("Board", std::vector<VornMenuElement>{VornMenuElement::languageSubmenu(
+                                                   [] { return VornLanguage::en; }, [](VornLanguage) {})});
+        VornAppMenuController controller(std::move(opts));
+        QMenu* languages = topMenu(controller, 2)->actions().at(0)->menu();
+        controller.menuNeedsUpdate(languages);
+        languages->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        languages->close();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(menuFontWarnings.filter("OpenType support missing").isEmpty())
+        << menuFontWarnings.join("\n").toStdString();
 }
 
 } // namespace

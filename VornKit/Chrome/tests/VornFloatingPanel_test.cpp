@@ -27,8 +27,9 @@ TEST(FloatingPanelPlacement, AnchorAndCentredTable) {
         std::optional<QPointF> expected;
     };
     const Case cases[] = {
-        {{200, 100}, QRectF(50, 60, 30, 20), false, {}, QPointF(50, -20)}, // bottom-left on the anchor's
-        {{200, 100}, QRectF(50, 60, 30, 20), true, {1500, 300}, QPointF(50, -20)},
+        // Nearest the left edge: to its right, raised into the available area; centring plays no part.
+        {{200, 100}, QRectF(50, 60, 30, 20), false, {}, QPointF(80, 30)},
+        {{200, 100}, QRectF(50, 60, 30, 20), true, {1500, 300}, QPointF(80, 30)},
         {{200, 100}, std::nullopt, false, {500, 400}, std::nullopt},
         {{200, 100}, std::nullopt, true, {500, 400}, QPointF(400, 325)},  // 40 above the centre
         {{200, 100}, std::nullopt, true, {1500, 300}, QPointF(1300, 210)},
@@ -43,6 +44,60 @@ TEST(FloatingPanelPlacement, AnchorAndCentredTable) {
         EXPECT_EQ(vornFloatingPanelOrigin(item.size, item.anchor, item.centered, item.pointer, screens), item.expected);
     }
     EXPECT_EQ(vornFloatingPanelOrigin({200, 100}, std::nullopt, true, {0, 0}, {}), std::nullopt);
+}
+
+// A tray icon at every corner and edge middle of two screens (a top bar on the first, a bottom
+// dock on the second): the popover lies wholly in the icon's screen's available area, against the
+// icon on the side facing into the screen, and overlapping it along that side.
+TEST(FloatingPanelPlacement, BesideATrayIconAndInsideTheAvailableArea) {
+    const std::vector<VornScreenArea> screens{
+        {{0, 0, 1600, 1000}, {0, 30, 1600, 970}},
+        {{1600, 0, 1280, 1024}, {1600, 0, 1280, 984}},
+    };
+    const QSizeF size(318, 474);
+    const double icon = 22;
+    enum class Side { below, above, rightOf, leftOf };
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+        const VornScreenArea& screen = screens[index];
+        for (const double fy : {0.0, 0.5, 1.0}) {
+            for (const double fx : {0.0, 0.5, 1.0}) {
+                if (fx == 0.5 && fy == 0.5) continue;
+                const QRectF anchor(screen.geometry.left() + fx * (screen.geometry.width() - icon),
+                                    screen.geometry.top() + fy * (screen.geometry.height() - icon), icon, icon);
+                const Side side = fy == 0.0   ? Side::below
+                                  : fy == 1.0 ? Side::above
+                                  : fx == 0.0 ? Side::rightOf
+                                              : Side::leftOf;
+                SCOPED_TRACE(testing::Message() << "screen " << index << " anchor " << anchor.x() << "," << anchor.y());
+                const auto origin = vornFloatingPanelOrigin(size, anchor, false, {}, screens);
+                ASSERT_TRUE(origin.has_value());
+                const QRectF panel(*origin, size);
+                const QRectF& area = screen.available;
+                EXPECT_TRUE(area.contains(panel)) << panel.x() << "," << panel.y();
+                EXPECT_FALSE(panel.intersects(anchor));
+                switch (side) {
+                case Side::below: EXPECT_EQ(panel.top(), std::max(anchor.bottom(), area.top())); break;
+                case Side::above: EXPECT_EQ(panel.bottom(), std::min(anchor.top(), area.bottom())); break;
+                case Side::rightOf: EXPECT_EQ(panel.left(), anchor.right()); break;
+                case Side::leftOf: EXPECT_EQ(panel.right(), anchor.left()); break;
+                }
+                if (side == Side::below || side == Side::above) {
+                    EXPECT_LT(panel.left(), anchor.right());
+                    EXPECT_GT(panel.right(), anchor.left());
+                } else {
+                    EXPECT_LT(panel.top(), anchor.bottom());
+                    EXPECT_GT(panel.bottom(), anchor.top());
+                }
+            }
+        }
+    }
+    // The reported case: the icon at the top right of a lone 1600x1000 screen.
+    const std::vector<VornScreenArea> lone{{{0, 0, 1600, 1000}, {0, 0, 1600, 1000}}};
+    EXPECT_EQ(vornFloatingPanelOrigin(size, QRectF(1577, 1, icon, icon), false, {}, lone), QPointF(1282, 23));
+    // Nearest the top, but the available area ends too soon below it: above it instead.
+    EXPECT_EQ(vornFloatingPanelOrigin({100, 300}, QRectF(450, 300, 20, 20), false, {},
+                                      {{{0, 0, 1000, 1000}, {0, 0, 1000, 500}}}),
+              QPointF(410, 0));
 }
 
 class PanelTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QMenu>
 
 #include <cstdlib>
@@ -161,6 +163,36 @@ TEST_F(LanguagePickerTest, ContentDirectionAndLocale) {
     EXPECT_EQ(widget.layoutDirection(), Qt::LeftToRight);
     vornLocaleEnvironment(&widget, VornLanguage::ptBR);
     EXPECT_EQ(widget.locale().name(), "pt_BR");
+}
+
+// Native names in scripts the app's font cannot shape (Hindi in a Latin font) must not make Qt
+// print "OpenType support missing" lines when the picker and the menu are laid out and shown.
+QStringList fontWarnings;
+
+TEST_F(LanguagePickerTest, NativeNamesBringNoFontWarnings) {
+    const QFont base = QApplication::font();
+    if (QFontDatabase::families(QFontDatabase::Devanagari).isEmpty() ||
+        QFontDatabase::writingSystems(base.family()).contains(QFontDatabase::Devanagari)) {
+        GTEST_SKIP() << "needs a Devanagari font and a default font without that script";
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { fontWarnings << message; });
+    {
+        VornLanguagePicker picker(VornLanguage::en);
+        picker.resize(picker.sizeHint());
+        picker.show();
+        picker.showPopup();
+        QApplication::processEvents();
+        picker.hidePopup();
+        VornLanguageMenuButton button(VornLanguage::en);
+        button.show();
+        button.rebuildMenu();
+        button.languageMenu()->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        button.languageMenu()->close();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(fontWarnings.filter("OpenType support missing").isEmpty()) << fontWarnings.join("\n").toStdString();
 }
 
 } // namespace

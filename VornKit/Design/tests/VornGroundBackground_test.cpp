@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+
+#include <functional>
 
 #include <cmath>
 #include <limits>
@@ -224,6 +227,48 @@ TEST(VornGroundBackground, TheDriftMovesTheFrame) {
     stage.clock.advance(4);
     const QImage later = vornSnapshot(*stage.view);
     EXPECT_NE(first, later);
+}
+
+// Frames tick on the view's clock: while shown every tick repaints the lobes that moved, and
+// while the window is hidden or minimised nothing paints and no tick is left waiting.
+TEST(VornGroundBackground, RepaintsOnlyWhileTheWindowCanBeSeen) {
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        QRegion dirtied;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                dirtied += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    };
+    Stage stage(spotlight());
+    PaintCounter counter;
+    stage.view->installEventFilter(&counter);
+    const auto run = [&](double seconds) {
+        counter.paints = 0;
+        counter.dirtied = QRegion();
+        for (double t = 0; t < seconds; t += VornGroundBackground::frameInterval) {
+            stage.clock.advance(VornGroundBackground::frameInterval);
+            stage.settle();
+        }
+        return counter.paints;
+    };
+    EXPECT_GE(run(2), 6);
+    EXPECT_FALSE(counter.dirtied.isEmpty());
+
+    for (const auto& conceal : {std::function<void()>([&] { stage.view->hide(); }),
+                                std::function<void()>([&] { stage.view->showMinimized(); })}) {
+        conceal();
+        stage.settle();
+        EXPECT_EQ(run(5), 0);
+        EXPECT_FALSE(stage.view->isAnimating());
+        EXPECT_EQ(stage.clock.pendingCount(), 0U);
+        stage.view->showNormal();
+        stage.settle();
+        EXPECT_GE(run(1), 2);
+    }
 }
 
 TEST(VornOceanDrift, PacedClosedPathAndKeyframes) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +60,73 @@ TEST_F(VornAtomicFileTest, EitherDurabilityReplacesWholeOrNotAtAll) {
         fs::remove_all(m_root / "folder.svg");
         fs::remove(path);
     }
+}
+
+std::string contents(const fs::path& path) {
+    std::string bytes;
+    return VornAtomicFile::readRegularFile(path, bytes) ? bytes : "<unreadable>";
+}
+
+// Replacing a link leaves what it named alone, whatever it named: a file, a folder or nothing.
+TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
+    using VornAtomicFile::Links;
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "outside", "outside"));
+    ASSERT_EQ(::chmod((m_root / "outside").c_str(), 0600), 0);
+    fs::create_directory(m_root / "folder");
+    const fs::path targets[] = {m_root / "outside", m_root / "folder", m_root / "nothing"};
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.filename().string());
+        const fs::path link = m_root / "board.json";
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(VornAtomicFile::write(link, "new", nullptr, 0644, VornAtomicFile::Durability::noFlush,
+                                          Links::replace));
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(contents(link), "new");
+        struct stat info {};
+        ASSERT_EQ(::stat(link.c_str(), &info), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(info.st_mode & 0777, 0644U & ~mask)
+            << "a new file's bits, not those of what the link named";
+        fs::remove(link);
+    }
+    EXPECT_EQ(contents(m_root / "outside"), "outside");
+    EXPECT_TRUE(fs::is_directory(m_root / "folder"));
+    EXPECT_FALSE(fs::exists(m_root / "nothing"));
+
+    fs::create_symlink(m_root / "outside", m_root / "through.json");
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "through.json", "through"));
+    EXPECT_TRUE(fs::is_symlink(m_root / "through.json"));
+    EXPECT_EQ(contents(m_root / "outside"), "through");
+}
+
+TEST_F(VornAtomicFileTest, OnlyStaleTemporaryFilesOfItsOwnNameAreRemoved) {
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    auto plant = [&](const std::string& name, bool old) {
+        std::ofstream(m_root / name) << "partial";
+        if (old) {
+            fs::last_write_time(m_root / name, stale);
+        }
+    };
+    plant(".sh-Ab3xY9.tmp", true);
+    plant(".sh-Zz0000.tmp", false); // a write still running
+    plant(".sh-Ab3xY.tmp", true);   // not a name writes give
+    plant("notes.sh-Ab3xY9.tmp", true);
+    plant("keep.json", true);
+    fs::create_directory(m_root / ".sh-Dir000.tmp");
+    fs::last_write_time(m_root / ".sh-Dir000.tmp", stale);
+    // A link of that name is no temporary file; removing it could be anyone's loss.
+    fs::create_symlink(m_root / "keep.json", m_root / ".sh-Link00.tmp");
+
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60)), 1U);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_root)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".sh-Ab3xY.tmp", ".sh-Dir000.tmp", ".sh-Link00.tmp",
+                                              ".sh-Zz0000.tmp", "keep.json", "notes.sh-Ab3xY9.tmp"}));
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root / "missing", std::chrono::seconds(60)), 0U);
 }
 
 } // namespace

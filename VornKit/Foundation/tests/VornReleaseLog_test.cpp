@@ -122,6 +122,7 @@ TEST_F(VornReleaseLogTest, TheShippedReleaseLogReadsForTheStudio) {
         VornReleaseLogReader::loadBundled(std::string("Slatehaven"), shipped);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().toVersion, SLATEHAVEN_VERSION) << "newest record is the version being built";
+    EXPECT_EQ(std::to_string(records.front().toBuild), SLATEHAVEN_BUILD_NUMBER) << "and its build is the one built";
     for (const VornReleaseLogRecord& record : records) {
         SCOPED_TRACE(record.id());
         EXPECT_FALSE(record.summary.empty());

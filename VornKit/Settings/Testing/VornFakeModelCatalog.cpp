@@ -76,6 +76,7 @@ VornAIDiscoveredLocalModel discovered(std::string providerId, std::string apiMod
 
 VornAIProviderSpec provider(std::string id, std::string apiFormat, std::string baseURL, std::string chatPath) {
     VornAIProviderSpec spec;
+    spec.deployment = "cloud";
     spec.id = std::move(id);
     spec.apiFormat = std::move(apiFormat);
     spec.defaultBaseUrl = std::move(baseURL);
@@ -103,6 +104,7 @@ VornAIModelCatalogDocument showcaseDocument() {
                           provider("anthropic", "anthropic", "https://anthropic.invalid/v1", "/messages"),
                           provider("ollama", "ollama", "http://127.0.0.1:11434", "/api/chat"),
                           provider("lmstudio", "openai-compatible", "http://127.0.0.1:1234/v1")};
+    document.providers[3].deployment = document.providers[4].deployment = "local";
     document.models = {
         priced(cloudModel("openai/gpt-5-mini", "openai", "gpt-5-mini", "GPT-5 mini", 1), 0.25, 2, true, true, "OpenAI",
                "Fast, low-cost model for everyday tasks.", "Günlük işler için hızlı ve ucuz model."),

@@ -53,7 +53,7 @@ VornAIModelSpec localModel(std::string id, std::string providerId, std::string a
 VornAIDiscoveredLocalModel discovered(std::string providerId, std::string apiModelId,
                                       std::optional<std::int64_t> sizeBytes = std::nullopt,
                                       std::optional<VornAIModelSpec> catalogMatch = std::nullopt);
-/// A provider entry at `baseURL` + `chatPath`.
+/// A cloud provider entry at `baseURL` + `chatPath`.
 VornAIProviderSpec provider(std::string id, std::string apiFormat, std::string baseURL,
                             std::string chatPath = "/chat/completions");
 /// The catalogue the gallery shows: a dozen cloud and local models of several makers, priced.

@@ -46,12 +46,15 @@ TEST_F(VornAIModelSelectionTest, EachKindOfRowBecomesItsConfiguration) {
     document.providers.push_back(provider("remotelm", "openai-compatible", "https://lm.example/v1"));
     document.providers.push_back(provider("lanlm", "openai-compatible", "http://192.168.1.5:1234/v1"));
     document.providers.push_back(provider("looplm", "openai-compatible", "http://localhost:8080/v1//", "/chat"));
+    document.providers.back().deployment = "Local";
+    document.providers.push_back(provider("loopcloud", "openai-compatible", "http://127.0.0.1:9000/v1"));
     document.models.push_back(cloudModel("evil/m", "evil", "m-evil", "Evil"));
     document.models.push_back(cloudModel("plainfmt/m", "plainfmt", "m-plain", "Plain"));
     document.models.push_back(cloudModel("nospec/m", "nospec", "m-nospec", "No spec"));
     const auto all = rows(document, {discovered("lmstudio", "phi-4"), discovered("ollama", "mistral"),
                                      discovered("unknownlm", "u1"), discovered("remotelm", "r1"),
-                                     discovered("lanlm", "l1"), discovered("looplm", "p1")});
+                                     discovered("lanlm", "l1"), discovered("looplm", "p1"),
+                                     discovered("loopcloud", "c1")});
     const std::string lmFallback = "http://127.0.0.1:1234/v1/chat/completions";
     using P = VornAIProvider;
     struct Case {
@@ -64,12 +67,13 @@ TEST_F(VornAIModelSelectionTest, EachKindOfRowBecomesItsConfiguration) {
         {"tessarine/local-ish", P::openAI, {P::tessarineCredits, gateway, "local-ish"}},
         {"ollama/qwen3:8b", P::tessarineCredits, {P::ollamaLocal, "http://127.0.0.1:11434/api/chat", "qwen3:8b"}},
         {"ollama/mistral", P::openAI, {P::ollamaLocal, "http://127.0.0.1:11434/api/chat", "mistral"}},
-        // Local servers: the catalogue's address only when it stays on this computer.
+        // Local servers: the catalogue's address only for a local provider that stays on this computer.
         {"lmstudio/phi-4", P::openAI, {P::openAI, lmFallback, "phi-4"}}, // spec "http://127.0.0.1:1234/v1"
         {"unknownlm/u1", P::openAI, {P::openAI, lmFallback, "u1"}},
         {"remotelm/r1", P::openAI, {P::openAI, lmFallback, "r1"}},
         {"lanlm/l1", P::openAI, {P::openAI, lmFallback, "l1"}},
         {"looplm/p1", P::openAI, {P::openAI, "http://localhost:8080/v1/chat", "p1"}},
+        {"loopcloud/c1", P::openAI, {P::openAI, lmFallback, "c1"}},
         // Cloud rows: stay on the gateway while it is in use, else an https compatible endpoint.
         {"openai/gpt-5-mini", P::tessarineCredits, {P::tessarineCredits, gateway, "openai/gpt-5-mini"}},
         {"openai/gpt-5-mini", P::ollamaLocal, {P::openAI, "https://openai.invalid/v1/chat/completions", "gpt-5-mini"}},

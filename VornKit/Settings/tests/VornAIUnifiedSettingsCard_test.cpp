@@ -4,6 +4,7 @@
 #include "VornKit/Settings/Testing/VornFakeModelCatalog.h"
 #include "VornKit/Settings/VornAISettingsWidgets_p.h"
 #include "VornKit/Settings/VornAppBudgetEditorBlock.h"
+#include "VornKit/Settings/VornCreditsRows_p.h"
 
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Design/VornColor.h"
@@ -357,8 +358,16 @@ TEST_F(VornAIUnifiedSettingsCardTest, AdvancedFieldsWriteThroughAndTheUpdateButt
     QTest::mouseClick(update, Qt::LeftButton);
     EXPECT_EQ(catalog.calls(), std::vector<std::string>{"refresh(true, true)"});
     EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(update->isSpinning()) << "the spinner sits inside the button's label";
+    const QRect row = QRect(update->mapTo(card.get(), QPoint()), update->size()).adjusted(-card->width(), 0, 0, 0);
+    for (const QWidget* widget : card->findChildren<QWidget*>()) {
+        const QRect at(widget->mapTo(card.get(), QPoint()), widget->size());
+        EXPECT_FALSE(dynamic_cast<const VornCreditsSpinner*>(widget) && widget->isVisible() && row.intersects(at))
+            << "nothing spins beside the button";
+    }
     catalog.completeRefresh();
     EXPECT_TRUE(update->isEnabled());
+    EXPECT_FALSE(update->isSpinning());
 }
 
 TEST_F(VornAIUnifiedSettingsCardTest, CreditsSectionFollowsTheAccount) {
@@ -501,4 +510,47 @@ TEST_F(VornAIUnifiedSettingsCardTest, ARefreshDoesNotMoveTheAccountBody) {
     credits.setState(state);
     QCoreApplication::processEvents();
     EXPECT_EQ(balance->mapTo(card.get(), QPoint()).y(), before);
+}
+
+TEST_F(VornAIUnifiedSettingsCardTest, AtItsNarrowestEveryBadgeAndItsTitleLineFit) {
+    catalog.setDiscoveredLocalModels({discovered("lmstudio", "phi-4-mini", 2'400'000'000),
+                                      discovered("ollama", "llama3.2", 2'019'393'189, showcaseDocument().models[9])});
+    for (const VornLanguage language : {VornLanguage::en, VornLanguage::tr}) {
+        SCOPED_TRACE(std::string(rawValue(language)));
+        auto card = makeCard(language);
+        open(*card, &VornAIUnifiedSettingsUIState::showAllModels);
+        card->resize(VornAIUnifiedSettingsCard::narrowestWidth, 1400);
+        card->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card->minimumWidth(), VornAIUnifiedSettingsCard::narrowestWidth);
+
+        const std::string ready = card->t("Ready on This Computer", "Bu Bilgisayarda Hazır");
+        bool sawReadyTile = false;
+        for (const VornAIQuickPickTile* tile : shown<VornAIQuickPickTile>(*card)) {
+            SCOPED_TRACE(tile->look().title);
+            EXPECT_EQ(tile->shownBadge().toStdString(), tile->look().badge.text);
+            EXPECT_GE(tile->height(), tile->heightForWidth(tile->width())) << "its row has room for the badge";
+            sawReadyTile = sawReadyTile || tile->look().badge.text == ready;
+        }
+        EXPECT_TRUE(sawReadyTile);
+
+        int readyRows = 0;
+        for (const VornAIModelRowButton* row : shown<VornAIModelRowButton>(*card)) {
+            SCOPED_TRACE(row->look().name);
+            const RowTitlePlacement title = row->titlePlacement();
+            const QRectF inside = QRectF(row->rect()).adjusted(9.5, 0, -9.5, 0);
+            std::vector<QRectF> parts = title.badges;
+            parts.push_back(title.vendor);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_TRUE(inside.contains(parts[i])) << "part " << i << " stays inside the row";
+                EXPECT_FALSE(parts[i].intersects(title.name)) << "part " << i << " overlaps the name";
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(parts[i].intersects(parts[j])) << "parts " << i << " and " << j << " overlap";
+            }
+            EXPECT_GE(row->height(), row->heightForWidth(row->width()));
+            for (const VornAIChip& badge : row->look().badges)
+                readyRows += badge.text == ready;
+        }
+        EXPECT_GE(readyRows, 1);
+    }
 }

@@ -4,6 +4,7 @@
 #include "VornKit/Credits/VornURLOpener.h"
 #include "VornKit/Design/TestSupport/VornTestApplication.h"
 #include "VornKit/Design/VornColor.h"
+#include "VornKit/Design/VornGlassButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
 
 #include <gtest/gtest.h>
 
@@ -157,10 +159,16 @@ TEST_F(VornCreditsAuthBlockTest, ButtonsCallTheAccountAndCopyStays) {
     store.setState(state);
     VornCreditsAuthBlock block(&store, VornGlassTokens::accentCyan(), VornLanguage::en);
     block.show();
+    auto* browser = block.findChild<VornPrimaryButton*>("browser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isSpinning()) << "a browser sign-in spins inside the button's own label";
+    EXPECT_EQ(browser->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
+        << "nothing stands beside the button";
     click(button(block, "openBrowser"));
     click(button(block, "cancel"));
     click(button(block, "browser")); // disabled while signing in
     store.setState({});
+    EXPECT_FALSE(browser->isSpinning());
     click(button(block, "browser"));
     click(block.findChild<QWidget*>("otherOptions"));
     click(button(block, "deviceCode"));
@@ -173,6 +181,7 @@ TEST_F(VornCreditsAuthBlockTest, ButtonsCallTheAccountAndCopyStays) {
     state.isSigningIn = true;
     state.pendingDeviceSignIn = deviceCode("WDJB-MJHT", "https://p.example/device", "");
     store.setState(state);
+    EXPECT_FALSE(browser->isSpinning()) << "a device sign-in keeps the symbol";
     EXPECT_EQ(button(block, "copy")->text(), "Copy");
     click(button(block, "copy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "WDJB-MJHT");

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     case VornSingleInstance::Claim::noBus:
         std::puts("no bus");
         return 2;
+    case VornSingleInstance::Claim::unanswered: // only with a lock file
+        return 3;
     case VornSingleInstance::Claim::primary:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,66 @@ TEST_F(VornBookmarkStoreTest, FileRenamedOverTheSavedOneIsRefreshed) {
     fs::remove(file);
     EXPECT_TRUE(store.resolveAllBookmarks().empty());
     EXPECT_TRUE(store.hasBookmark(file.string()));
+}
+
+TEST_F(VornBookmarkStoreTest, RenamedOrMovedNearbyIsFoundAndRefreshedUnderItsNewPath) {
+    const struct {
+        const char* name;
+        const char* movedTo; // below home; the bookmark is of home/docs/doc.txt
+    } cases[] = {
+        {"renamed in its folder", "docs/renamed.txt"},
+        {"moved to the parent", "doc.txt"},
+        {"moved to a subfolder", "docs/archive/doc.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = touch("docs/doc.txt");
+        touch("docs/other.txt");
+        touch("docs/notes/n.txt");
+        fs::create_directories(home / "docs/archive");
+        store.saveBookmark(file);
+        const VornBookmarkRecord record = VornBookmarkRecord::make(file);
+        const fs::path moved = home / c.movedTo;
+        fs::rename(file, moved);
+
+        EXPECT_EQ(record.resolve(), (VornBookmarkResolution{moved, true}));
+        EXPECT_EQ(store.resolveBookmark(file.string()), moved);
+        // The refreshed bookmark goes under the new path; the old entry stays as it was.
+        std::vector<std::string> keys{file.string(), moved.string()};
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(store.savedPaths(), keys);
+        EXPECT_EQ(VornBookmarkRecord::decode(defaults.value("bookmarks")->at(moved.string()).get<std::string>()),
+                  VornBookmarkRecord::make(moved));
+        EXPECT_EQ(VornBookmarkRecord::make(moved).resolve(), (VornBookmarkResolution{moved, false}));
+
+        defaults.removeValue("bookmarks");
+        fs::remove_all(home / "docs");
+        fs::remove(home / "doc.txt");
+    }
+}
+
+TEST_F(VornBookmarkStoreTest, MovedFarOrPastTheSearchBoundIsNotFound) {
+    const fs::path file = touch("a/b/doc.txt");
+    fs::create_directories(home / "a/sibling/deeper");
+    fs::create_directories(home / "elsewhere");
+    store.saveBookmark(file);
+    for (const char* far : {"a/sibling/doc.txt", "elsewhere/doc.txt", "a/b/c/d/doc.txt"}) {
+        fs::create_directories((home / far).parent_path());
+        fs::rename(file, home / far);
+        EXPECT_EQ(store.resolveBookmark(file.string()), std::nullopt) << far;
+        fs::rename(home / far, file);
+    }
+    EXPECT_EQ(store.savedPaths(), std::vector<std::string>{file.string()}) << "nothing refreshed";
+    fs::remove_all(home / "a/b/c");
+
+    // A subfolder is searched only after the old folder's own entries, 10,000 at most.
+    for (int index = 0; index < 10'000; ++index) std::ofstream(home / "a/b" / ("f" + std::to_string(index)));
+    fs::create_directories(home / "a/b/sub");
+    fs::rename(file, home / "a/b/sub/doc.txt");
+    EXPECT_EQ(store.resolveBookmark(file.string()), std::nullopt);
+    // With room for the old folder, its parent and the subfolder, it is found.
+    for (int index = 0; index < 5; ++index) fs::remove(home / "a/b" / ("f" + std::to_string(index)));
+    EXPECT_EQ(store.resolveBookmark(file.string()), home / "a/b/sub/doc.txt");
 }
 
 TEST_F(VornBookmarkStoreTest, StaleEntryOfALinkedPlaceGoesUnderTheResolvedPath) {

@@ -1,5 +1,7 @@
 #include "canvas-core/Doctor/CanvasBoardDoctorEngine.h"
 
+#include "VornKit/Foundation/VornDefaults.h"
+#include "VornKit/Localization/VornLanguage.h"
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
@@ -8,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -127,6 +133,157 @@ TEST_F(DoctorTest, TargetFilesAreCheckedByKind) {
     EXPECT_EQ(report.score, 70);
     EXPECT_EQ(report.status, "critical");
     EXPECT_FALSE(report.ok);
+}
+
+// The board list skips what it cannot read without a word; the doctor names each such file.
+TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
+    VornScopedMemoryDefaults defaults;
+    VornLanguages::setCurrent(VornLanguage::en);
+    constexpr std::uintmax_t kLimit = 8192;
+    CanvasBoardStore store(m_folder / "library", kLimit);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(store.saveBoard(boardWithEdge(false)));
+    }
+    const fs::path boards = store.boardsDirectory();
+    const std::string good = store.exportBoardJSON(boardWithEdge(false));
+    write("library/Boards/corrupt.json", "{\"id\": ");
+    write("library/Boards/truncated.slatehaven.json", good.substr(0, good.size() / 2));
+    write("library/Boards/oversized.json", std::string(kLimit + 1, ' '));
+    fs::create_directory(boards / "folder.json");
+    fs::create_symlink(boards / "gone.json", boards / "dangling.json");
+    fs::create_symlink(boards / "loop.json", boards / "loop.json");
+    ASSERT_EQ(::mkfifo((boards / "pipe.json").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (boards / "socket.json").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+
+    CanvasBoardDoctorReport report = CanvasBoardDoctorEngine{}.runPreflight(std::nullopt, store);
+    ASSERT_EQ(report.checks.size(), 3u);
+    EXPECT_EQ(report.checks[0].measured, "8 board(s) \u00B7 16 nodes \u00B7 8 edges \u00B7 0 dangling");
+    const CanvasDoctorCheck& files = report.checks[1];
+    EXPECT_EQ(files.id, "saved_board_files");
+    EXPECT_EQ(files.severity, CanvasDoctorSeverity::warning);
+    EXPECT_EQ(files.summary, "8 file(s) in the saved boards folder could not be read");
+    EXPECT_EQ(files.technicalDetail, "unreadable=8 named=8 path=" + boards.string());
+    EXPECT_EQ(report.checks[2].id, "render_mermaid_pipeline");
+    EXPECT_EQ(report.summary, "Slatehaven Doctor: WARNING (90/100, 3 checks)");
+    EXPECT_EQ(CanvasBoardDoctorReport::fromJSON(report.toJSON()), report);
+    // In name order, each with its reason.
+    const std::pair<const char*, const char*> named[] = {
+        {"corrupt.json", "not a valid board: the text is not valid JSON"},
+        {"dangling.json", "a link to no file"},
+        {"folder.json", "a folder, not a file"},
+        {"loop.json", "a loop of symbolic links"},
+        {"oversized.json", "larger than the limit of 8192 B"},
+        {"pipe.json", "a named pipe, not a file"},
+        {"socket.json", "a socket, not a file"},
+        {"truncated.slatehaven.json", "not a valid board: "},
+    };
+    std::size_t at = 0;
+    for (const auto& [name, reason] : named) {
+        SCOPED_TRACE(name);
+        const std::size_t found = files.measured.find(std::string(name) + ": " + reason, at);
+        ASSERT_NE(found, std::string::npos) << files.measured;
+        at = found;
+    }
+
+    VornLanguages::setCurrent(VornLanguage::tr);
+    const std::optional<CanvasDoctorCheck> turkish =
+        CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
+    ASSERT_TRUE(turkish);
+    EXPECT_EQ(turkish->summary, "Kayıtlı panolar klasöründe 8 dosya okunamadı");
+    EXPECT_NE(turkish->measured.find("pipe.json: adlandırılmış kanal, dosya değil"), std::string::npos);
+    EXPECT_NE(turkish->measured.find("oversized.json: 8192 B sınırından büyük"), std::string::npos);
+
+    // Twenty are named, the rest counted.
+    for (int i = 0; i < 17; ++i) {
+        write("library/Boards/zz-" + std::to_string(10 + i) + ".json", "[]");
+    }
+    const std::optional<CanvasDoctorCheck> many =
+        CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->summary, "Kayıtlı panolar klasöründe 25 dosya okunamadı");
+    EXPECT_NE(many->measured.find("zz-21.json: "), std::string::npos);
+    EXPECT_EQ(many->measured.find("zz-22.json"), std::string::npos);
+    EXPECT_TRUE(many->measured.ends_with("zz-21.json: geçerli bir pano değil: " +
+                                         store.scanBoards().skipped[19].decodeError + " \u00B7 5 dosya daha"))
+        << many->measured;
+    EXPECT_EQ(many->technicalDetail, "unreadable=25 named=20 path=" + boards.string());
+    VornLanguages::setCurrent(VornLanguage::en);
+    EXPECT_TRUE(CanvasBoardDoctorEngine{}
+                    .checkBoardFiles(store.scanBoards(), store)
+                    ->measured.ends_with(" \u00B7 and 5 more"));
+
+    // A library without such files adds no check.
+    EXPECT_FALSE(
+        CanvasBoardDoctorEngine{}.checkBoardFiles(CanvasBoardStore(m_folder / "empty").scanBoards(), store));
+}
+
+// Runs `body` as a user without root's power to read every folder: as is when the tests run as
+// another user, else with the effective user nobody (65534) until it returns. False when that
+// cannot be had.
+bool runWithoutRootAccess(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    if (::seteuid(65534) != 0) {
+        return false;
+    }
+    struct Restore {
+        ~Restore() { EXPECT_EQ(::seteuid(0), 0); }
+    } restore;
+    body();
+    return true;
+}
+
+TEST_F(DoctorTest, ABoardsFolderThatCannotBeListedIsCritical) {
+    VornScopedMemoryDefaults defaults;
+    VornLanguages::setCurrent(VornLanguage::en);
+    // A file where the folder goes: no user can list it.
+    CanvasBoardStore blocked(m_folder / "blocked");
+    fs::create_directories(blocked.baseDirectory());
+    write("blocked/Boards", "in the way");
+    CanvasBoardDoctorReport report = CanvasBoardDoctorEngine{}.runPreflight(std::nullopt, blocked);
+    ASSERT_EQ(report.checks.size(), 3u);
+    const CanvasDoctorCheck& check = report.checks[1];
+    EXPECT_EQ(check.id, "saved_boards_folder");
+    EXPECT_EQ(check.severity, CanvasDoctorSeverity::critical);
+    EXPECT_EQ(check.summary, "The saved boards folder cannot be read");
+    EXPECT_EQ(check.measured, blocked.boardsDirectory().string() + " \u00B7 it is a file, not a folder");
+    EXPECT_EQ(check.technicalDetail,
+              "path=" + blocked.boardsDirectory().string() + " errno=" + std::to_string(ENOTDIR));
+    EXPECT_EQ(report.summary, "Slatehaven Doctor: CRITICAL (70/100, 3 checks)");
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(CanvasBoardDoctorReport::fromJSON(report.toJSON()), report);
+    VornLanguages::setCurrent(VornLanguage::tr);
+    const std::optional<CanvasDoctorCheck> turkish =
+        CanvasBoardDoctorEngine{}.checkBoardFiles(blocked.scanBoards(), blocked);
+    ASSERT_TRUE(turkish);
+    EXPECT_EQ(turkish->summary, "Kayıtlı panolar klasörü okunamıyor");
+    EXPECT_EQ(turkish->measured, blocked.boardsDirectory().string() + " \u00B7 bir dosya, klasör değil");
+    VornLanguages::setCurrent(VornLanguage::en);
+
+    // A folder of mode 000, which only root reads.
+    CanvasBoardStore locked(m_folder / "locked");
+    ASSERT_TRUE(locked.saveBoard(boardWithEdge(false)));
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(locked.boardsDirectory().c_str(), 0), 0);
+    std::optional<CanvasDoctorCheck> unreadable;
+    const bool ran = runWithoutRootAccess(
+        [&] { unreadable = CanvasBoardDoctorEngine{}.checkBoardFiles(locked.scanBoards(), locked); });
+    ::chmod(locked.boardsDirectory().c_str(), 0755);
+    if (!ran) {
+        GTEST_SKIP() << "running as root, and the effective user cannot be changed to read as another user";
+    }
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->severity, CanvasDoctorSeverity::critical);
+    EXPECT_EQ(unreadable->measured, locked.boardsDirectory().string() + " \u00B7 permission denied");
 }
 
 TEST(CanvasBoardDoctorReport, ScoreIsClampedAndStatusFollowsTheWorstCheck) {

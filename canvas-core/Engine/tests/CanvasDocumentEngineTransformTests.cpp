@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace engine_test;
@@ -154,6 +155,45 @@ TEST(CanvasDocumentEngineDrag, EveryMoveStartsFromThePressFrames) {
     EXPECT_TRUE(e.activeSnapGuides.empty());
     EXPECT_EQ(e.undoCount(), 0);
     EXPECT_FALSE(wasTouched(e));
+}
+
+// A plan made at the press moves exactly as the ids and frames it was made from, also over a board
+// whose nodes changed since (it then works from the ids again) and over one that holds an id twice.
+TEST(CanvasDocumentEngineDrag, APlannedDragMovesAsItsIdsAndFramesWould) {
+    const CanvasNode a = node({0, 0, 100, 50});
+    const CanvasNode b = node({0, 100, 100, 50});
+    const CanvasNode c = node({305, 400, 100, 50});
+    CanvasNode twin = node({600, 600, 100, 50});
+    twin.id = b.id;
+    struct Case {
+        const char* name;
+        std::vector<CanvasNode> atPress;
+        std::function<void(CanvasDocumentEngine&)> change; // between the press and the move
+    };
+    const auto none = [](CanvasDocumentEngine&) {};
+    const Case cases[] = {
+        {"unchanged", {a, b, c}, none},
+        {"an id twice", {a, b, c, twin}, none},
+        {"a node removed before them", {c, a, b}, [&](CanvasDocumentEngine& e) { e.deleteNodes({c.id}); }},
+        {"one of them removed", {a, b, c}, [&](CanvasDocumentEngine& e) { e.deleteNodes({a.id}); }},
+        {"a node added", {a, b, c}, [](CanvasDocumentEngine& e) { e.addNode(node({50, 50, 10, 10}), false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CanvasDocumentEngine planned = engine(k.atPress);
+        const CanvasIDSet ids{a.id, b.id};
+        const std::unordered_map<VornUUID, CanvasRect> start{{a.id, a.frame}, {b.id, b.frame}};
+        const CanvasDragPlan plan = planned.planDrag(ids, start);
+        k.change(planned);
+        CanvasDocumentEngine looked = planned;
+        for (const CanvasPoint delta : {CanvasPoint{10, 0}, CanvasPoint{203, 3}, CanvasPoint{-7, 12}}) {
+            const SnapResult expected = looked.applyDrag(ids, start, delta, true, 8);
+            const SnapResult got = planned.applyDrag(plan, delta, true, 8);
+            EXPECT_EQ(got.adjustedDelta, expected.adjustedDelta);
+            EXPECT_EQ(planned.activeSnapGuides, looked.activeSnapGuides);
+            EXPECT_EQ(planned.board.nodes, looked.board.nodes);
+        }
+    }
 }
 
 TEST(CanvasDocumentEngineDrag, MoveNodes) {

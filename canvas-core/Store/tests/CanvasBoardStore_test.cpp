@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sys/stat.h>
@@ -104,6 +106,29 @@ TEST(CanvasBoardStore, ListingTakesJsonFilesOnlyAndSkipsWhatCannotBeRead) {
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
 
     EXPECT_EQ(titles(store.loadAllBoards()), (std::vector<std::string>{"Saved", "Notes"}));
+
+    // What was skipped, and why, in name order.
+    const CanvasBoardLibraryScan scan = store.scanBoards();
+    EXPECT_EQ(titles(scan.boards), (std::vector<std::string>{"Saved", "Notes"}));
+    EXPECT_EQ(scan.listingError, 0);
+    ASSERT_EQ(scan.skipped.size(), 3u);
+    EXPECT_EQ(scan.skipped[0].path, folder / "corrupt.json");
+    EXPECT_TRUE(scan.skipped[0].read);
+    EXPECT_NE(scan.skipped[0].decodeError.find("not valid JSON"), std::string::npos)
+        << scan.skipped[0].decodeError;
+    EXPECT_EQ(scan.skipped[1].path, folder / "folder.json");
+    EXPECT_EQ(scan.skipped[1].read.failure, VornAtomicFile::ReadFailure::folder);
+    EXPECT_EQ(scan.skipped[2].path, folder / "pipe.json");
+    EXPECT_EQ(scan.skipped[2].read.failure, VornAtomicFile::ReadFailure::notRegular);
+}
+
+TEST(CanvasBoardStore, AFolderThatCannotBeListedIsToldApartFromAMissingOne) {
+    TempFolder temp;
+    CanvasBoardStore store(temp.path());
+    EXPECT_EQ(store.scanBoards().listingError, 0) << "no folder yet is an empty library";
+    writeFile(store.boardsDirectory(), "in the way");
+    EXPECT_EQ(store.scanBoards().listingError, ENOTDIR);
+    EXPECT_TRUE(store.loadAllBoards().empty());
 }
 
 TEST(CanvasBoardStore, BoardsListNewestFirst) {
@@ -174,6 +199,94 @@ TEST(CanvasBoardStore, SavingWritesTheExportBytesAndKeepsTheOldFileWhenEncodingF
     EXPECT_FALSE(store.saveBoard(broken));
     EXPECT_EQ(readFile(store.boardFileURL(board.id)), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(store.boardsDirectory()), fs::directory_iterator()), 1);
+}
+
+// The studio writes boards pretty-printed, half again as large as a compact file: a board that
+// was read must stay readable once written, and a write the reader would refuse must not happen.
+TEST(CanvasBoardStore, ReadsWhateverItWritesAndWritesNothingItCouldNotRead) {
+    TempFolder temp;
+    CanvasBoard board = boardAt("Sized", 10, 3);
+    const std::size_t size = CanvasBoardStore(temp.path()).exportBoardJSON(board).size();
+    CanvasBoardStore store(temp.path(), size);
+    EXPECT_EQ(store.maxFileBytes(), size);
+    ASSERT_TRUE(store.saveBoard(board));
+    EXPECT_EQ(titles(store.loadAllBoards()), (std::vector<std::string>{"Sized"}));
+    const std::string bytes = readFile(store.boardFileURL(board.id));
+
+    board.nodes.push_back(board.nodes.front());
+    EXPECT_FALSE(store.saveBoard(board));
+    EXPECT_EQ(readFile(store.boardFileURL(board.id)), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(store.boardsDirectory()), fs::directory_iterator()), 1)
+        << "no temporary file left";
+    EXPECT_EQ(CanvasBoardStore(temp.path()).maxFileBytes(), CanvasBoardStore::defaultMaxFileBytes);
+    // A board saved as a file elsewhere imports again.
+    EXPECT_EQ(CanvasBoardStore::maxInputFileBytes("big.slatehaven.json"),
+              CanvasBoardStore::defaultMaxFileBytes);
+}
+
+// A link in the folder is written through only to the same board's file: a link to anything else
+// is a stray (or planted) entry, and the save must not write board JSON over what it names.
+TEST(CanvasBoardStore, ASaveWritesThroughALinkOnlyToTheSameBoardsFile) {
+    TempFolder temp;
+    CanvasBoardStore store(temp.path() / "base");
+    CanvasBoard board = boardAt("Linked", 10);
+    CanvasBoard other = boardAt("Other", 9);
+    const fs::path outside = temp.path() / "outside";
+    fs::create_directories(outside / "folder");
+    fs::create_directories(store.boardsDirectory());
+    struct Case {
+        const char* name;
+        std::string targetBytes; // empty: the target is not a file
+        fs::path target;
+        bool writtenThrough;
+    };
+    const Case cases[] = {
+        {"another file", "root:x:0:0:root:/root:/bin/bash\n", outside / "passwd", false},
+        {"another board", store.exportBoardJSON(other), outside / "other.json", false},
+        {"a folder", "", outside / "folder", false},
+        {"nothing", "", outside / "missing.json", false},
+        {"the same board", store.exportBoardJSON(board), outside / "kept-elsewhere.json", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.targetBytes.empty()) {
+            writeFile(c.target, c.targetBytes);
+        }
+        const fs::path file = store.boardFileURL(board.id);
+        fs::create_symlink(c.target, file);
+        board.title = std::string("Saved over ") + c.name;
+        ASSERT_TRUE(store.saveBoard(board));
+        EXPECT_EQ(store.loadBoard(board.id)->title, board.title);
+        EXPECT_EQ(fs::is_symlink(file), c.writtenThrough);
+        if (c.writtenThrough) {
+            EXPECT_EQ(readFile(c.target), store.exportBoardJSON(board));
+        } else if (!c.targetBytes.empty()) {
+            EXPECT_EQ(readFile(c.target), c.targetBytes);
+        }
+        fs::remove(file);
+    }
+    EXPECT_TRUE(fs::is_directory(outside / "folder"));
+    EXPECT_FALSE(fs::exists(outside / "missing.json"));
+}
+
+TEST(CanvasBoardStore, ANewStoreRemovesTheTemporaryFilesOfKilledSaves) {
+    TempFolder temp;
+    const fs::path base = temp.path();
+    CanvasBoard board = boardAt("Whole", 10);
+    ASSERT_TRUE(CanvasBoardStore(base).saveBoard(board));
+    const fs::path boards = base / "Boards";
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const fs::path& killed : {boards / ".sh-Kill01.tmp", base / ".sh-Kill02.tmp"}) {
+        writeFile(killed, "{\"half\" : ");
+        fs::last_write_time(killed, stale);
+    }
+    writeFile(boards / ".sh-Busy01.tmp", "a save still running");
+
+    CanvasBoardStore store(base);
+    EXPECT_FALSE(fs::exists(boards / ".sh-Kill01.tmp"));
+    EXPECT_FALSE(fs::exists(base / ".sh-Kill02.tmp"));
+    EXPECT_TRUE(fs::exists(boards / ".sh-Busy01.tmp"));
+    EXPECT_EQ(store.loadBoard(board.id), board);
 }
 
 TEST(CanvasBoardStore, ImportGivesANewIdAndTheCurrentTime) {

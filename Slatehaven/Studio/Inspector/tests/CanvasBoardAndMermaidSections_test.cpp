@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -264,6 +266,58 @@ TEST(CanvasInspectorDrawer, TurkishSegmentLabelsFitTheirSegments) {
     d.vm->notifyChanged();
     d.settle();
     checkFits("routing");
+
+    // Quick-find results in a short drawer bring a scroll bar, which narrows the section.
+    d.engine().clearSelection();
+    d.vm->setQuickSearchQuery("e");
+    d.view->resize(CanvasInspectorDrawerView::width, 420);
+    for (int round = 0; round < 3; ++round) {
+        d.settle(); // the section, its rows, then the scroll bar's layout
+    }
+    ASSERT_TRUE(d.view->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    checkFits("grid style beside a scroll bar");
+}
+
+// Quick-find results and layout buttons start at the leading edge with the symbol in the accent.
+TEST(CanvasBoardProperties, RowsStartAtTheLeadingEdgeWithTheSymbolInTheAccent) {
+    Board d;
+    d.query("Service");
+    d.settle(); // the new rows' layout
+    QList<QAbstractButton*> buttons = d.rows();
+    buttons += d.view->findChildren<QAbstractButton*>("layoutButton");
+    ASSERT_EQ(buttons.size(), 6 + 4);
+    for (QAbstractButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        auto* row = qobject_cast<CanvasLeadingGlassButton*>(button);
+        ASSERT_NE(row, nullptr);
+        EXPECT_LE(row->symbolRect().left(), 12);
+        EXPECT_LE(row->titleRect().left(), row->symbolRect().right() + 8.5);
+        // The accent shows at the leading end only; the title in the text colour follows it.
+        const QImage image = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto accentColumns = [&](int from, int to) {
+            int count = 0;
+            for (int x = from; x < to; ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor seen = image.pixelColor(x, y);
+                    // The accent, whole or blended with the dark glass; neither the glass nor white text.
+                    if (seen.blue() >= 150 && seen.blue() - seen.red() >= 60 && seen.green() >= 90) {
+                        ++count;
+                        break;
+                    }
+                }
+            }
+            return count;
+        };
+        const int width = image.width();
+        EXPECT_GT(accentColumns(0, 30), 3);
+        EXPECT_EQ(accentColumns(40, width), 0);
+    }
+    // Right to left, mirrored.
+    QAbstractButton* first = d.rows().front();
+    first->setLayoutDirection(Qt::RightToLeft);
+    auto* mirrored = qobject_cast<CanvasLeadingGlassButton*>(first);
+    EXPECT_GE(mirrored->symbolRect().right(), first->width() - 12);
+    EXPECT_LT(mirrored->titleRect().right(), mirrored->symbolRect().left());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The real clipboard port on an X server: another process must read back exactly what it set.
-// Runs under xvfb-run on the xcb platform.
+// Runs on a virtual X server on the xcb platform.
 
 #include "Slatehaven/ViewModel/CanvasClipboardPort.h"
 #include "VornKit/Localization/tests/VornLocalizationTestSupport.h"

@@ -1,4 +1,4 @@
-// Runs under xvfb-run: real pointer input sent with XTEST from a second connection, which also
+// Runs on a virtual X server: real pointer input sent with XTEST from a second connection, which also
 // plays a window manager that announces moves and resizes but never performs them.
 #include "VornKit/Chrome/VornFloatingPanel.h"
 #include "VornKit/Chrome/VornTitlebarMetricsProvider.h"
@@ -68,7 +68,7 @@ protected:
     }
     static inline xcb_connection_t* announcer = nullptr;
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (xvfb-run)";
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/xvfb-exec.sh)";
         other = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(other), 0);
         root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;

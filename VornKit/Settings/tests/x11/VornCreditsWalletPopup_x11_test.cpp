@@ -1,4 +1,4 @@
-// Runs under xvfb-run: the pill's wallet as a real popup window, driven by XTEST clicks and keys
+// Runs on a virtual X server: the pill's wallet as a real popup window, driven by XTEST clicks and keys
 // from a second connection, so the server's pointer grab decides where each click goes.
 #include "VornKit/Settings/VornCreditsHeaderPill.h"
 #include "VornKit/Settings/Testing/VornFakeCreditsAccount.h"

@@ -1,4 +1,4 @@
-// Runs under xvfb-run: real grabs on the root window, keys sent with XTEST from a second connection.
+// Runs on a virtual X server: real grabs on the root window, keys sent with XTEST from a second connection.
 #include "VornKit/Widgets/VornGlobalHotkeyManager.h"
 
 #include "VornKit/Design/TestSupport/VornXTestFixture.h"
