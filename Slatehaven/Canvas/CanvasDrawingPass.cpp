@@ -227,13 +227,11 @@ std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& sourc
 }
 
 void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, double s0) {
-    const QRectF frame = qt(node.frame);
-    const double grow = 3 / s0;
-    const QPen pen = strokePen(colour(0x7CA4FF), 1.6 / s0);
-    painter.strokePath(vornContinuousRoundedRect(frame.adjusted(-grow, -grow, grow, grow), 6 / s0), pen);
+    drawSelectionOutline(painter, node, s0);
     if (!withHandles) {
         return;
     }
+    const QPen pen = strokePen(colour(0x7CA4FF), 1.6 / s0);
     const double side = 8.5 / s0;
     for (const auto& [handle, name] : VornEnumTraits<ResizeHandle>::cases) {
         const CanvasPoint p = position(handle, node.frame);
