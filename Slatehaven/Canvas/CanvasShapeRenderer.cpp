@@ -171,93 +171,6 @@ KeptOutlines& keptOutlines() {
     return kept;
 }
 
-// `path` with its curves cut into lines as Qt's rasteriser cuts them before it fills: halved until
-// flat to within `threshold` (a quarter of a device pixel, in the path's units), at most nine times.
-// A kept outline cut once is filled many times without the cutting.
-QPainterPath flattened(const QPainterPath& path, double threshold) {
-    struct Bezier {
-        double x1, y1, x2, y2, x3, y3, x4, y4;
-    };
-    QPainterPath flat;
-    flat.setFillRule(path.fillRule());
-    QPointF last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement) {
-            flat.moveTo(e.x, e.y);
-        } else if (e.type == QPainterPath::LineToElement) {
-            flat.lineTo(e.x, e.y);
-        } else if (e.type == QPainterPath::CurveToElement) {
-            const QPainterPath::Element& c2 = path.elementAt(i + 1);
-            const QPainterPath::Element& end = path.elementAt(i + 2);
-            std::array<Bezier, 10> stack;
-            std::array<int, 10> levels{};
-            stack[0] = {last.x(), last.y(), e.x, e.y, c2.x, c2.y, end.x, end.y};
-            levels[0] = 9;
-            int top = 0;
-            while (top >= 0) {
-                Bezier& b = stack[static_cast<std::size_t>(top)];
-                const double y4y1 = b.y4 - b.y1;
-                const double x4x1 = b.x4 - b.x1;
-                double l = std::abs(x4x1) + std::abs(y4y1);
-                double d = 0;
-                if (l > 1.) {
-                    d = std::abs((x4x1) * (b.y1 - b.y2) - (y4y1) * (b.x1 - b.x2)) +
-                        std::abs((x4x1) * (b.y1 - b.y3) - (y4y1) * (b.x1 - b.x3));
-                } else {
-                    d = std::abs(b.x1 - b.x2) + std::abs(b.y1 - b.y2) + std::abs(b.x1 - b.x3) + std::abs(b.y1 - b.y3);
-                    l = 1.;
-                }
-                if (d < threshold * l || levels[static_cast<std::size_t>(top)] == 0) {
-                    flat.lineTo(b.x4, b.y4);
-                    --top;
-                } else {
-                    const Bezier whole = b;
-                    const auto mid = [](double a, double c) { return (a + c) * .5; };
-                    const double x12 = mid(whole.x1, whole.x2), y12 = mid(whole.y1, whole.y2);
-                    const double x23 = mid(whole.x2, whole.x3), y23 = mid(whole.y2, whole.y3);
-                    const double x34 = mid(whole.x3, whole.x4), y34 = mid(whole.y3, whole.y4);
-                    const double x123 = mid(x12, x23), y123 = mid(y12, y23);
-                    const double x234 = mid(x23, x34), y234 = mid(y23, y34);
-                    const double xm = mid(x123, x234), ym = mid(y123, y234);
-                    Bezier& first = stack[static_cast<std::size_t>(top + 1)];
-                    first = {whole.x1, whole.y1, x12, y12, x123, y123, xm, ym};
-                    b = {xm, ym, x234, y234, x34, y34, whole.x4, whole.y4};
-                    levels[static_cast<std::size_t>(top + 1)] = --levels[static_cast<std::size_t>(top)];
-                    ++top;
-                }
-            }
-            i += 2;
-            last = QPointF(end.x, end.y);
-            continue;
-        }
-        last = QPointF(e.x, e.y);
-    }
-    return flat;
-}
-
-// Outlines cut into lines for one scale of the painter; a new scale starts them anew.
-class FlatOutlines {
-public:
-    void setScale(double scale) {
-        if (scale != m_scale) {
-            m_kept = KeptOutlines();
-            m_scale = scale;
-        }
-    }
-    KeptOutlines& kept() { return m_kept; }
-    double threshold() const { return 0.25 / m_scale; }
-
-private:
-    KeptOutlines m_kept;
-    double m_scale = 0;
-};
-
-FlatOutlines& flatOutlinesHere() {
-    thread_local FlatOutlines kept;
-    return kept;
-}
-
 // An outline kept about the origin and the place it is drawn at: the top-left of its bounds, or a
 // marker's tip.
 struct Placed {
@@ -298,31 +211,25 @@ bool strokesAsOutline(const QPainter& painter, const QPen& pen) {
            pen.widthF() * std::max(std::abs(device.m11()), std::abs(device.m22())) > 1;
 }
 
-// The cut outlines for the painter's scale, device pixels to a unit.
-FlatOutlines& flatOutlines(const QPainter& painter) {
-    const QTransform& device = painter.deviceTransform();
-    FlatOutlines& flat = flatOutlinesHere();
-    flat.setScale(std::max(std::abs(device.m11()), std::abs(device.m22())));
-    return flat;
-}
-
-// Strokes `placed`. Where Qt would fill the stroke's outline, that outline is kept beside the
-// shape's, cut into lines, and filled moved: making it is most of a stroke's cost. Not for round
-// joins, whose outline made about the origin can round a pixel differently.
-void strokePlaced(QPainter& painter, const Placed& placed, const QPen& pen) {
+// Strokes `placed`, already moved to its place as `path`. Where Qt would fill the stroke's outline,
+// that outline is kept beside the shape's and filled moved: making it is most of a stroke's cost.
+// Not for round joins, whose outline made about the origin can round a pixel differently.
+void strokePlaced(QPainter& painter, const Placed& placed, const QPainterPath& path, const QPen& pen) {
     if (pen.joinStyle() == Qt::RoundJoin || !strokesAsOutline(painter, pen)) {
-        painter.strokePath(placed.path.translated(placed.at), pen);
+        painter.strokePath(path, pen);
         return;
     }
     OutlineKey key = placed.key;
     key[0] = -(key[0] * 4096 + static_cast<double>(pen.joinStyle()) + static_cast<double>(pen.capStyle()));
     key[4] = pen.widthF();
     key[5] = pen.miterLimit();
-    FlatOutlines& flat = flatOutlines(painter);
-    const QPainterPath& outline = flat.kept().find(key, [&] {
-        return flattened(QPainterPathStroker(pen).createStroke(placed.path), flat.threshold());
-    });
+    const QPainterPath& outline =
+        keptOutlines().find(key, [&] { return QPainterPathStroker(pen).createStroke(placed.path); });
     painter.fillPath(outline.translated(placed.at), pen.brush());
+}
+
+void strokePlaced(QPainter& painter, const Placed& placed, const QPen& pen) {
+    strokePlaced(painter, placed, placed.path.translated(placed.at), pen);
 }
 
 void fillPlaced(QPainter& painter, const Placed& placed, const QBrush& brush) {
@@ -378,8 +285,9 @@ QPen barePen(const QColor& color, double width) {
 }
 
 void fillAndStroke(QPainter& painter, const Placed& placed, const QColor& fill, const QPen& pen) {
-    fillPlaced(painter, placed, brushOf(fill));
-    strokePlaced(painter, placed, pen);
+    const QPainterPath path = placed.path.translated(placed.at);
+    painter.fillPath(path, brushOf(fill));
+    strokePlaced(painter, placed, path, pen);
 }
 
 // Text drawn through the cache when there is one; `key` names everything `make` reads.
@@ -685,7 +593,6 @@ ClippedLine clipPolyline(const std::vector<QPointF>& points, const QRectF& rect)
 
 void endFrame() {
     keptOutlines().endFrame();
-    flatOutlinesHere().kept().endFrame();
 }
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
