@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 
+#include "Slatehaven/Canvas/CanvasCurveCut.h"
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
@@ -190,27 +191,12 @@ std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& sourc
                  at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i + 1) / pieces)});
         }
         break;
-    case EdgeRouting::curved: {
-        // The cubic cut at equal steps by de Casteljau: each piece's control points hold it.
-        QPointF p0 = at(geo.start);
-        QPointF p1 = at(geo.control1);
-        QPointF p2 = at(geo.control2);
-        const QPointF p3 = at(geo.end);
-        for (int i = 0; i < pieces; ++i) {
-            const double t = 1.0 / (pieces - i);
-            const QPointF a = p0 + (p1 - p0) * t;
-            const QPointF b = p1 + (p2 - p1) * t;
-            const QPointF c = p2 + (p3 - p2) * t;
-            const QPointF ab = a + (b - a) * t;
-            const QPointF bc = b + (c - b) * t;
-            const QPointF split = i + 1 == pieces ? p3 : ab + (bc - ab) * t;
-            add({p0, a, ab, split});
-            p0 = split;
-            p1 = bc;
-            p2 = c;
-        }
+    case EdgeRouting::curved:
+        CanvasCurveCut::forEachPiece({at(geo.start), at(geo.control1), at(geo.control2), at(geo.end)}, pieces,
+                                     [&](const CanvasCurveCut::Cubic& piece) {
+                                         add({piece[0], piece[1], piece[2], piece[3]});
+                                     });
         break;
-    }
     case EdgeRouting::orthogonal:
         for (std::size_t i = 1; i < geo.orthogonalWaypoints.size(); ++i) {
             add({at(geo.orthogonalWaypoints[i - 1]), at(geo.orthogonalWaypoints[i])});
