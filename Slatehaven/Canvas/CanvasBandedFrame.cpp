@@ -125,13 +125,21 @@ void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inpu
     const QTransform device = painter.deviceTransform();
     const double ratio = device.m11();
     const QSizeF scaled = size * ratio;
-    // Bands need whole device rows: a whole ratio as well as whole pixels.
+    // Bands need whole device rows: a whole ratio as well as whole pixels. Before the workers are
+    // up, a small board is drawn on the calling thread alone, and they start after: each first
+    // loads fonts of its own, which would cost a first frame more than its drawing.
+    const CanvasBoard& board = inputs.engine.board;
+    const bool alone =
+        board.nodes.size() + board.edges.size() <= kDrawnAlone && !CanvasBandWorkers::started();
     const bool whole = CanvasBandWorkers::count() > 1 && CanvasDrawingPass::atWholePixels(device, size) &&
                        ratio >= 1 && ratio == std::round(ratio);
-    if (!whole || scaled.isEmpty()) {
+    if (!whole || alone || scaled.isEmpty()) {
         drawDirectly(painter, inputs, size);
         if (meanwhile) {
             meanwhile();
+        }
+        if (alone) {
+            CanvasBandWorkers::start();
         }
         return;
     }
@@ -161,13 +169,14 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     // One call wakes the workers for the whole frame: each plans its part, waits while the calling
     // thread joins the parts and cuts the bands, then draws its band (a second call would wait
     // for sleeping workers to wake again). The kept backdrop is brought up to date while the
-    // workers plan (or after, when the plan needs none); each band draws its rows of it. Under a
-    // lines grid, stroked live and whole, the backdrop is drawn there and then.
+    // workers plan (or after, when the plan needs none); each band draws its rows of it, and first
+    // into it when it was made anew. Under a lines grid, stroked live and whole, the backdrop is
+    // drawn there and then.
     QTransform device;
     device.scale(ratio, ratio);
     CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
     std::function<void()> background = [&] {
-        kept = m_background.prepare(device, inputs.engine.board, size);
+        kept = m_background.prepare(device, inputs.engine.board, size, true);
         if (kept != CanvasBackgroundLayer::Kept::whole) {
             QPainter painter(&image);
             CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
@@ -232,8 +241,12 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
         if (kept == CanvasBackgroundLayer::Kept::whole) {
+            const QRectF rows(0, top, size.width(), bottom - top);
+            if (m_background.undrawn()) {
+                m_background.drawRows(rows);
+            }
             painter.save();
-            painter.setClipRect(QRectF(0, top, size.width(), bottom - top));
+            painter.setClipRect(rows);
             m_background.drawKept(painter);
             painter.restore();
         }
@@ -260,4 +273,5 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             meanwhile();
         }
     });
+    m_background.drawn();
 }

@@ -500,7 +500,7 @@ void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QS
 }
 
 CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& device, const CanvasBoard& board,
-                                                           QSizeF size) {
+                                                           QSizeF size, bool inRows) {
     if (!CanvasDrawingPass::atWholePixels(device, size)) {
         return Kept::none;
     }
@@ -520,19 +520,34 @@ CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& dev
                   dots ? CanvasDrawingPass::dotDiameter(v.zoom) : 0,
                   dots ? CanvasDrawingPass::gridOrigin(v.offsetX, spacing) : 0,
                   dots ? CanvasDrawingPass::gridOrigin(v.offsetY, spacing) : 0};
+    const Kept kept = board.gridStyle == CanvasGridStyle::lines ? Kept::underLines : Kept::whole;
     if (m_key != key) {
         m_key = key;
         m_image = QImage(key.pixels, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);
-        QPainter layer(&m_image);
-        CanvasBoard backdrop;
-        backdrop.theme = board.theme;
-        backdrop.gridStyle = key.gridStyle;
-        backdrop.viewport = v;
-        CanvasDrawingPass::drawBackground(layer, backdrop, size);
+        m_bits = m_image.bits();
+        m_backdrop = CanvasBoard();
+        m_backdrop.theme = board.theme;
+        m_backdrop.gridStyle = key.gridStyle;
+        m_backdrop.viewport = v;
+        m_size = size;
+        m_undrawn = true;
         ++m_redraws;
+        if (!inRows || kept != Kept::whole) {
+            drawRows(QRectF(QPointF(0, 0), size));
+            m_undrawn = false;
+        }
     }
-    return board.gridStyle == CanvasGridStyle::lines ? Kept::underLines : Kept::whole;
+    return kept;
+}
+
+void CanvasBackgroundLayer::drawRows(const QRectF& rows) const {
+    // The clip only drops pixels: rows drawn apart are the rows of the whole picture.
+    QImage view(m_bits, m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+    view.setDevicePixelRatio(m_image.devicePixelRatio());
+    QPainter layer(&view);
+    layer.setClipRect(rows);
+    CanvasDrawingPass::drawBackground(layer, m_backdrop, m_size);
 }
 
 void CanvasBackgroundLayer::drawKept(QPainter& painter) const {
