@@ -168,15 +168,15 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     }
     // One call wakes the workers for the whole frame: each plans its part, waits while the calling
     // thread joins the parts and cuts the bands, then draws its band (a second call would wait
-    // for sleeping workers to wake again). The kept backdrop is brought up to date while the
-    // workers plan (or after, when the plan needs none); each band draws its rows of it, and first
-    // into it when it was made anew. Under a lines grid, stroked live and whole, the backdrop is
-    // drawn there and then.
+    // for sleeping workers to wake again). Each band draws its rows of the kept backdrop; one
+    // made anew is drawn in slices by the workers once their plan parts are out, while the calling
+    // thread joins the plan. Under a lines grid, stroked live and whole, the backdrop is drawn on
+    // the calling thread while the workers plan (or after, when the plan needs none).
     QTransform device;
     device.scale(ratio, ratio);
     CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
+    bool slicing = false;
     std::function<void()> background = [&] {
-        kept = m_background.prepare(device, inputs.engine.board, size, true);
         if (kept != CanvasBackgroundLayer::Kept::whole) {
             QPainter painter(&image);
             CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
@@ -218,11 +218,28 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             }
         }
     };
+    // The backdrop's slices, to whoever comes first.
+    std::atomic<int> nextSlice{0};
+    std::atomic<int> slicesDone{0};
+    const auto drawSlices = [&] {
+        for (int slice = slicing ? nextSlice.fetch_add(1, std::memory_order_relaxed) : workers; slice < workers;
+             slice = nextSlice.fetch_add(1, std::memory_order_relaxed)) {
+            const int top = points * slice / workers;
+            const int bottom = points * (slice + 1) / workers;
+            if (bottom > top) {
+                m_background.drawRows(QRectF(0, top, size.width(), bottom - top));
+            }
+            if (slicesDone.fetch_add(1, std::memory_order_acq_rel) + 1 == workers) {
+                slicesDone.notify_all();
+            }
+        }
+    };
     CanvasFramePlan plan;
     std::vector<int> edges;
     const auto drawBand = [&](int band) {
         awaitAtLeast(step, 1);
         planParts();
+        drawSlices();
         awaitAtLeast(step, 2);
         if (band >= count) {
             return;
@@ -241,18 +258,20 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
         if (kept == CanvasBackgroundLayer::Kept::whole) {
-            const QRectF rows(0, top, size.width(), bottom - top);
-            if (m_background.undrawn()) {
-                m_background.drawRows(rows);
+            if (slicing) {
+                drawSlices();
+                awaitAtLeast(slicesDone, workers);
             }
             painter.save();
-            painter.setClipRect(rows);
+            painter.setClipRect(QRectF(0, top, size.width(), bottom - top));
             m_background.drawKept(painter);
             painter.restore();
         }
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
     };
     CanvasBandWorkers::run(drawBand, [&] {
+        kept = m_background.prepare(device, inputs.engine.board, size, true);
+        slicing = kept == CanvasBackgroundLayer::Kept::whole && m_background.undrawn();
         const auto planInParts = [&](const std::function<void(int)>& job) {
             planJob.store(&job, std::memory_order_release);
             setStep(step, 1);

@@ -56,7 +56,7 @@ public:
     /// Whether the picture waits for its rows to be drawn.
     bool undrawn() const { return m_undrawn; }
     /// Draws the rows `rows` (points) of a picture left undrawn, from any thread at once with other
-    /// rows; `drawn` once every row is.
+    /// rows; `drawn` once every row is, before the picture is drawn.
     void drawRows(const QRectF& rows) const;
     void drawn() { m_undrawn = false; }
     void drawKept(QPainter& painter) const;
