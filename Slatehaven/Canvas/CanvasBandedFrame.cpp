@@ -168,10 +168,10 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     }
     // One call wakes the workers for the whole frame: each plans its part, waits while the calling
     // thread joins the parts and cuts the bands, then draws its band (a second call would wait
-    // for sleeping workers to wake again). Each band draws its rows of the kept backdrop; one
-    // made anew is drawn in slices by the workers once their plan parts are out, while the calling
-    // thread joins the plan. Under a lines grid, stroked live and whole, the backdrop is drawn on
-    // the calling thread while the workers plan (or after, when the plan needs none).
+    // for sleeping workers to wake again). The kept backdrop is copied into the frame in slices by
+    // the workers once their plan parts are out, while the calling thread joins the plan; one made
+    // anew is drawn first, slice by slice. Under a lines grid, stroked live and whole, the backdrop
+    // is drawn on the calling thread while the workers plan (or after, when the plan needs none).
     QTransform device;
     device.scale(ratio, ratio);
     CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
@@ -218,7 +218,16 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             }
         }
     };
-    // The backdrop's slices, to whoever comes first.
+    // The frame's picture as a band paints it.
+    const auto frameImage = [&] {
+        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
+        whole.setDevicePixelRatio(ratio);
+        whole.setDotsPerMeterX(dotsX);
+        whole.setDotsPerMeterY(dotsY);
+        return whole;
+    };
+    // The kept backdrop goes into the frame in slices, to whoever comes first once the plan's parts
+    // are out: drawn first when made anew, then copied, so the bands find their rows ready.
     std::atomic<int> nextSlice{0};
     std::atomic<int> slicesDone{0};
     const auto drawSlices = [&] {
@@ -227,7 +236,14 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             const int top = points * slice / workers;
             const int bottom = points * (slice + 1) / workers;
             if (bottom > top) {
-                m_background.drawRows(QRectF(0, top, size.width(), bottom - top));
+                const QRectF rows(0, top, size.width(), bottom - top);
+                if (m_background.undrawn()) {
+                    m_background.drawRows(rows);
+                }
+                QImage whole = frameImage();
+                QPainter painter(&whole);
+                painter.setClipRect(rows);
+                m_background.drawKept(painter);
             }
             if (slicesDone.fetch_add(1, std::memory_order_acq_rel) + 1 == workers) {
                 slicesDone.notify_all();
@@ -249,29 +265,20 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         if (bottom <= top) {
             return;
         }
-        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
-        whole.setDevicePixelRatio(ratio);
-        whole.setDotsPerMeterX(dotsX);
-        whole.setDotsPerMeterY(dotsY);
+        if (slicing) {
+            drawSlices();
+            awaitAtLeast(slicesDone, workers);
+        }
+        QImage whole = frameImage();
         QPainter painter(&whole);
         CanvasDrawingInputs mine = inputs;
         mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
-        if (kept == CanvasBackgroundLayer::Kept::whole) {
-            if (slicing) {
-                drawSlices();
-                awaitAtLeast(slicesDone, workers);
-            }
-            painter.save();
-            painter.setClipRect(QRectF(0, top, size.width(), bottom - top));
-            m_background.drawKept(painter);
-            painter.restore();
-        }
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
     };
     CanvasBandWorkers::run(drawBand, [&] {
         kept = m_background.prepare(device, inputs.engine.board, size, true);
-        slicing = kept == CanvasBackgroundLayer::Kept::whole && m_background.undrawn();
+        slicing = kept == CanvasBackgroundLayer::Kept::whole;
         const auto planInParts = [&](const std::function<void(int)>& job) {
             planJob.store(&job, std::memory_order_release);
             setStep(step, 1);
