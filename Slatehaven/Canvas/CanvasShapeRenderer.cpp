@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 
+#include "Slatehaven/Canvas/CanvasCurveCut.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
 #include "canvas-core/Export/CanvasExportText.h"
@@ -803,8 +804,8 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     // A line reaching far out of view is stroked only over the part in view (grown past the halo,
     // caps and smoothing), which spares the rasteriser its whole length.
     double dashStart = 0;
+    const double margin = (edge.strokeWidth + 6) / 2 + 4;
     if (view && edge.routing != EdgeRouting::curved) {
-        const double margin = (edge.strokeWidth + 6) / 2 + 4;
         const QRectF area = view->adjusted(-margin, -margin, margin, margin);
         std::vector<QPointF> points;
         if (edge.routing == EdgeRouting::straight) {
@@ -822,6 +823,15 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
                 path = std::move(clipped.path);
                 dashStart = clipped.dashStart;
             }
+        }
+    }
+    // A curve is cut alike, but a dashed one stays whole: its dashes would not fall where they do
+    // along the whole curve.
+    if (view && edge.routing == EdgeRouting::curved && !edge.isDashed) {
+        if (std::optional<QPainterPath> cut =
+                CanvasCurveCut::pathWithin({qt(geo.start), qt(geo.control1), qt(geo.control2), qt(geo.end)},
+                                           view->adjusted(-margin, -margin, margin, margin))) {
+            path = std::move(*cut);
         }
     }
     if (isSelected) {

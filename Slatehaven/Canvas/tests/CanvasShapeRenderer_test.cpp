@@ -376,12 +376,18 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
         EdgeRouting routing;
         bool dashed;
         bool selected;
+        // Only the rasteriser's rounding along the edges of a line may differ; a curve cut short is
+        // flattened at other points, which moves its edges by a few hundredths of a pixel.
+        int tolerance = 2;
     };
     const Case cases[] = {{"straight", EdgeRouting::straight, false, false},
                           {"dashed", EdgeRouting::straight, true, false},
                           {"selected", EdgeRouting::straight, false, true},
                           {"orthogonal", EdgeRouting::orthogonal, false, false},
-                          {"dashed orthogonal", EdgeRouting::orthogonal, true, true}};
+                          {"dashed orthogonal", EdgeRouting::orthogonal, true, true},
+                          {"curved", EdgeRouting::curved, false, false, 16},
+                          {"selected curved", EdgeRouting::curved, false, true, 16},
+                          {"dashed curved", EdgeRouting::curved, true, false}};
     const QRectF view(0, 0, 400, 300);
     for (const Case& c : cases) {
         for (const bool reversed : {false, true}) {
@@ -407,7 +413,6 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
                                               nullptr, view);
             }
             ASSERT_FALSE(vornIsBlank(whole)) << c.name;
-            // Only the rasteriser's rounding along the edges of the line may differ.
             int worst = 0;
             for (int y = 0; y < whole.height(); ++y) {
                 for (int x = 0; x < whole.width(); ++x) {
@@ -417,7 +422,7 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
                                       std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 }
             }
-            EXPECT_LE(worst, 2) << c.name << (reversed ? " reversed" : "");
+            EXPECT_LE(worst, c.tolerance) << c.name << (reversed ? " reversed" : "");
         }
     }
 }
