@@ -3,6 +3,7 @@
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
+#include "VornKit/Design/VornStartupWarmup.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
@@ -118,7 +119,9 @@ std::string SlatehavenMain::notAnsweringMessage(std::optional<qint64> processID)
 }
 
 int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwardTimeout) {
+    VornFontConfigWarmup fontConfig;
     QApplication app(argc, argv);
+    VornApplicationWarmup warmup(fontConfig);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
     QApplication::setDesktopFileName(QStringLiteral("com.tessarine.slatehaven"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -170,7 +173,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
 
     VornAppDelegate hooks{
         .didFinishLaunching =
-            [&delegate, uris] {
+            [&delegate, &warmup, uris] {
+                warmup.waitForFonts();
                 delegate.applicationDidFinishLaunching();
                 delegate.openURLs(uris);
                 slatehavenScheduleLinkRegistration(delegate.viewModel().logger());
