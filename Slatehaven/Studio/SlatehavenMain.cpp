@@ -3,6 +3,7 @@
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
+#include "Slatehaven/ViewModel/CanvasStudioStore.h"
 #include "VornKit/Design/VornStartupWarmup.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
@@ -120,6 +121,9 @@ std::string SlatehavenMain::notAnsweringMessage(std::optional<qint64> processID)
 
 int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwardTimeout) {
     VornFontConfigWarmup fontConfig;
+    // Read while the application connects to the display; a start that only forwards its
+    // arguments waits for the reading before it exits.
+    std::future<std::vector<CanvasBoard>> boards = CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore());
     QApplication app(argc, argv);
     VornApplicationWarmup warmup(fontConfig);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
@@ -149,7 +153,7 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     VornStyle::apply(app);
 
     SlatehavenQuitSignals quitSignals;
-    SlatehavenAppDelegate delegate;
+    SlatehavenAppDelegate delegate(std::move(boards));
     instance.onOpen = [&delegate](const QStringList& opened) { delegate.openURLs(opened); };
     instance.onActivate = [&delegate] { delegate.reopen(); };
     if (instance.state() == VornSingleInstance::Claim::noBus) {
