@@ -73,6 +73,9 @@ private:
         // application may take the font database with it right after.
         std::optional<CanvasRasterText::ThreadFontScope> fonts;
         fonts.emplace();
+        // The first font of a thread looks the family up and loads its engine; the sizes after
+        // come cheaper.
+        CanvasRasterText::systemFont(14, QFont::Normal).metrics.height();
         std::uint32_t seen = 0;
         for (;;) {
             m_generation.wait(seen, std::memory_order_acquire);
@@ -115,6 +118,21 @@ void stopWorkers() {
     gStopped = true;
 }
 
+// The workers, started when they can be; called under the lock.
+Workers* workers() {
+    if (count() == 1 || gStopped || QCoreApplication::instance() == nullptr) {
+        return nullptr;
+    }
+    if (gWorkers == nullptr) {
+        gWorkers = new Workers(count());
+        // Stopped with the application object, or at exit where it outlives main: the global pool
+        // waits for its tasks when it goes, and it goes after this handler has run.
+        qAddPostRoutine(stopWorkers);
+        std::atexit(stopWorkers);
+    }
+    return gWorkers;
+}
+
 } // namespace
 
 int count() {
@@ -128,23 +146,26 @@ int count() {
 
 void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile) {
     const std::lock_guard lock(gMutex);
-    if (count() == 1 || gStopped || QCoreApplication::instance() == nullptr) {
-        if (meanwhile) {
-            meanwhile();
-        }
-        for (int i = 0; i < count(); ++i) {
-            job(i);
-        }
+    if (Workers* running = workers()) {
+        running->run(job, meanwhile);
         return;
     }
-    if (gWorkers == nullptr) {
-        gWorkers = new Workers(count());
-        // Stopped with the application object, or at exit where it outlives main: the global pool
-        // waits for its tasks when it goes, and it goes after this handler has run.
-        qAddPostRoutine(stopWorkers);
-        std::atexit(stopWorkers);
+    if (meanwhile) {
+        meanwhile();
     }
-    gWorkers->run(job, meanwhile);
+    for (int i = 0; i < count(); ++i) {
+        job(i);
+    }
+}
+
+bool started() {
+    const std::lock_guard lock(gMutex);
+    return gWorkers != nullptr;
+}
+
+void start() {
+    const std::lock_guard lock(gMutex);
+    workers();
 }
 
 } // namespace CanvasBandWorkers

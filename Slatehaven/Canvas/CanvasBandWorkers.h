@@ -20,4 +20,10 @@ int count();
 /// in turn on the calling thread, `meanwhile` first.
 void run(const std::function<void(int)>& job, const std::function<void()>& meanwhile = nullptr);
 
+/// Whether the workers are up (started by `start` or the first `run`).
+bool started();
+/// Starts the workers without waiting for them: each first loads its fonts, which a first frame
+/// would otherwise wait for. Nothing on a machine of one, or once the application object is going.
+void start();
+
 } // namespace CanvasBandWorkers

@@ -125,13 +125,21 @@ void CanvasBandedFrame::paint(QPainter& painter, const CanvasDrawingInputs& inpu
     const QTransform device = painter.deviceTransform();
     const double ratio = device.m11();
     const QSizeF scaled = size * ratio;
-    // Bands need whole device rows: a whole ratio as well as whole pixels.
+    // Bands need whole device rows: a whole ratio as well as whole pixels. Before the workers are
+    // up, a small board is drawn on the calling thread alone, and they start after: each first
+    // loads fonts of its own, which would cost a first frame more than its drawing.
+    const CanvasBoard& board = inputs.engine.board;
+    const bool alone =
+        board.nodes.size() + board.edges.size() <= kDrawnAlone && !CanvasBandWorkers::started();
     const bool whole = CanvasBandWorkers::count() > 1 && CanvasDrawingPass::atWholePixels(device, size) &&
                        ratio >= 1 && ratio == std::round(ratio);
-    if (!whole || scaled.isEmpty()) {
+    if (!whole || alone || scaled.isEmpty()) {
         drawDirectly(painter, inputs, size);
         if (meanwhile) {
             meanwhile();
+        }
+        if (alone) {
+            CanvasBandWorkers::start();
         }
         return;
     }
@@ -160,14 +168,15 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
     }
     // One call wakes the workers for the whole frame: each plans its part, waits while the calling
     // thread joins the parts and cuts the bands, then draws its band (a second call would wait
-    // for sleeping workers to wake again). The kept backdrop is brought up to date while the
-    // workers plan (or after, when the plan needs none); each band draws its rows of it. Under a
-    // lines grid, stroked live and whole, the backdrop is drawn there and then.
+    // for sleeping workers to wake again). The kept backdrop is copied into the frame in slices by
+    // the workers once their plan parts are out, while the calling thread joins the plan; one made
+    // anew is drawn first, slice by slice. Under a lines grid, stroked live and whole, the backdrop
+    // is drawn on the calling thread while the workers plan (or after, when the plan needs none).
     QTransform device;
     device.scale(ratio, ratio);
     CanvasBackgroundLayer::Kept kept = CanvasBackgroundLayer::Kept::none;
+    bool slicing = false;
     std::function<void()> background = [&] {
-        kept = m_background.prepare(device, inputs.engine.board, size);
         if (kept != CanvasBackgroundLayer::Kept::whole) {
             QPainter painter(&image);
             CanvasDrawingPass::drawBackground(painter, inputs.engine.board, size, &m_background);
@@ -209,11 +218,44 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             }
         }
     };
+    // The frame's picture as a band paints it.
+    const auto frameImage = [&] {
+        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
+        whole.setDevicePixelRatio(ratio);
+        whole.setDotsPerMeterX(dotsX);
+        whole.setDotsPerMeterY(dotsY);
+        return whole;
+    };
+    // The kept backdrop goes into the frame in slices, to whoever comes first once the plan's parts
+    // are out: drawn first when made anew, then copied, so the bands find their rows ready.
+    std::atomic<int> nextSlice{0};
+    std::atomic<int> slicesDone{0};
+    const auto drawSlices = [&] {
+        for (int slice = slicing ? nextSlice.fetch_add(1, std::memory_order_relaxed) : workers; slice < workers;
+             slice = nextSlice.fetch_add(1, std::memory_order_relaxed)) {
+            const int top = points * slice / workers;
+            const int bottom = points * (slice + 1) / workers;
+            if (bottom > top) {
+                const QRectF rows(0, top, size.width(), bottom - top);
+                if (m_background.undrawn()) {
+                    m_background.drawRows(rows);
+                }
+                QImage whole = frameImage();
+                QPainter painter(&whole);
+                painter.setClipRect(rows);
+                m_background.drawKept(painter);
+            }
+            if (slicesDone.fetch_add(1, std::memory_order_acq_rel) + 1 == workers) {
+                slicesDone.notify_all();
+            }
+        }
+    };
     CanvasFramePlan plan;
     std::vector<int> edges;
     const auto drawBand = [&](int band) {
         awaitAtLeast(step, 1);
         planParts();
+        drawSlices();
         awaitAtLeast(step, 2);
         if (band >= count) {
             return;
@@ -223,23 +265,20 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
         if (bottom <= top) {
             return;
         }
-        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
-        whole.setDevicePixelRatio(ratio);
-        whole.setDotsPerMeterX(dotsX);
-        whole.setDotsPerMeterY(dotsY);
+        if (slicing) {
+            drawSlices();
+            awaitAtLeast(slicesDone, workers);
+        }
+        QImage whole = frameImage();
         QPainter painter(&whole);
         CanvasDrawingInputs mine = inputs;
         mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
-        if (kept == CanvasBackgroundLayer::Kept::whole) {
-            painter.save();
-            painter.setClipRect(QRectF(0, top, size.width(), bottom - top));
-            m_background.drawKept(painter);
-            painter.restore();
-        }
         CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
     };
     CanvasBandWorkers::run(drawBand, [&] {
+        kept = m_background.prepare(device, inputs.engine.board, size, true);
+        slicing = kept == CanvasBackgroundLayer::Kept::whole;
         const auto planInParts = [&](const std::function<void(int)>& job) {
             planJob.store(&job, std::memory_order_release);
             setStep(step, 1);
@@ -260,4 +299,5 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             meanwhile();
         }
     });
+    m_background.drawn();
 }

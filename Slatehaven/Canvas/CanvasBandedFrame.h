@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     ~CanvasBandedFrame();
     CanvasBandedFrame(const CanvasBandedFrame&) = delete;
     CanvasBandedFrame& operator=(const CanvasBandedFrame&) = delete;
+
+    /// Nodes and edges of a board that `paint` draws on the calling thread alone while the band
+    /// workers are not up yet.
+    static constexpr std::size_t kDrawnAlone = 64;
 
     /// Draws the frame over a canvas of `size` points; the inputs' text cache is not used.
     /// `meanwhile` runs on the calling thread while the bands draw (or after a direct drawing).

@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/CanvasDrawingPass.h"
 
+#include "Slatehaven/Canvas/CanvasCurveCut.h"
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
@@ -190,27 +191,12 @@ std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& sourc
                  at(geo.start) + (at(geo.end) - at(geo.start)) * (double(i + 1) / pieces)});
         }
         break;
-    case EdgeRouting::curved: {
-        // The cubic cut at equal steps by de Casteljau: each piece's control points hold it.
-        QPointF p0 = at(geo.start);
-        QPointF p1 = at(geo.control1);
-        QPointF p2 = at(geo.control2);
-        const QPointF p3 = at(geo.end);
-        for (int i = 0; i < pieces; ++i) {
-            const double t = 1.0 / (pieces - i);
-            const QPointF a = p0 + (p1 - p0) * t;
-            const QPointF b = p1 + (p2 - p1) * t;
-            const QPointF c = p2 + (p3 - p2) * t;
-            const QPointF ab = a + (b - a) * t;
-            const QPointF bc = b + (c - b) * t;
-            const QPointF split = i + 1 == pieces ? p3 : ab + (bc - ab) * t;
-            add({p0, a, ab, split});
-            p0 = split;
-            p1 = bc;
-            p2 = c;
-        }
+    case EdgeRouting::curved:
+        CanvasCurveCut::forEachPiece({at(geo.start), at(geo.control1), at(geo.control2), at(geo.end)}, pieces,
+                                     [&](const CanvasCurveCut::Cubic& piece) {
+                                         add({piece[0], piece[1], piece[2], piece[3]});
+                                     });
         break;
-    }
     case EdgeRouting::orthogonal:
         for (std::size_t i = 1; i < geo.orthogonalWaypoints.size(); ++i) {
             add({at(geo.orthogonalWaypoints[i - 1]), at(geo.orthogonalWaypoints[i])});
@@ -227,13 +213,11 @@ std::optional<QRectF> edgeAreaIn(const CanvasEdge& edge, const CanvasNode& sourc
 }
 
 void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, double s0) {
-    const QRectF frame = qt(node.frame);
-    const double grow = 3 / s0;
-    const QPen pen = strokePen(colour(0x7CA4FF), 1.6 / s0);
-    painter.strokePath(vornContinuousRoundedRect(frame.adjusted(-grow, -grow, grow, grow), 6 / s0), pen);
+    drawSelectionOutline(painter, node, s0);
     if (!withHandles) {
         return;
     }
+    const QPen pen = strokePen(colour(0x7CA4FF), 1.6 / s0);
     const double side = 8.5 / s0;
     for (const auto& [handle, name] : VornEnumTraits<ResizeHandle>::cases) {
         const CanvasPoint p = position(handle, node.frame);
@@ -514,7 +498,7 @@ void CanvasBackgroundLayer::draw(QPainter& painter, const CanvasBoard& board, QS
 }
 
 CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& device, const CanvasBoard& board,
-                                                           QSizeF size) {
+                                                           QSizeF size, bool inRows) {
     if (!CanvasDrawingPass::atWholePixels(device, size)) {
         return Kept::none;
     }
@@ -534,19 +518,34 @@ CanvasBackgroundLayer::Kept CanvasBackgroundLayer::prepare(const QTransform& dev
                   dots ? CanvasDrawingPass::dotDiameter(v.zoom) : 0,
                   dots ? CanvasDrawingPass::gridOrigin(v.offsetX, spacing) : 0,
                   dots ? CanvasDrawingPass::gridOrigin(v.offsetY, spacing) : 0};
+    const Kept kept = board.gridStyle == CanvasGridStyle::lines ? Kept::underLines : Kept::whole;
     if (m_key != key) {
         m_key = key;
         m_image = QImage(key.pixels, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);
-        QPainter layer(&m_image);
-        CanvasBoard backdrop;
-        backdrop.theme = board.theme;
-        backdrop.gridStyle = key.gridStyle;
-        backdrop.viewport = v;
-        CanvasDrawingPass::drawBackground(layer, backdrop, size);
+        m_bits = m_image.bits();
+        m_backdrop = CanvasBoard();
+        m_backdrop.theme = board.theme;
+        m_backdrop.gridStyle = key.gridStyle;
+        m_backdrop.viewport = v;
+        m_size = size;
+        m_undrawn = true;
         ++m_redraws;
+        if (!inRows || kept != Kept::whole) {
+            drawRows(QRectF(QPointF(0, 0), size));
+            m_undrawn = false;
+        }
     }
-    return board.gridStyle == CanvasGridStyle::lines ? Kept::underLines : Kept::whole;
+    return kept;
+}
+
+void CanvasBackgroundLayer::drawRows(const QRectF& rows) const {
+    // The clip only drops pixels: rows drawn apart are the rows of the whole picture.
+    QImage view(m_bits, m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+    view.setDevicePixelRatio(m_image.devicePixelRatio());
+    QPainter layer(&view);
+    layer.setClipRect(rows);
+    CanvasDrawingPass::drawBackground(layer, m_backdrop, m_size);
 }
 
 void CanvasBackgroundLayer::drawKept(QPainter& painter) const {

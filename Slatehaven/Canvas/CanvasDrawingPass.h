@@ -51,8 +51,14 @@ public:
     /// unclipped).
     enum class Kept { none, whole, underLines };
     /// Brings the kept picture up to date; `drawKept` then draws it, from any thread and clipped as
-    /// it likes.
-    Kept prepare(const QTransform& device, const CanvasBoard& board, QSizeF size);
+    /// it likes. `inRows`: a whole picture made anew is left for `drawRows` to draw.
+    Kept prepare(const QTransform& device, const CanvasBoard& board, QSizeF size, bool inRows = false);
+    /// Whether the picture waits for its rows to be drawn.
+    bool undrawn() const { return m_undrawn; }
+    /// Draws the rows `rows` (points) of a picture left undrawn, from any thread at once with other
+    /// rows; `drawn` once every row is, before the picture is drawn.
+    void drawRows(const QRectF& rows) const;
+    void drawn() { m_undrawn = false; }
     void drawKept(QPainter& painter) const;
     /// Times the picture was drawn anew.
     int redraws() const { return m_redraws; }
@@ -72,6 +78,11 @@ private:
 
     std::optional<Key> m_key;
     QImage m_image;
+    // The backdrop the picture shows, and where its pixels are for rows drawn at once.
+    CanvasBoard m_backdrop;
+    QSizeF m_size;
+    uchar* m_bits = nullptr;
+    bool m_undrawn = false;
     int m_redraws = 0;
 };
 

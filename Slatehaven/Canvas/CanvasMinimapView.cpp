@@ -11,6 +11,7 @@
 #include <cmath>
 #include <future>
 #include <optional>
+#include <vector>
 
 CanvasMinimapGeometry CanvasMinimapGeometry::make(const CanvasBoard& board, CanvasSize viewportSize,
                                                   QSizeF minimapSize) {
@@ -145,19 +146,45 @@ void CanvasMinimapLayer::drawMarks(const QRectF& bounds) {
         drawRows(m_image, std::nullopt);
         return;
     }
+    // Rows cut so that the bands hold about as many marks each: the board's marks may fill only
+    // some of the map's rows.
     const int rows = m_image.height();
+    std::vector<int> marksAt(static_cast<std::size_t>(rows), 0);
+    for (const Mark& mark : m_marks) {
+        const double middle = mark.rect.center().y() * m_ratio;
+        ++marksAt[static_cast<std::size_t>(std::clamp(std::isfinite(middle) ? static_cast<int>(middle) : 0, 0, rows - 1))];
+    }
+    std::vector<int> cuts(static_cast<std::size_t>(bands) + 1, rows);
+    cuts[0] = 0;
+    std::size_t seen = 0;
+    for (int row = 0, band = 1; row < rows && band < bands; ++row) {
+        seen += static_cast<std::size_t>(marksAt[static_cast<std::size_t>(row)]);
+        for (; band < bands && seen * static_cast<std::size_t>(bands) >= m_marks.size() * static_cast<std::size_t>(band);
+             ++band) {
+            cuts[static_cast<std::size_t>(band)] = row + 1;
+        }
+    }
+    const auto rowsOf = [&](int band) {
+        const int top = cuts[static_cast<std::size_t>(band)];
+        return QRect(0, top, m_image.width(), cuts[static_cast<std::size_t>(band) + 1] - top);
+    };
+    uchar* const bits = m_image.bits();
     std::vector<std::future<void>> running;
     for (int band = 1; band < bands; ++band) {
-        const QRect mine(0, rows * band / bands, m_image.width(), rows * (band + 1) / bands - rows * band / bands);
-        running.push_back(std::async(std::launch::async, [&, mine] {
-            QImage view(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+        if (rowsOf(band).isEmpty()) {
+            continue;
+        }
+        running.push_back(std::async(std::launch::async, [&, mine = rowsOf(band)] {
+            QImage view(bits, m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
             view.setDevicePixelRatio(m_ratio);
             drawRows(view, mine);
         }));
     }
-    QImage view(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
-    view.setDevicePixelRatio(m_ratio);
-    drawRows(view, QRect(0, 0, m_image.width(), rows / bands));
+    if (!rowsOf(0).isEmpty()) {
+        QImage view(bits, m_image.width(), m_image.height(), m_image.bytesPerLine(), m_image.format());
+        view.setDevicePixelRatio(m_ratio);
+        drawRows(view, rowsOf(0));
+    }
     for (std::future<void>& band : running) {
         band.get();
     }

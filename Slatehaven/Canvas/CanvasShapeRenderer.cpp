@@ -1,5 +1,6 @@
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 
+#include "Slatehaven/Canvas/CanvasCurveCut.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "VornKit/Design/VornShapes.h"
 #include "canvas-core/Export/CanvasExportText.h"
@@ -60,8 +61,9 @@ typename Map::mapped_type& keptPerThread(Map& kept, const typename Map::key_type
     return found->second;
 }
 
-// What an outline is made from: which outline, then its rectangle and one more measure, or its
-// place and turn; matched by their bits.
+// What an outline is made from: which outline, its size and one more measure, or its turn; for the
+// outline of a stroke along one, also the pen; matched by their bits. Not its place: outlines are
+// kept about the origin and drawn moved there, so a moved node draws the outlines it had.
 using OutlineKey = std::array<double, 6>;
 
 struct OutlineKeyHash {
@@ -170,21 +172,19 @@ KeptOutlines& keptOutlines() {
     return kept;
 }
 
-template <typename Make>
-QPainterPath keptOutline(Outline outline, std::array<double, 5> measures, Make make) {
-    const OutlineKey key{
-        static_cast<double>(outline), measures[0], measures[1], measures[2], measures[3], measures[4]};
-    return keptOutlines().find(key, make);
-}
+// An outline kept about the origin and the place it is drawn at: the top-left of its bounds, or a
+// marker's tip.
+struct Placed {
+    OutlineKey key;
+    QPainterPath path;
+    QPointF at;
+};
 
-template <typename Make>
-QPainterPath keptOutline(Outline outline, const QRectF& rect, double extra, Make make) {
-    return keptOutline(outline, {rect.x(), rect.y(), rect.width(), rect.height(), extra}, make);
-}
-
-QPainterPath roundedPath(const QRectF& rect, double radius) {
-    return keptOutline(Outline::rounded, rect, radius,
-                       [&] { return winding(vornContinuousRoundedRect(rect, std::max(radius, 0.0))); });
+// The outline of `rect`'s size, made by `make` about the origin when there is none.
+template <typename Make> Placed keptOutline(Outline outline, const QRectF& rect, double extra, Make make) {
+    const OutlineKey key{static_cast<double>(outline), rect.width(), rect.height(), extra, 0, 0};
+    return {key, keptOutlines().find(key, [&] { return make(QRectF(0, 0, rect.width(), rect.height())); }),
+            rect.topLeft()};
 }
 
 QPainterPath freshEllipsePath(const QRectF& rect) {
@@ -193,8 +193,48 @@ QPainterPath freshEllipsePath(const QRectF& rect) {
     return winding(path);
 }
 
-QPainterPath ellipsePath(const QRectF& rect) {
-    return keptOutline(Outline::ellipse, rect, 0, [&] { return freshEllipsePath(rect); });
+Placed roundedPath(const QRectF& rect, double radius) {
+    return keptOutline(Outline::rounded, rect, radius, [&](const QRectF& at) {
+        return winding(vornContinuousRoundedRect(at, std::max(radius, 0.0)));
+    });
+}
+
+Placed ellipsePath(const QRectF& rect) {
+    return keptOutline(Outline::ellipse, rect, 0, [](const QRectF& at) { return freshEllipsePath(at); });
+}
+
+// Whether Qt strokes with `pen` by filling the outline of the stroke: not a pen of at most a device
+// pixel, which its thin-line stroker draws, nor a dashed one.
+bool strokesAsOutline(const QPainter& painter, const QPen& pen) {
+    const QTransform& device = painter.deviceTransform();
+    return painter.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.style() == Qt::SolidLine &&
+           device.type() <= QTransform::TxScale &&
+           pen.widthF() * std::max(std::abs(device.m11()), std::abs(device.m22())) > 1;
+}
+
+// Strokes `placed`, already moved to its place as `path`. Where Qt would fill the stroke's outline,
+// that outline is kept beside the shape's and filled moved: making it is most of a stroke's cost.
+// Not for round joins, whose outline made about the origin can round a pixel differently.
+void strokePlaced(QPainter& painter, const Placed& placed, const QPainterPath& path, const QPen& pen) {
+    if (pen.joinStyle() == Qt::RoundJoin || !strokesAsOutline(painter, pen)) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    OutlineKey key = placed.key;
+    key[0] = -(key[0] * 4096 + static_cast<double>(pen.joinStyle()) + static_cast<double>(pen.capStyle()));
+    key[4] = pen.widthF();
+    key[5] = pen.miterLimit();
+    const QPainterPath& outline =
+        keptOutlines().find(key, [&] { return QPainterPathStroker(pen).createStroke(placed.path); });
+    painter.fillPath(outline.translated(placed.at), pen.brush());
+}
+
+void strokePlaced(QPainter& painter, const Placed& placed, const QPen& pen) {
+    strokePlaced(painter, placed, placed.path.translated(placed.at), pen);
+}
+
+void fillPlaced(QPainter& painter, const Placed& placed, const QBrush& brush) {
+    painter.fillPath(placed.path.translated(placed.at), brush);
 }
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
@@ -245,9 +285,10 @@ QPen barePen(const QColor& color, double width) {
     return strokePen(color, width);
 }
 
-void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fill, const QPen& pen) {
+void fillAndStroke(QPainter& painter, const Placed& placed, const QColor& fill, const QPen& pen) {
+    const QPainterPath path = placed.path.translated(placed.at);
     painter.fillPath(path, brushOf(fill));
-    painter.strokePath(path, pen);
+    strokePlaced(painter, placed, path, pen);
 }
 
 // Text drawn through the cache when there is one; `key` names everything `make` reads.
@@ -323,11 +364,10 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
     const double cap = cylinderCap(node);
     const double sw = node.strokeWidth;
     const QRectF body(r.x(), r.y() + cap, r.width(), r.height() - 2 * cap);
-    const QPainterPath bottom = ellipsePath(QRectF(r.x(), r.bottom() - 2 * cap, r.width(), 2 * cap));
-    const QPainterPath top = ellipsePath(QRectF(r.x(), r.y(), r.width(), 2 * cap));
+    const Placed bottom = ellipsePath(QRectF(r.x(), r.bottom() - 2 * cap, r.width(), 2 * cap));
+    const Placed top = ellipsePath(QRectF(r.x(), r.y(), r.width(), 2 * cap));
     painter.fillRect(body, fill);
-    painter.fillPath(bottom, brushOf(fill));
-    painter.strokePath(bottom, barePen(stroke, sw));
+    fillAndStroke(painter, bottom, fill, barePen(stroke, sw));
     // The body again hides the upper half of the bottom outline.
     painter.fillRect(body, fill);
     QPainterPath sides;
@@ -338,8 +378,7 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
     painter.strokePath(sides, barePen(stroke, sw));
     QColor topFill = fill;
     topFill.setAlphaF(fill.alphaF() * 0.92);
-    painter.fillPath(top, brushOf(topFill));
-    painter.strokePath(top, barePen(stroke, sw));
+    fillAndStroke(painter, top, topFill, barePen(stroke, sw));
 }
 
 void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor& fill, const QColor& stroke,
@@ -353,9 +392,9 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
     painter.strokePath(rule, barePen(colour(node.strokeHex, 0.55), 1.2));
     constexpr std::array<std::uint32_t, 3> dots{0xFF5F56, 0xFFBD2E, 0x27C93F};
     for (std::size_t i = 0; i < dots.size(); ++i) {
-        painter.fillPath(ellipsePath(QRectF(r.x() + 12 + 14.0 * static_cast<double>(i),
-                                            r.y() + bar * 0.5 - 4.5, 9, 9)),
-                         colour(dots[i]));
+        fillPlaced(painter,
+                   ellipsePath(QRectF(r.x() + 12 + 14.0 * static_cast<double>(i), r.y() + bar * 0.5 - 4.5, 9, 9)),
+                   colour(dots[i]));
     }
     if (isEditingInline) {
         return;
@@ -375,7 +414,7 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
 void drawFrameLabel(QPainter& painter, const CanvasNode& node, const QColor& text, CanvasTextLayoutCache* cache) {
     const QRectF r = qt(node.frame);
     const QRectF pill(r.x() + 12, r.y() + 10, framePillWidth(node), 24);
-    painter.fillPath(roundedPath(pill, 7), brushOf(colour(node.strokeHex, 0.24)));
+    fillPlaced(painter, roundedPath(pill, 7), brushOf(colour(node.strokeHex, 0.24)));
     drawLine(painter, {pill.x() + 10, pill.center().y()}, node.title, 12, QFont::Bold, text, false, cache);
 }
 
@@ -463,7 +502,7 @@ const QPainterPath& markerShape(ArrowheadKind kind) {
     thread_local const QPainterPath none;
     thread_local const QPainterPath arrow = arrowMarker();
     thread_local const QPainterPath diamond = polygonPath({{0, 0}, {-6, -4.5}, {-12, 0}, {-6, 4.5}});
-    thread_local const QPainterPath circle = ellipsePath(QRectF(-8, -4, 8, 8));
+    thread_local const QPainterPath circle = freshEllipsePath(QRectF(-8, -4, 8, 8));
     switch (kind) {
     case ArrowheadKind::none:
         break;
@@ -485,14 +524,10 @@ void fillMarker(QPainter& painter, ArrowheadKind kind, CanvasPoint at, double ra
     if (kind == ArrowheadKind::none) {
         return;
     }
-    const QPainterPath marker =
-        keptOutline(Outline::marker, {at.x, at.y, radians, static_cast<double>(kind), 0}, [&] {
-            QTransform transform;
-            transform.translate(at.x, at.y);
-            transform.rotateRadians(radians);
-            return transform.map(markerShape(kind));
-        });
-    painter.fillPath(marker, brushOf(color));
+    const OutlineKey key{static_cast<double>(Outline::marker), radians, static_cast<double>(kind), 0, 0, 0};
+    const QPainterPath& turned =
+        keptOutlines().find(key, [&] { return QTransform().rotateRadians(radians).map(markerShape(kind)); });
+    painter.fillPath(turned.translated(at.x, at.y), brushOf(color));
 }
 
 // The part of the segment a→b inside `rect` as parameters along it, or none.
@@ -662,35 +697,35 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         fillAndStroke(painter, ellipsePath(r), fill, barePen(stroke, sw));
         break;
     case CanvasNodeKind::diamond: {
-        const QPainterPath outline = keptOutline(Outline::diamond, r, 0, [&] {
-            return polygonPath({{r.center().x(), r.top()},
-                                {r.right(), r.center().y()},
-                                {r.center().x(), r.bottom()},
-                                {r.left(), r.center().y()}});
+        const Placed outline = keptOutline(Outline::diamond, r, 0, [](const QRectF& at) {
+            return polygonPath({{at.center().x(), at.top()},
+                                {at.right(), at.center().y()},
+                                {at.center().x(), at.bottom()},
+                                {at.left(), at.center().y()}});
         });
         fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
     }
     case CanvasNodeKind::cloud: {
-        const QPainterPath outline = keptOutline(Outline::cloud, r, 0, [&] {
-            return CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline(node.frame));
+        const Placed outline = keptOutline(Outline::cloud, r, 0, [](const QRectF& at) {
+            return CanvasRasterPaths::painterPath(CanvasShapePaths::cloudOutline({0, 0, at.width(), at.height()}));
         });
         fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
         break;
     }
     case CanvasNodeKind::stickyNote: {
         const double fold = std::min(std::min(r.width(), r.height()) * 0.2, 20.0);
-        const QPainterPath outline = keptOutline(Outline::note, r, 0, [&] {
-            return polygonPath({r.topLeft(), r.topRight(), {r.right(), r.bottom() - fold},
-                                {r.right() - fold, r.bottom()}, r.bottomLeft()});
+        const Placed outline = keptOutline(Outline::note, r, 0, [&](const QRectF& at) {
+            return polygonPath({at.topLeft(), at.topRight(), {at.right(), at.bottom() - fold},
+                                {at.right() - fold, at.bottom()}, at.bottomLeft()});
         });
-        const QPainterPath corner = keptOutline(Outline::fold, r, 0, [&] {
-            return polygonPath({{r.right() - fold, r.bottom()},
-                                {r.right() - fold, r.bottom() - fold},
-                                {r.right(), r.bottom() - fold}});
+        const Placed corner = keptOutline(Outline::fold, r, 0, [&](const QRectF& at) {
+            return polygonPath({{at.right() - fold, at.bottom()},
+                                {at.right() - fold, at.bottom() - fold},
+                                {at.right(), at.bottom() - fold}});
         });
         fillAndStroke(painter, outline, fill, strokePen(stroke, sw, Qt::FlatCap, Qt::RoundJoin));
-        painter.fillPath(corner, colour(node.strokeHex, 0.35));
+        fillPlaced(painter, corner, colour(node.strokeHex, 0.35));
         break;
     }
     case CanvasNodeKind::cylinder:
@@ -698,8 +733,8 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
         break;
     case CanvasNodeKind::text:
         if (isSelected) {
-            painter.strokePath(roundedPath(r, 6),
-                               strokePen(colour(node.strokeHex, 0.45), 1, Qt::FlatCap, Qt::MiterJoin, {4, 4}));
+            strokePlaced(painter, roundedPath(r, 6),
+                         strokePen(colour(node.strokeHex, 0.45), 1, Qt::FlatCap, Qt::MiterJoin, {4, 4}));
         }
         break;
     case CanvasNodeKind::frame:
@@ -769,8 +804,8 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
     // A line reaching far out of view is stroked only over the part in view (grown past the halo,
     // caps and smoothing), which spares the rasteriser its whole length.
     double dashStart = 0;
+    const double margin = (edge.strokeWidth + 6) / 2 + 4;
     if (view && edge.routing != EdgeRouting::curved) {
-        const double margin = (edge.strokeWidth + 6) / 2 + 4;
         const QRectF area = view->adjusted(-margin, -margin, margin, margin);
         std::vector<QPointF> points;
         if (edge.routing == EdgeRouting::straight) {
@@ -788,6 +823,15 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
                 path = std::move(clipped.path);
                 dashStart = clipped.dashStart;
             }
+        }
+    }
+    // A curve is cut alike, but a dashed one stays whole: its dashes would not fall where they do
+    // along the whole curve.
+    if (view && edge.routing == EdgeRouting::curved && !edge.isDashed) {
+        if (std::optional<QPainterPath> cut =
+                CanvasCurveCut::pathWithin({qt(geo.start), qt(geo.control1), qt(geo.control2), qt(geo.end)},
+                                           view->adjusted(-margin, -margin, margin, margin))) {
+            path = std::move(*cut);
         }
     }
     if (isSelected) {
@@ -816,11 +860,9 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
         return;
     }
     const QRectF pill(geo.midPoint.x - *width / 2, geo.midPoint.y - 11, *width, 22);
-    const QPainterPath pillPath = roundedPath(pill, 7);
-    painter.fillPath(pillPath, brushOf(colour(defaultEdgeLabelBgHex(theme), 0.94)));
     QColor rim = c;
     rim.setAlphaF(0.85);
-    painter.strokePath(pillPath, barePen(rim, 1));
+    fillAndStroke(painter, roundedPath(pill, 7), colour(defaultEdgeLabelBgHex(theme), 0.94), barePen(rim, 1));
     drawLine(painter, qt(geo.midPoint), CanvasExportText::trimmed(edge.label), 11, QFont::DemiBold,
              colour(defaultEdgeLabelTextHex(theme)), true, cache);
 }
@@ -830,17 +872,21 @@ void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optiona
     if (node.kind == CanvasNodeKind::freehandPath) {
         return;
     }
-    const double rim = 1.5 / std::max(zoom, 0.2);
+    const QPen& rim = strokePen(Qt::white, 1.5 / std::max(zoom, 0.2));
     for (AnchorSide side : {AnchorSide::top, AnchorSide::right, AnchorSide::bottom, AnchorSide::left}) {
         const bool highlighted = highlightedSide == side;
         const double r = portRadius(zoom, highlighted);
         const QPointF p = qt(node.anchorPoint(side));
-        // Not kept: a port's circle is cheap beside its stroke, and a dragged selection would keep
-        // four new ones a node every frame.
-        const QPainterPath circle = freshEllipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
-        painter.fillPath(circle, brushOf(highlighted ? kPreviewGreen : kSelectionBlue));
-        painter.strokePath(circle, barePen(Qt::white, rim));
+        fillAndStroke(painter, ellipsePath(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r)),
+                      highlighted ? kPreviewGreen : kSelectionBlue, rim);
     }
+}
+
+void drawSelectionOutline(QPainter& painter, const CanvasNode& node, double zoom) {
+    const double s0 = std::max(zoom, 0.2);
+    const double grow = 3 / s0;
+    const QRectF outline = qt(node.frame).adjusted(-grow, -grow, grow, grow);
+    strokePlaced(painter, roundedPath(outline, 6 / s0), strokePen(kSelectionBlue, 1.6 / s0));
 }
 
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom) {

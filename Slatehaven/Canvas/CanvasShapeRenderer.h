@@ -1,8 +1,9 @@
 #pragma once
 // Draws the things of a board with a QPainter whose transform already maps board units to the
 // screen: a node of any kind with its text, an edge with its markers and label, a node's
-// connection ports and the snap guides. It reads the model and keeps nothing but the laid-out
-// text of a cache the caller hands in.
+// connection ports, a selection outline and the snap guides. It reads the model; it keeps the
+// outlines it draws about the origin, per thread, and the laid-out text of a cache the caller
+// hands in.
 //
 // The outlines come from the export's shared paths (cloud, freehand) and its edge geometry and
 // text measures, so the canvas and the files cannot drift apart; text is laid out unhinted on
@@ -41,6 +42,9 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
 /// zoom 0.2.
 void drawConnectionPorts(QPainter& painter, const CanvasNode& node, std::optional<AnchorSide> highlightedSide,
                          double zoom);
+/// The outline round a selected node: its frame grown by 3, corners of 6, a line 1.6 wide, all
+/// sizes on screen down to zoom 0.2.
+void drawSelectionOutline(QPainter& painter, const CanvasNode& node, double zoom);
 void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double zoom);
 /// The stroke through `points`, its inner corners rounded by quadratics.
 QPainterPath smoothFreehandPath(std::span<const CanvasPoint> points);

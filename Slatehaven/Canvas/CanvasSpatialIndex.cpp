@@ -264,11 +264,22 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
     if (!same) {
         m_keys.clear();
         m_keys.reserve(nodes.size());
-        m_byID.clear();
-        m_byID.reserve(nodes.size());
+        std::size_t capacity = 16;
+        while (capacity < 2 * nodes.size()) {
+            capacity *= 2;
+        }
+        m_byID.assign(capacity, {VornUUID(), 0});
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             m_keys.emplace_back(nodes[i].zIndex, nodes[i].id);
-            m_byID.try_emplace(nodes[i].id, i);
+            for (std::size_t at = Hash{}(nodes[i].id) & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+                if (m_byID[at].second == 0) {
+                    m_byID[at] = {nodes[i].id, static_cast<std::uint32_t>(i + 1)};
+                    break;
+                }
+                if (m_byID[at].first == nodes[i].id) {
+                    break;
+                }
+            }
         }
         m_order = engine.paintOrder();
         m_rank.assign(nodes.size(), 0);
@@ -340,11 +351,16 @@ void CanvasSpatialIndex::update(const CanvasDocumentEngine& engine, int parts, c
 }
 
 std::optional<std::size_t> CanvasSpatialIndex::find(const VornUUID& id) const {
-    const auto found = m_byID.find(id);
-    if (found == m_byID.end()) {
+    if (m_byID.empty()) {
         return std::nullopt;
     }
-    return found->second;
+    const std::size_t mask = m_byID.size() - 1;
+    for (std::size_t at = Hash{}(id) & mask; m_byID[at].second != 0; at = (at + 1) & mask) {
+        if (m_byID[at].first == id) {
+            return m_byID[at].second - 1;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<double> CanvasSpatialIndex::titleRight(std::size_t node) const {

@@ -149,7 +149,10 @@ private:
     std::vector<std::size_t> m_order;
     // Each node's place in the paint order.
     std::vector<std::uint32_t> m_rank;
-    std::unordered_map<VornUUID, std::size_t, Hash> m_byID;
+    // The first node of each id, by open addressing: a power of two of slots, at least twice the
+    // nodes; a slot holds its node's board index plus one, or 0 when free. A first frame of a big
+    // board builds it on the critical path, where a node-based map would allocate once a node.
+    std::vector<std::pair<VornUUID, std::uint32_t>> m_byID;
     std::vector<NodeEntry> m_nodes;
     std::vector<EdgeEntry> m_edges;
     Grid m_nodeGrid;

@@ -17,7 +17,11 @@
 #include <unistd.h>
 
 struct SlatehavenAppDelegate::SystemPorts {
-    CanvasStudioDiskStore store{CanvasBoardStore()};
+    explicit SystemPorts(std::future<std::vector<CanvasBoard>> boards)
+        : store(boards.valid() ? CanvasStudioDiskStore(CanvasBoardStore(), std::move(boards))
+                               : CanvasStudioDiskStore(CanvasBoardStore())) {}
+
+    CanvasStudioDiskStore store;
     CanvasSystemClipboard clipboard;
     CanvasFilePanels panels;
     CanvasSuiteLiveTileSink tile{VornSuiteTelemetryBus::shared(), static_cast<std::int32_t>(::getpid()),
@@ -37,8 +41,10 @@ struct SlatehavenAppDelegate::SystemPorts {
     }
 };
 
-SlatehavenAppDelegate::SlatehavenAppDelegate()
-    : m_systemPorts(std::make_unique<SystemPorts>()), m_defaults(VornDefaultsStore::standard()),
+SlatehavenAppDelegate::SlatehavenAppDelegate() : SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>>()) {}
+
+SlatehavenAppDelegate::SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>> boards)
+    : m_systemPorts(std::make_unique<SystemPorts>(std::move(boards))), m_defaults(VornDefaultsStore::standard()),
       m_scheduler(VornScheduler::system()),
       m_viewModel(std::make_unique<CanvasStudioViewModel>(m_systemPorts->ports())) {
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,8 @@ public:
     /// On the real ports: the board store's default folder, Qt timers, the system clipboard,
     /// file dialogs, the suite's live tile and the login item.
     SlatehavenAppDelegate();
+    /// The same, taking the boards read ahead by CanvasStudioDiskStore::startLoadingBoards.
+    explicit SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>> boards);
     /// On given ports (tests); `defaults` keeps the window frame.
     SlatehavenAppDelegate(CanvasStudioPorts ports, VornDefaultsStore& defaults);
     ~SlatehavenAppDelegate() override;

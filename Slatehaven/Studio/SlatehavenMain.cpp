@@ -3,6 +3,8 @@
 #include "Slatehaven/Studio/SlatehavenAppDelegate.h"
 #include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
+#include "Slatehaven/ViewModel/CanvasStudioStore.h"
+#include "VornKit/Design/VornStartupWarmup.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
@@ -118,7 +120,12 @@ std::string SlatehavenMain::notAnsweringMessage(std::optional<qint64> processID)
 }
 
 int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwardTimeout) {
+    VornFontConfigWarmup fontConfig;
+    // Read while the application connects to the display; a start that only forwards its
+    // arguments waits for the reading before it exits.
+    std::future<std::vector<CanvasBoard>> boards = CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore());
     QApplication app(argc, argv);
+    VornApplicationWarmup warmup(fontConfig);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
     QApplication::setDesktopFileName(QStringLiteral("com.tessarine.slatehaven"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -146,7 +153,7 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     VornStyle::apply(app);
 
     SlatehavenQuitSignals quitSignals;
-    SlatehavenAppDelegate delegate;
+    SlatehavenAppDelegate delegate(std::move(boards));
     instance.onOpen = [&delegate](const QStringList& opened) { delegate.openURLs(opened); };
     instance.onActivate = [&delegate] { delegate.reopen(); };
     if (instance.state() == VornSingleInstance::Claim::noBus) {
@@ -170,7 +177,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
 
     VornAppDelegate hooks{
         .didFinishLaunching =
-            [&delegate, uris] {
+            [&delegate, &warmup, uris] {
+                warmup.waitForFonts();
                 delegate.applicationDidFinishLaunching();
                 delegate.openURLs(uris);
                 slatehavenScheduleLinkRegistration(delegate.viewModel().logger());

@@ -15,3 +15,14 @@ bool CanvasStudioDiskStore::hasBoardFile(const VornUUID& id) const {
     }
     return false;
 }
+
+std::future<std::vector<CanvasBoard>> CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore store) {
+    return std::async(std::launch::async, [store = std::move(store)] { return store.loadAllBoards(); });
+}
+
+std::vector<CanvasBoard> CanvasStudioDiskStore::loadAllBoards() const {
+    if (m_readAhead.valid()) {
+        return m_readAhead.get();
+    }
+    return m_store.loadAllBoards();
+}

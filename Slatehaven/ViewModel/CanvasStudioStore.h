@@ -7,6 +7,7 @@
 #include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,12 +40,18 @@ public:
 class CanvasStudioDiskStore final : public CanvasStudioStore {
 public:
     explicit CanvasStudioDiskStore(CanvasBoardStore store) : m_store(std::move(store)) {}
+    /// The first loadAllBoards() takes `boards`, read ahead by startLoadingBoards on the same folder.
+    CanvasStudioDiskStore(CanvasBoardStore store, std::future<std::vector<CanvasBoard>> boards)
+        : m_store(std::move(store)), m_readAhead(std::move(boards)) {}
+
+    /// Reads every board on a thread of its own, so the reading can overlap the program's start.
+    static std::future<std::vector<CanvasBoard>> startLoadingBoards(CanvasBoardStore store);
 
     const CanvasBoardStore& boardStore() const { return m_store; }
 
     CanvasSettings loadSettings() const override { return m_store.loadSettings(); }
     bool saveSettings(const CanvasSettings& settings) override { return m_store.saveSettings(settings); }
-    std::vector<CanvasBoard> loadAllBoards() const override { return m_store.loadAllBoards(); }
+    std::vector<CanvasBoard> loadAllBoards() const override;
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const override { return m_store.loadBoard(id); }
     bool saveBoard(const CanvasBoard& board) override { return m_store.saveBoard(board); }
     bool deleteBoard(const VornUUID& id) override { return m_store.deleteBoard(id); }
@@ -58,4 +65,5 @@ public:
 
 private:
     CanvasBoardStore m_store;
+    mutable std::future<std::vector<CanvasBoard>> m_readAhead;
 };

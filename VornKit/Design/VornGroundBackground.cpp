@@ -534,6 +534,52 @@ void VornGroundBackground::drawFrame(QPainter& painter, const QRectF& target, do
     painter.drawImage(target.topLeft(), m_full);
 }
 
+namespace {
+
+// Adds the parts of `widget` and its descendants that paint every pixel they cover (and show
+// inside their ancestors up to `top`), in the coordinates of `top`'s parent.
+void addOpaqueParts(const QWidget* widget, const QWidget* top, QRegion& covered) {
+    if (!widget->isVisible()) {
+        return;
+    }
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        QRect shown = widget->rect();
+        const QWidget* at = widget;
+        QPoint offset;
+        while (at != top) {
+            offset += at->pos();
+            at = at->parentWidget();
+            shown &= at->rect().translated(-offset);
+        }
+        covered += shown.translated(offset + top->pos());
+        return;
+    }
+    for (const QObject* child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow()) {
+            addOpaqueParts(static_cast<const QWidget*>(child), top, covered);
+        }
+    }
+}
+
+} // namespace
+
+// Qt leaves out of a paint only what opaque siblings cover, not opaque widgets inside them.
+QRegion VornGroundBackground::coveredByOpaqueWidgets() const {
+    QRegion covered;
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return covered;
+    }
+    const QObjectList& siblings = parent->children();
+    for (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end(); ++it) {
+        if ((*it)->isWidgetType() && *it != this && !static_cast<const QWidget*>(*it)->isWindow()) {
+            const auto* sibling = static_cast<const QWidget*>(*it);
+            addOpaqueParts(sibling, sibling, covered);
+        }
+    }
+    return covered.translated(-pos());
+}
+
 void VornGroundBackground::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
@@ -541,14 +587,15 @@ void VornGroundBackground::paintEvent(QPaintEvent* event) {
         return;
     }
     const FrameState state = frameState(ratio);
+    const QRegion shown = event->region().subtracted(coveredByOpaqueWidgets());
     QRegion area;
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : shown) {
         area += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
     }
     composeAndScale(state, device, area);
     m_full.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : shown) {
         for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
             const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
             painter.drawImage(QRectF(band), m_full,

@@ -122,6 +122,7 @@ private:
     void watchWindow();
     void syncTimer();
     const QImage& baseImage(QSize device);
+    QRegion coveredByOpaqueWidgets() const;
 
     VornBackdropConfiguration m_config;
     VornScheduler& m_scheduler;

@@ -134,16 +134,23 @@ TEST(CanvasBandedFrame, TextTooBigForItsNodeIsDrawnWholeAcrossBandEdges) {
 TEST(CanvasBandedFrame, PaintsThroughItsPictureAtWholePixelsAndDirectlyElsewhere) {
     Busy busy;
     busy.engine.board.viewport = CanvasViewport(-700, -300, 0.8);
-    CanvasBandedFrame frame;
-    for (const double ratio : {1.0, 2.0, 1.5}) {
-        const QImage expected = direct(busy.inputs(), {500, 300}, ratio);
-        for (int round = 0; round < 2; ++round) {
-            QImage target = canvasImage({500, 300}, ratio);
-            QPainter painter(&target);
-            frame.paint(painter, busy.inputs(), QSizeF(500, 300));
-            painter.end();
-            EXPECT_TRUE(target == expected)
-                << difference(target, expected) << ": ratio " << ratio << ", frame " << round;
+    // A board small enough to be drawn on the calling thread alone, at every ratio.
+    Busy small;
+    small.engine.board.nodes.resize(40);
+    small.engine.board.edges.resize(20);
+    small.engine.board.viewport = CanvasViewport(60, 40, 0.8);
+    for (const Busy* board : {&busy, &small}) {
+        CanvasBandedFrame frame;
+        for (const double ratio : {1.0, 2.0, 1.5}) {
+            const QImage expected = direct(board->inputs(), {500, 300}, ratio);
+            for (int round = 0; round < 2; ++round) {
+                QImage target = canvasImage({500, 300}, ratio);
+                QPainter painter(&target);
+                frame.paint(painter, board->inputs(), QSizeF(500, 300));
+                painter.end();
+                EXPECT_TRUE(target == expected) << difference(target, expected) << ": ratio " << ratio << ", frame "
+                                                << round << (board == &small ? ", small board" : "");
+            }
         }
     }
 }

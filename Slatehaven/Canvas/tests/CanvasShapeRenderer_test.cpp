@@ -4,11 +4,17 @@
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
+#include "VornKit/Design/VornShapes.h"
 #include "VornKit/Design/VornWidgetSnapshot.h"
 #include "bench/BenchCanvasBoard.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +156,112 @@ TEST(CanvasShapeRenderer, FrameFillsAtAThirdOfItsColour) {
     EXPECT_NEAR(c.blue(), 0x33, 2);
 }
 
+// Outlines, ports and selection outlines are kept about the origin and drawn moved to their place, the
+// outline of a wide stroke with them: a node drawn after one of its size stood elsewhere must show
+// the very pixels of its shapes made in place and stroked by Qt, at whole and fractional places and
+// offsets, far from the origin, and at zooms whose lines are thin or wide.
+TEST(CanvasShapeRenderer, KeptOutlinesDrawnAtAnyPlaceAreThoseMadeInPlace) {
+    struct Place {
+        double x, y, zoom, offset;
+    };
+    std::vector<Place> places = {{40, 30, 1, 0},          {40.3, 30.7, 1, 0.5},    {1980, 960, 1, 0},
+                                 {700.25, -300.5, 0.37, 0}, {120, 80, 0.15, 0.5}, {-159.86, 1534, 2.5, 0.5}};
+    // And a seeded spread of whole and fractional places, far and near, at zooms from 0.6 to 2.5.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> spread(-3000, 3000);
+    for (int i = 0; i < 60; ++i) {
+        const double zoom = std::array{0.6, 0.77, 1.0, 1.3, 2.5}[static_cast<std::size_t>(i % 5)];
+        const double x = std::round(spread(random)) + (i % 3 == 0 ? 0 : spread(random) / 6000 + 0.5);
+        const double y = std::round(spread(random)) + (i % 2 == 0 ? 0 : spread(random) / 6000 + 0.5);
+        places.push_back({x, y, zoom, i % 4 == 0 ? 0.5 : 0});
+    }
+    using namespace CanvasShapeRenderer;
+    const QPen blueLine = strokePen(QColor(0x7C, 0xA4, 0xFF), 1);
+    for (const CanvasNodeKind kind :
+         {CanvasNodeKind::roundedRect, CanvasNodeKind::ellipse, CanvasNodeKind::stickyNote}) {
+        for (const Place& place : places) {
+            CanvasNode shape = solid("", {place.x, place.y, 90, 50}, 0x336699, 0, kind);
+            shape.cornerRadius = 12;
+            shape.strokeWidth = 2;
+            const QRectF frame(place.x, place.y, 90, 50);
+            // Where the node lands at (20, 20) on screen.
+            const QPointF offset(std::round(-place.x * place.zoom) + 20 + place.offset,
+                                 std::round(-place.y * place.zoom) + 20);
+            const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+                QImage image = blank(160, 110);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(offset);
+                painter.scale(place.zoom, place.zoom);
+                draw(painter);
+                return image;
+            };
+            // The same node a drag step before, to keep its outlines.
+            CanvasNode before = shape;
+            before.frame.x -= 45.5;
+            before.frame.y -= 30.25;
+            drawn([&](QPainter& painter) {
+                drawNode(painter, before, true, false);
+                drawSelectionOutline(painter, before, place.zoom);
+                drawConnectionPorts(painter, before, AnchorSide::right, place.zoom);
+            });
+
+            const QImage kept = drawn([&](QPainter& painter) {
+                drawNode(painter, shape, true, false);
+                drawSelectionOutline(painter, shape, place.zoom);
+                drawConnectionPorts(painter, shape, AnchorSide::right, place.zoom);
+            });
+            const QImage inPlace = drawn([&](QPainter& painter) {
+                QPainterPath outline;
+                outline.setFillRule(Qt::WindingFill);
+                QPen pen = strokePen(QColor(0, 255, 0), 2);
+                if (kind == CanvasNodeKind::roundedRect) {
+                    outline = vornContinuousRoundedRect(frame, 12);
+                } else if (kind == CanvasNodeKind::ellipse) {
+                    outline.addEllipse(frame);
+                } else {
+                    // Its fold is 10 on a side.
+                    outline.addPolygon(QPolygonF({frame.topLeft(), frame.topRight(),
+                                                  QPointF(frame.right(), frame.bottom() - 10),
+                                                  QPointF(frame.right() - 10, frame.bottom()), frame.bottomLeft()}));
+                    outline.closeSubpath();
+                    pen = strokePen(QColor(0, 255, 0), 2, Qt::FlatCap, Qt::RoundJoin);
+                }
+                painter.fillPath(outline, QColor(0x33, 0x66, 0x99));
+                painter.strokePath(outline, pen);
+                if (kind == CanvasNodeKind::stickyNote) {
+                    QPainterPath fold;
+                    fold.setFillRule(Qt::WindingFill);
+                    fold.addPolygon(QPolygonF({QPointF(frame.right() - 10, frame.bottom()),
+                                               QPointF(frame.right() - 10, frame.bottom() - 10),
+                                               QPointF(frame.right(), frame.bottom() - 10)}));
+                    fold.closeSubpath();
+                    painter.fillPath(fold, QColor::fromRgbF(0, 1, 0, 0.35));
+                }
+
+                const double s0 = std::max(place.zoom, 0.2);
+                QPen selection = blueLine;
+                selection.setWidthF(1.6 / s0);
+                painter.strokePath(
+                    vornContinuousRoundedRect(frame.adjusted(-3 / s0, -3 / s0, 3 / s0, 3 / s0), 6 / s0), selection);
+
+                const QPen rim = strokePen(Qt::white, 1.5 / s0);
+                for (const AnchorSide side : {AnchorSide::top, AnchorSide::right, AnchorSide::bottom, AnchorSide::left}) {
+                    const double r = portRadius(place.zoom, side == AnchorSide::right);
+                    const CanvasPoint p = shape.anchorPoint(side);
+                    QPainterPath circle;
+                    circle.addEllipse(QRectF(p.x - r, p.y - r, 2 * r, 2 * r));
+                    painter.fillPath(circle, side == AnchorSide::right ? QColor(0x47, 0xE6, 0xC1) : blueLine.color());
+                    painter.strokePath(circle, rim);
+                }
+            });
+            EXPECT_TRUE(kept == inPlace) << rawValue(kind) << " at " << place.x << ", " << place.y << " zoom "
+                                         << place.zoom;
+            EXPECT_FALSE(vornIsBlank(kept));
+        }
+    }
+}
+
 TEST(CanvasDrawingPass, GridSpacingOriginAndDots) {
     const std::pair<double, double> spacing[] = {{1, 28}, {0.3, 16.8}, {0.15, 16.8}, {3, 84}, {3.5, 49}, {5, 70}};
     for (const auto& [zoom, expected] : spacing) {
@@ -264,12 +376,18 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
         EdgeRouting routing;
         bool dashed;
         bool selected;
+        // Only the rasteriser's rounding along the edges of a line may differ; a curve cut short is
+        // flattened at other points, which moves its edges by a few hundredths of a pixel.
+        int tolerance = 2;
     };
     const Case cases[] = {{"straight", EdgeRouting::straight, false, false},
                           {"dashed", EdgeRouting::straight, true, false},
                           {"selected", EdgeRouting::straight, false, true},
                           {"orthogonal", EdgeRouting::orthogonal, false, false},
-                          {"dashed orthogonal", EdgeRouting::orthogonal, true, true}};
+                          {"dashed orthogonal", EdgeRouting::orthogonal, true, true},
+                          {"curved", EdgeRouting::curved, false, false, 16},
+                          {"selected curved", EdgeRouting::curved, false, true, 16},
+                          {"dashed curved", EdgeRouting::curved, true, false}};
     const QRectF view(0, 0, 400, 300);
     for (const Case& c : cases) {
         for (const bool reversed : {false, true}) {
@@ -295,7 +413,6 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
                                               nullptr, view);
             }
             ASSERT_FALSE(vornIsBlank(whole)) << c.name;
-            // Only the rasteriser's rounding along the edges of the line may differ.
             int worst = 0;
             for (int y = 0; y < whole.height(); ++y) {
                 for (int x = 0; x < whole.width(); ++x) {
@@ -305,7 +422,7 @@ TEST(CanvasShapeRenderer, LinesReachingFarOutOfViewLookTheSameStrokedOnlyInView)
                                       std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 }
             }
-            EXPECT_LE(worst, 2) << c.name << (reversed ? " reversed" : "");
+            EXPECT_LE(worst, c.tolerance) << c.name << (reversed ? " reversed" : "");
         }
     }
 }

@@ -215,3 +215,24 @@ TEST(StudioBoards, ThemeAndGridAreNotUndoableAndKeepTheListOrder) {
     EXPECT_EQ(vm.boards()[1].theme, CanvasBoardTheme::blueprint);
     EXPECT_EQ(vm.boards()[0].updatedAt, updated);
 }
+
+// Boards read ahead at start-up serve the first listing only; later listings read the folder.
+TEST(StudioBoards, BoardsReadAheadServeOnlyTheFirstListing) {
+    VornTest::TemporaryFolder folder;
+    const CanvasBoardStore disk(folder.path());
+    ASSERT_TRUE(disk.saveBoard(board("A", 1)));
+    std::future<std::vector<CanvasBoard>> ahead = CanvasStudioDiskStore::startLoadingBoards(disk);
+    ahead.wait();
+    ASSERT_TRUE(disk.saveBoard(board("B", 2)));
+
+    const CanvasStudioDiskStore store(disk, std::move(ahead));
+    const auto titles = [&store] {
+        std::vector<std::string> result;
+        for (const CanvasBoard& b : store.loadAllBoards()) {
+            result.push_back(b.title);
+        }
+        return result;
+    };
+    EXPECT_EQ(titles(), std::vector<std::string>{"A"}) << "what was read ahead";
+    EXPECT_EQ(titles(), (std::vector<std::string>{"B", "A"})) << "then the folder as it is";
+}

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <functional>
 
@@ -319,3 +320,43 @@ TEST(VornOceanDrift, EasingAndKeyframes) {
 }
 
 } // namespace
+
+// The backdrop leaves out only what opaque widgets above it show: an opaque widget inside a
+// transparent panel covers its own part, not what its panel clips away, nor what a hidden one
+// would cover.
+TEST(VornGroundBackground, LeavesOutOnlyWhatOpaqueWidgetsAboveItShow) {
+    class Solid final : public QWidget {
+    public:
+        explicit Solid(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    vornTestApplication();
+    VornManualScheduler clock;
+    VornFakeDesktopSettings settings;
+    QWidget host;
+    host.resize(600, 400);
+    auto* backdrop = new VornGroundBackground(spotlight(), &host, &clock, &settings);
+    backdrop->setGeometry(0, 0, 600, 400);
+    auto* panel = new QWidget(&host);
+    panel->setGeometry(100, 100, 300, 200);
+    auto* clipped = new Solid(panel);
+    clipped->setGeometry(-50, 20, 150, 40); // its left third lies outside the panel
+    auto* hidden = new Solid(panel);
+    hidden->setGeometry(150, 120, 100, 50);
+    hidden->hide();
+    host.show();
+    QApplication::processEvents();
+
+    const QImage covered = vornSnapshot(host);
+    const QImage alone = vornSnapshot(*Stage(spotlight(), host.size()).view);
+    ASSERT_EQ(alone.size(), covered.size());
+    const QRect red(100, 120, 100, 40);
+    for (int y = 0; y < covered.height(); y += 3) {
+        for (int x = 0; x < covered.width(); x += 3) {
+            const QColor expected = red.contains(x, y) ? QColor(Qt::red) : alone.pixelColor(x, y);
+            ASSERT_EQ(covered.pixelColor(x, y), expected) << x << "," << y;
+        }
+    }
+}
