@@ -1,4 +1,4 @@
-// The commands that read and write boards: render, mermaid, boards, templates, doctor.
+// The commands on boards and diagram files: render, mermaid, boards, templates, doctor.
 #include "SlatehavenCLI/CLIRenderModule.h"
 #include "SlatehavenCLI/SlatehavenCLI.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The board being edited: backdrop, grid and board drawn every redraw, the gesture rules fed from
 // the mouse, scroll and pinch caught over the whole rectangle, the inline label card, and along the
-// bottom the status pill and the minimap. It keeps no state of the view model's; it redraws on
-// every change of the view model or of the gesture state.
+// bottom the status pill and the minimap. Of the view model's state it keeps only a copy of what it
+// last drew, to skip the repaint when a change of the view model leaves the board as drawn.
 
 #include <QTimer>
 #include <QWidget>

@@ -279,8 +279,8 @@ void VornAppLogger::rotateIfNeededLocked() {
 }
 
 bool VornAppLogger::appendLocked(std::string_view bytes, std::string& error) {
-    // O_APPEND with one write per line keeps lines whole even when the app and the command-line tool
-    // append to the same file at once.
+    // O_APPEND with one write per line keeps lines whole even when two processes append to the
+    // same file at once.
     const int fd =
         ::open(m_currentLogFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

@@ -1,6 +1,6 @@
 #pragma once
-// The user-defaults store: small settings by string key, shared by the app and the command-line
-// tool. The process's store is one JSON object in $XDG_CONFIG_HOME/Tessarine/defaults.json; every
+// The user-defaults store: small settings by string key, shared by every process of the suite.
+// The process's store is one JSON object in $XDG_CONFIG_HOME/Tessarine/defaults.json; every
 // write re-reads that file under an exclusive flock and replaces it atomically, so two processes
 // writing different keys lose neither update.
 
