@@ -9,11 +9,12 @@ export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/confi
 mkdir -p "$HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to 10 s for a command to succeed.
+# Waits up to 10 s for a command to succeed; on failure shows the log named second, if any.
 wait_for() {
     for _ in $(seq 100); do
         if eval "$1"; then return 0; fi
         sleep 0.1
     done
+    if [ -n "${2:-}" ] && [ -f "$2" ]; then cat "$2" >&2; fi
     fail "timed out: $1"
 }

@@ -16,7 +16,7 @@ windows_of() { xdotool search --name "Slatehaven — by Tessarine" 2>/dev/null |
 start() {
     "$@" "$studio" > "$work/first.log" 2>&1 &
     pid=$!
-    wait_for '[ "$(windows_of)" -ge 1 ]'
+    wait_for '[ "$(windows_of)" -ge 1 ]' "$work/first.log"
     wait_for '[ -n "$(ls "$boards" 2>/dev/null)" ]'
 }
 # Runs a second start ($@ wraps the program) that must be refused within 5 s.
