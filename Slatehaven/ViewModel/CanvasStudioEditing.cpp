@@ -60,24 +60,23 @@ void CanvasStudioViewModel::applyZOrder(ZOrderOperation operation) {
     }
 }
 
-void CanvasStudioViewModel::copySelection() {
+bool CanvasStudioViewModel::copySelection() {
     std::optional<CanvasClipboardPayload> payload = m_engine.copySelection();
     if (!payload) {
-        return;
+        return false;
     }
     ChangeBatch batch(*this);
     const std::string count = std::to_string(payload->nodes.size());
     m_clipboard = std::move(payload);
     showToast(t("Copied " + count + " item(s)", count + " öğe kopyalandı"), false);
+    return true;
 }
 
 void CanvasStudioViewModel::cutSelection() {
-    if (!m_engine.copySelection()) {
-        return;
-    }
     ChangeBatch batch(*this);
-    copySelection();
-    deleteSelection();
+    if (copySelection()) {
+        deleteSelection();
+    }
 }
 
 void CanvasStudioViewModel::pasteSelection() {

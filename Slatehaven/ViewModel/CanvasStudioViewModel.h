@@ -198,7 +198,8 @@ public:
     void alignSelected(AlignOperation operation);
     void distributeSelected(DistributeAxis axis);
     void applyZOrder(ZOrderOperation operation);
-    void copySelection();
+    /// True when a node was selected, and so copied.
+    bool copySelection();
     /// Copies as copySelection() does, then deletes the selection as one undo step; nothing
     /// when no node is selected (there would be nothing to paste back).
     void cutSelection();
