@@ -1,6 +1,7 @@
 #include "Slatehaven/Canvas/CanvasBandedFrame.h"
 
 #include "Slatehaven/Canvas/CanvasBandWorkers.h"
+#include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "Slatehaven/Canvas/CanvasTextLayoutCache.h"
 
 #include <QPainter>
@@ -218,13 +219,16 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             }
         }
     };
-    // The frame's picture as a band paints it.
-    const auto frameImage = [&] {
-        QImage whole(bits, pixels.width(), pixels.height(), bytesPerLine, format);
-        whole.setDevicePixelRatio(ratio);
-        whole.setDotsPerMeterX(dotsX);
-        whole.setDotsPerMeterY(dotsY);
-        return whole;
+    // The frame's picture from row `top` to row `bottom` (in points), as a picture of its own.
+    const auto rowsImage = [&](int top, int bottom) {
+        const int first = static_cast<int>(std::lround(top * ratio));
+        const int last = std::min(static_cast<int>(std::lround(bottom * ratio)), pixels.height());
+        QImage rows(bits + static_cast<qsizetype>(first) * bytesPerLine, pixels.width(), last - first, bytesPerLine,
+                    format);
+        rows.setDevicePixelRatio(ratio);
+        rows.setDotsPerMeterX(dotsX);
+        rows.setDotsPerMeterY(dotsY);
+        return rows;
     };
     // The kept backdrop goes into the frame in slices, to whoever comes first once the plan's parts
     // are out: drawn first when made anew, then copied, so the bands find their rows ready.
@@ -240,8 +244,9 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
                 if (m_background.undrawn()) {
                     m_background.drawRows(rows);
                 }
-                QImage whole = frameImage();
-                QPainter painter(&whole);
+                QImage picture = rowsImage(top, bottom);
+                QPainter painter(&picture);
+                painter.translate(0, -top);
                 painter.setClipRect(rows);
                 m_background.drawKept(painter);
             }
@@ -269,12 +274,17 @@ void CanvasBandedFrame::render(QImage& image, const CanvasDrawingInputs& inputs,
             drawSlices();
             awaitAtLeast(slicesDone, workers);
         }
-        QImage whole = frameImage();
-        QPainter painter(&whole);
+        // The band paints on the picture down to its last row: Qt's rasteriser walks every row of
+        // the device a shape covers, clipped or not, and a device ending there spares it the rows
+        // below. The rows above stay in: moving the device's origin would round places otherwise.
+        const QRectF shown(0, top, size.width(), bottom - top);
+        const CanvasShapeRenderer::RowsOfPicture whole(rowsImage(0, points), shown);
+        QImage rows = rowsImage(0, bottom);
+        QPainter painter(&rows);
         CanvasDrawingInputs mine = inputs;
         mine.textCache = m_bands[static_cast<std::size_t>(band)].get();
         mine.grid = false;
-        CanvasDrawingPass::drawPlanned(painter, mine, plan, size, QRectF(0, top, size.width(), bottom - top));
+        CanvasDrawingPass::drawPlanned(painter, mine, plan, size, shown);
     };
     CanvasBandWorkers::run(drawBand, [&] {
         kept = m_background.prepare(device, inputs.engine.board, size, true);

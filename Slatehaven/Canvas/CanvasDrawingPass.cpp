@@ -50,7 +50,7 @@ void drawGrid(QPainter& painter, const CanvasBoard& board, QSizeF size) {
         }
         QColor line = g;
         line.setAlphaF(g.alphaF() * 0.65);
-        painter.strokePath(lines, strokePen(line, 0.75));
+        strokePath(painter, lines, strokePen(line, 0.75));
         return;
     }
     const double d = dotDiameter(v.zoom);
@@ -224,7 +224,7 @@ void drawSelection(QPainter& painter, const CanvasNode& node, bool withHandles, 
         const QPainterPath square =
             vornContinuousRoundedRect(QRectF(p.x - side / 2, p.y - side / 2, side, side), 2.2 / s0);
         painter.fillPath(square, Qt::white);
-        painter.strokePath(square, pen);
+        strokePath(painter, square, pen);
     }
 }
 
@@ -403,7 +403,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
     const CanvasInteractionState* state = inputs.state;
     if (state != nullptr) {
         if (state->liveFreehandPoints().size() >= 2) {
-            painter.strokePath(smoothFreehandPath(state->liveFreehandPoints()),
+            strokePath(painter, smoothFreehandPath(state->liveFreehandPoints()),
                                strokePen(colour(0x7CA4FF), 3, Qt::RoundCap, Qt::RoundJoin));
         }
         if (const std::optional<PendingShapePreview>& preview = state->pendingShapePreview()) {
@@ -418,7 +418,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
             QPainterPath line;
             line.moveTo(a.x, a.y);
             line.lineTo(b.x, b.y);
-            painter.strokePath(line, strokePen(colour(0x47E6C1), 2.2, Qt::RoundCap, Qt::MiterJoin, {6, 4}));
+            strokePath(painter, line, strokePen(colour(0x47E6C1), 2.2, Qt::RoundCap, Qt::MiterJoin, {6, 4}));
             QTransform transform;
             transform.translate(b.x, b.y);
             transform.rotateRadians(std::atan2(b.y - a.y, b.x - a.x));
@@ -455,7 +455,7 @@ void drawPlanned(QPainter& painter, const CanvasDrawingInputs& inputs, const Can
         painter.fillRect(rect, colour(0x7CA4FF, 0.14));
         QPainterPath outline;
         outline.addRect(rect);
-        painter.strokePath(outline, strokePen(colour(0x7CA4FF, 0.9), 1.3 / s0, Qt::FlatCap, Qt::MiterJoin, {5, 4}));
+        strokePath(painter, outline, strokePen(colour(0x7CA4FF, 0.9), 1.3 / s0, Qt::FlatCap, Qt::MiterJoin, {5, 4}));
     }
     painter.restore();
     if (inputs.textCache != nullptr) {

@@ -11,6 +11,7 @@
 
 #include <QGlyphRun>
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -217,7 +218,7 @@ bool strokesAsOutline(const QPainter& painter, const QPen& pen) {
 // Not for round joins, whose outline made about the origin can round a pixel differently.
 void strokePlaced(QPainter& painter, const Placed& placed, const QPainterPath& path, const QPen& pen) {
     if (pen.joinStyle() == Qt::RoundJoin || !strokesAsOutline(painter, pen)) {
-        painter.strokePath(path, pen);
+        strokePath(painter, path, pen);
         return;
     }
     OutlineKey key = placed.key;
@@ -375,7 +376,7 @@ void drawCylinder(QPainter& painter, const CanvasNode& node, const QColor& fill,
     sides.lineTo(r.x(), r.bottom() - cap);
     sides.moveTo(r.right(), r.y() + cap);
     sides.lineTo(r.right(), r.bottom() - cap);
-    painter.strokePath(sides, barePen(stroke, sw));
+    strokePath(painter, sides, barePen(stroke, sw));
     QColor topFill = fill;
     topFill.setAlphaF(fill.alphaF() * 0.92);
     fillAndStroke(painter, top, topFill, barePen(stroke, sw));
@@ -389,7 +390,7 @@ void drawWireframeWindow(QPainter& painter, const CanvasNode& node, const QColor
     QPainterPath rule;
     rule.moveTo(r.x(), r.y() + bar);
     rule.lineTo(r.right(), r.y() + bar);
-    painter.strokePath(rule, barePen(colour(node.strokeHex, 0.55), 1.2));
+    strokePath(painter, rule, barePen(colour(node.strokeHex, 0.55), 1.2));
     constexpr std::array<std::uint32_t, 3> dots{0xFF5F56, 0xFFBD2E, 0x27C93F};
     for (std::size_t i = 0; i < dots.size(); ++i) {
         fillPlaced(painter,
@@ -596,6 +597,40 @@ void endFrame() {
     keptOutlines().endFrame();
 }
 
+namespace {
+
+thread_local RowsOfPicture* tRows = nullptr;
+
+} // namespace
+
+RowsOfPicture::RowsOfPicture(QImage picture, const QRectF& rows)
+    : m_picture(std::move(picture)), m_rows(rows), m_outer(std::exchange(tRows, this)) {}
+
+RowsOfPicture::~RowsOfPicture() {
+    tRows = m_outer;
+}
+
+void strokePath(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    RowsOfPicture* rows = tRows;
+    // Qt's dasher and its thin-line stroker both work against the device; wider solid strokes are
+    // outlines filled, as alike on rows as on the whole.
+    const bool againstDevice = pen.style() != Qt::SolidLine || !strokesAsOutline(painter, pen);
+    if (rows == nullptr || pen.style() == Qt::NoPen || !againstDevice || painter.paintEngine() == nullptr ||
+        painter.paintEngine()->type() != QPaintEngine::Raster) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    if (!rows->m_painter) {
+        rows->m_painter.emplace(&rows->m_picture);
+        rows->m_painter->setClipRect(rows->m_rows);
+    }
+    QPainter& whole = *rows->m_painter;
+    whole.setRenderHints(painter.renderHints());
+    whole.setOpacity(painter.opacity());
+    whole.setWorldTransform(painter.worldTransform());
+    whole.strokePath(path, pen);
+}
+
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                std::initializer_list<double> dash) {
     const auto solid = [&] {
@@ -747,7 +782,7 @@ void drawNode(QPainter& painter, const CanvasNode& node, bool isSelected, bool i
     case CanvasNodeKind::freehandPath: {
         const std::vector<CanvasPoint> points = node.absoluteFreehandPoints();
         if (points.size() >= 2) {
-            painter.strokePath(smoothFreehandPath(points), strokePen(stroke, sw, Qt::RoundCap, Qt::RoundJoin));
+            strokePath(painter, smoothFreehandPath(points), strokePen(stroke, sw, Qt::RoundCap, Qt::RoundJoin));
         }
         break;
     }
@@ -835,16 +870,16 @@ void drawEdge(QPainter& painter, const CanvasEdge& edge, const CanvasNode& sourc
         }
     }
     if (isSelected) {
-        painter.strokePath(path, strokePen(colour(0x7CA4FF, 0.35), edge.strokeWidth + 6, Qt::RoundCap, Qt::RoundJoin));
+        strokePath(painter, path, strokePen(colour(0x7CA4FF, 0.35), edge.strokeWidth + 6, Qt::RoundCap, Qt::RoundJoin));
     }
     if (edge.isDashed) {
         QPen pen = strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin, {7, 5});
         if (dashStart > 0 && edge.strokeWidth > 0) {
             pen.setDashOffset(dashStart / edge.strokeWidth);
         }
-        painter.strokePath(path, pen);
+        strokePath(painter, path, pen);
     } else {
-        painter.strokePath(path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin));
+        strokePath(painter, path, strokePen(c, edge.strokeWidth, Qt::RoundCap, Qt::RoundJoin));
     }
     // An arrowhead lies within 12.5 of its tip.
     if (shows(geo.end.y - 12.5, geo.end.y + 12.5)) {
@@ -901,7 +936,7 @@ void drawSnapGuides(QPainter& painter, std::span<const SnapGuide> guides, double
             line.moveTo(guide.start, guide.coordinate);
             line.lineTo(guide.end, guide.coordinate);
         }
-        painter.strokePath(line, pen);
+        strokePath(painter, line, pen);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "canvas-core/Model/CanvasEdge.h"
 #include "canvas-core/Model/CanvasNode.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
@@ -24,8 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include <QPainter>
+
 class CanvasTextLayoutCache;
-class QPainter;
 
 namespace CanvasShapeRenderer {
 
@@ -70,6 +72,29 @@ double framePillWidth(const CanvasNode& node);
 std::optional<double> labelPillWidth(std::string_view label);
 /// World radius of a port at `zoom`.
 double portRadius(double zoom, bool highlighted);
+
+/// Strokes `path` with `pen`. While a `RowsOfPicture` is up on this thread, a dashed or thin pen
+/// strokes through a painter on the whole picture instead: Qt lays dashes and thin lines out
+/// against the whole device, so a painter on some rows alone would draw them unlike one on all.
+void strokePath(QPainter& painter, const QPainterPath& path, const QPen& pen);
+
+/// For its life, this thread's painters draw on the first rows of `picture`, clipped to `rows`
+/// (in points) of them; their dashed and thin strokes go to a painter of the whole picture,
+/// clipped alike.
+class RowsOfPicture {
+public:
+    RowsOfPicture(QImage picture, const QRectF& rows);
+    ~RowsOfPicture();
+    RowsOfPicture(const RowsOfPicture&) = delete;
+    RowsOfPicture& operator=(const RowsOfPicture&) = delete;
+
+private:
+    friend void strokePath(QPainter& painter, const QPainterPath& path, const QPen& pen);
+    QImage m_picture;
+    QRectF m_rows;
+    std::optional<QPainter> m_painter;
+    RowsOfPicture* m_outer;
+};
 
 /// A pen with cap, join and miter limit 10; `dash` lengths in world units (empty: solid).
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
