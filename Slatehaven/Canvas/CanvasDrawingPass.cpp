@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace CanvasDrawingPass {
@@ -80,13 +82,24 @@ struct NodeAreas {
     QRectF area;
 };
 
-// Where a window's title or a frame's label ends, run on one line from the left.
+// Where a window's title or a frame's label ends, run on one line from the left. Each title's
+// width is kept per thread: a dragged frame is measured again in every frame of the drag, and
+// measuring costs far more than looking the width up.
 double titleRight(const CanvasNode& node) {
     const bool window = node.kind == CanvasNodeKind::wireframeWindow;
     const double start = node.frame.x + (window ? 58 : 22);
-    const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
-                              : CanvasRasterText::systemFont(12, QFont::Bold);
-    return start + font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title)) + 4;
+    thread_local std::unordered_map<std::string, double> widths[2];
+    std::unordered_map<std::string, double>& kept = widths[window ? 1 : 0];
+    if (kept.size() > 4096) {
+        kept.clear();
+    }
+    auto found = kept.find(node.title);
+    if (found == kept.end()) {
+        const auto& font = window ? CanvasRasterText::systemFont(11.5, QFont::DemiBold)
+                                  : CanvasRasterText::systemFont(12, QFont::Bold);
+        found = kept.emplace(node.title, font.metrics.horizontalAdvance(CanvasRasterText::toQString(node.title))).first;
+    }
+    return start + found->second + 4;
 }
 
 // `right`: the title's end when known already.
