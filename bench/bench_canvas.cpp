@@ -3,7 +3,8 @@
 // pass plus minimap) into a 1920 x 1080 picture, drawn in bands on all cores but one as the canvas
 // draws it, for boards of 500 to 20,000 nodes at zoom 0.15 or a window of them at zoom 1, and for
 // 5,000 nodes laid out to lie wholly in view at zoom 0.15; beside that frame in one band, the same
-// picture drawn by a plain single-threaded QPainter loop. Run from a Release build.
+// picture drawn by a plain single-threaded QPainter loop, alone and in turn with the frame on one
+// thread. Run from a Release build.
 
 #include "Slatehaven/Canvas/CanvasBandWorkers.h"
 #include "Slatehaven/Canvas/CanvasBandedFrame.h"
@@ -11,6 +12,7 @@
 #include "Slatehaven/Canvas/tests/CanvasTestSupport.h"
 #include "Slatehaven/Canvas/CanvasShapeRenderer.h"
 #include "bench/BenchCanvasBoard.h"
+#include "bench/BenchProcess.h"
 #include "canvas-core/Export/CanvasExportText.h"
 #include "canvas-core/Export/CanvasRasterText.h"
 
@@ -21,7 +23,9 @@
 #include <QPainterPath>
 #include <QStaticText>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -126,44 +130,41 @@ BENCHMARK(BM_FrameWholeBoardInView)
 // static texts, each edge's curve or line with its arrowhead, label pills with kept texts, over a
 // backdrop picture drawn once; nodes and edges found by a rectangle test against the view and an id
 // map, nothing else kept.
-void BM_FramePlainLoop(benchmark::State& state) {
-    const CanvasBoard board = benchCanvasBoard(5000, 84, 0.68);
-    const CanvasViewport view(20, 20, 0.15);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    QImage backdrop(1920, 1080, QImage::Format_RGB32);
-    {
+class PlainLoop {
+public:
+    PlainLoop() {
+        QPainter painter(&backdrop);
         CanvasBoard under;
         under.theme = board.theme;
         under.gridStyle = board.gridStyle;
         under.viewport = view;
-        QPainter painter(&backdrop);
         CanvasDrawingPass::drawBackground(painter, under, QSizeF(1920, 1080));
-    }
-    using CanvasRasterText::colour;
-    using CanvasRasterText::systemFont;
-    using CanvasRasterText::toQString;
-    std::unordered_map<VornUUID, std::size_t> byID;
-    std::vector<QStaticText> titles;
-    std::vector<QStaticText> labels;
-    for (std::size_t i = 0; i < board.nodes.size(); ++i) {
-        const CanvasNode& node = board.nodes[i];
-        byID.try_emplace(node.id, i);
-        QString text = toQString(node.title);
-        if (!node.subtitle.empty()) {
-            text += QChar::LineSeparator + toQString(node.subtitle);
+        using CanvasRasterText::toQString;
+        for (std::size_t i = 0; i < board.nodes.size(); ++i) {
+            const CanvasNode& node = board.nodes[i];
+            byID.try_emplace(node.id, i);
+            QString text = toQString(node.title);
+            if (!node.subtitle.empty()) {
+                text += QChar::LineSeparator + toQString(node.subtitle);
+            }
+            QStaticText title(text);
+            title.setTextWidth(std::max(node.frame.width - 20, 1.0));
+            titles.push_back(title);
         }
-        QStaticText title(text);
-        title.setTextWidth(std::max(node.frame.width - 20, 1.0));
-        titles.push_back(title);
+        for (const CanvasEdge& edge : board.edges) {
+            labels.emplace_back(toQString(CanvasExportText::trimmed(edge.label)));
+        }
     }
-    for (const CanvasEdge& edge : board.edges) {
-        labels.emplace_back(toQString(CanvasExportText::trimmed(edge.label)));
-    }
-    const QFont& titleFont = systemFont(14, QFont::DemiBold).font;
-    const QFont& labelFont = systemFont(11, QFont::DemiBold).font;
-    const QRectF visible(-view.offsetX / view.zoom, -view.offsetY / view.zoom, 1920 / view.zoom, 1080 / view.zoom);
-    const QPolygonF arrow({{0, 0}, {-11, -5.5}, {-8.2, 0}, {-11, 5.5}});
-    const auto draw = [&] {
+
+    // One frame. The static texts are laid out in the first and kept.
+    void draw() {
+        using CanvasRasterText::colour;
+        using CanvasRasterText::systemFont;
+        const QFont& titleFont = systemFont(14, QFont::DemiBold).font;
+        const QFont& labelFont = systemFont(11, QFont::DemiBold).font;
+        const QRectF visible(-view.offsetX / view.zoom, -view.offsetY / view.zoom, 1920 / view.zoom,
+                             1080 / view.zoom);
+        const QPolygonF arrow({{0, 0}, {-11, -5.5}, {-8.2, 0}, {-11, 5.5}});
         QPainter painter(&image);
         painter.drawImage(QPointF(0, 0), backdrop);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -242,15 +243,73 @@ void BM_FramePlainLoop(benchmark::State& state) {
             painter.setPen(colour(node.textHex));
             painter.drawStaticText(QPointF(frame.x() + 10, frame.y() + 8), titles[i]);
         }
-    };
-    // The static texts are laid out in the first frame and kept.
-    draw();
-    for (auto _ : state) {
-        draw();
+        painter.end();
         benchmark::DoNotOptimize(image.constBits());
+    }
+
+private:
+    const CanvasBoard board = benchCanvasBoard(5000, 84, 0.68);
+    const CanvasViewport view{20, 20, 0.15};
+    QImage image{1920, 1080, QImage::Format_ARGB32_Premultiplied};
+    QImage backdrop{1920, 1080, QImage::Format_RGB32};
+    std::unordered_map<VornUUID, std::size_t> byID;
+    std::vector<QStaticText> titles;
+    std::vector<QStaticText> labels;
+};
+
+void BM_FramePlainLoop(benchmark::State& state) {
+    PlainLoop loop;
+    loop.draw();
+    for (auto _ : state) {
+        loop.draw();
     }
 }
 BENCHMARK(BM_FramePlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The one-band frame of the whole board in view and the plain loop drawn in turn on the same band
+// worker, 15 times after a pair that warms the caches: the per-core comparison, each seeing the
+// same core and the same load (a virtual machine's cores differ in speed from moment to moment).
+// The figures are the wall-clock medians and their ratio.
+void BM_OneBandBesideThePlainLoop(benchmark::State& state) {
+    CanvasDocumentEngine engine(benchCanvasBoard(5000, 84, 0.68), 10);
+    engine.board.viewport = CanvasViewport(20, 20, 0.15);
+    engine.selectNode(engine.board.nodes[3].id, false);
+    CanvasInteractionState overlays;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CanvasBandedFrame canvas;
+    CanvasMinimapLayer minimap;
+    const auto frame = [&] {
+        const CanvasMinimapGeometry geometry =
+            CanvasMinimapGeometry::make(engine.board, {1920, 1080}, QSizeF(CanvasMinimapView::minimapSize));
+        canvas.render(image, {.engine = engine, .state = &overlays}, 1, [&] { minimap.update(engine.board, geometry, 1); });
+        QPainter painter(&image);
+        painter.translate(1920 - 186, 1080 - 126);
+        CanvasMinimapView::drawOverLayer(painter, engine.board, geometry, minimap);
+    };
+    std::optional<PlainLoop> loop;
+    const auto onFirstWorker = [](const std::function<void()>& job) {
+        CanvasBandWorkers::run([&](int band) {
+            if (band == 0) {
+                job();
+            }
+        });
+    };
+    onFirstWorker([&] { loop.emplace(); });
+    const auto seconds = [](const std::function<void()>& job) {
+        const auto start = std::chrono::steady_clock::now();
+        job();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const std::optional<std::pair<double, double>> medians = pairedMedians(
+            15, [&] { return seconds(frame); }, [&] { return seconds([&] { onFirstWorker([&] { loop->draw(); }); }); });
+        state.counters["frameMs"] = medians->first * 1e3;
+        state.counters["loopMs"] = medians->second * 1e3;
+        state.counters["ratio"] = medians->first / medians->second;
+    }
+    onFirstWorker([&] { loop.reset(); });
+}
+BENCHMARK(BM_OneBandBesideThePlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
