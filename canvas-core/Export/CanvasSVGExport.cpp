@@ -204,7 +204,7 @@ void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options,
     const std::vector<std::uint32_t> colours = markerColours(board);
     const CanvasExportDrawList drawList = CanvasExportDrawList::make(board);
     const Spill spill(out, piece);
-    const bool withScene = options.embedSceneData && (piece == nullptr || CanvasJSON::canWriteCompact(board));
+    const bool withScene = options.embedSceneData;
     if (piece == nullptr) {
         // One allocation for the whole document, the scene included.
         out.reserve(estimatedSize(board, withScene ? CanvasSVGScene::sizeEstimate(board) : 0, colours.size()));
@@ -251,11 +251,14 @@ void writeDocument(const CanvasBoard& board, const CanvasExportOptions& options,
             } catch (const std::system_error&) {
                 write(); // no thread to be had: one after the other
             }
-            // Pieces cannot be taken back, so a board that cannot be encoded is found before its
-            // scene starts; held whole, a failed scene is cut off again.
+            // Pieces cannot be taken back, so a board that cannot be encoded is found before any of
+            // its scene goes out (looked for while the scene and the rest are already being written);
+            // held whole, a failed scene is cut off again.
             const std::size_t mark = out.size();
             newLine(out, 2);
-            const bool embedded = CanvasSVGScene::append(out, board, spill);
+            const bool embedded = CanvasSVGScene::append(
+                out, board, spill,
+                piece == nullptr ? std::function<bool()>() : [&board] { return CanvasJSON::canWriteCompact(board); });
             if (!embedded) {
                 out.resize(mark);
             }

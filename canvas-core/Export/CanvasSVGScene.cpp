@@ -58,11 +58,13 @@ private:
 
 } // namespace
 
-bool append(std::string& out, const CanvasBoard& board, const std::function<bool()>& spill) {
+bool append(std::string& out, const CanvasBoard& board, const std::function<bool()>& spill,
+            const std::function<bool()>& encodable) {
     const std::size_t mark = out.size();
     out.append(kOpenTag);
     CanvasSVGFormat::Base64Appender base64(out);
     bool taken = false;
+    bool sound = true;
     // The JSON is written on a thread of its own while this one encodes what it has written.
     PieceQueue queue;
     {
@@ -80,9 +82,13 @@ bool append(std::string& out, const CanvasBoard& board, const std::function<bool
         } catch (const std::system_error&) {
             write(); // no thread to be had: the pieces wait in the queue
         }
+        // Asked while the writer is at work already: what goes out cannot be taken back.
+        sound = !encodable || encodable();
         while (std::optional<std::string> piece = queue.pop()) {
             base64.add(*piece);
-            taken = spill() || taken;
+            if (sound) {
+                taken = spill() || taken;
+            }
         }
     }
     if (const std::exception_ptr error = queue.error()) {
@@ -96,6 +102,10 @@ bool append(std::string& out, const CanvasBoard& board, const std::function<bool
             out.resize(mark);
             return false;
         }
+    }
+    if (!sound) {
+        out.resize(mark);
+        return false;
     }
     base64.finish();
     out.append(kCloseTag);
