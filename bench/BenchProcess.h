@@ -136,6 +136,15 @@ struct ScratchHome {
 };
 
 
+// A paired run's medians (in seconds) as counters `first` and `second` in milliseconds, with
+// their ratio.
+template <typename State>
+void countPair(State& state, const std::pair<double, double>& medians, const char* first, const char* second) {
+    state.counters[first] = medians.first * 1e3;
+    state.counters[second] = medians.second * 1e3;
+    state.counters["ratio"] = medians.first / medians.second;
+}
+
 // Times `first` and `second` in turn, `runs` times after a pair that warms the caches (both see
 // the same load that way), and gives their medians in seconds; nothing once either fails (a
 // negative time).

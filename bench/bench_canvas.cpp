@@ -303,9 +303,7 @@ void BM_OneBandBesideThePlainLoop(benchmark::State& state) {
     for (auto _ : state) {
         const std::optional<std::pair<double, double>> medians = pairedMedians(
             15, [&] { return seconds(frame); }, [&] { return seconds([&] { onFirstWorker([&] { loop->draw(); }); }); });
-        state.counters["frameMs"] = medians->first * 1e3;
-        state.counters["loopMs"] = medians->second * 1e3;
-        state.counters["ratio"] = medians->first / medians->second;
+        countPair(state, *medians, "frameMs", "loopMs");
     }
     onFirstWorker([&] { loop.reset(); });
 }

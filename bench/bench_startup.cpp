@@ -124,9 +124,7 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
             state.SkipWithError("no window was painted");
             return;
         }
-        state.counters["studioMs"] = medians->first * 1e3;
-        state.counters["baselineMs"] = medians->second * 1e3;
-        state.counters["ratio"] = medians->first / medians->second;
+        countPair(state, *medians, "studioMs", "baselineMs");
         state.counters["hostLoad"] = hostLoadAverage();
     }
 }

@@ -134,9 +134,7 @@ void BM_RenderCommandSceneRatio_10kNodes_15kEdges(benchmark::State& state) {
             state.SkipWithError("the render command failed");
             return;
         }
-        state.counters["sceneMs"] = medians->first * 1e3;
-        state.counters["noEmbedMs"] = medians->second * 1e3;
-        state.counters["ratio"] = medians->first / medians->second;
+        countPair(state, *medians, "sceneMs", "noEmbedMs");
         state.counters["hostLoad"] = hostLoadAverage();
     }
     for (const std::string& file : {source, withScene, withoutScene}) {
