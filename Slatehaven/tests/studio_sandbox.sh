@@ -1,7 +1,12 @@
-# Sourced by the studio scripts: re-runs the script on a virtual 1920 x 1080 display when none is
-# set, makes a temporary $work with HOME and XDG folders inside it, and gives fail and wait_for.
-if [ -z "${DISPLAY:-}" ]; then
-    exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-exec.sh" --screen 1920x1080x24 bash "$0" "$@"
+# Sourced by the studio scripts: re-runs the script in the test sandbox on a virtual 1920 x 1080
+# display and a session bus of its own, whatever display and bus the caller has (the scripts count
+# and drive windows by name, and own the studio's bus name), makes a temporary $work with HOME and
+# XDG folders inside it, and gives fail and wait_for.
+if [ "${SLATEHAVEN_STUDIO_SANDBOX:-}" != "$0" ]; then
+    export SLATEHAVEN_STUDIO_SANDBOX="$0"
+    scripts="$(dirname "${BASH_SOURCE[0]}")/../../scripts"
+    exec "$scripts/test-sandbox.sh" "${TMPDIR:-/tmp}" \
+        dbus-run-session -- "$scripts/xvfb-exec.sh" --screen 1920x1080x24 bash "$0" "$@"
 fi
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \

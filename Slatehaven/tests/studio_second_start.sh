@@ -78,8 +78,10 @@ kill -TERM "$other"
 wait "$other" || fail "the other folder's studio exited $?"
 wait_for '[ "$(windows_of)" = 0 ]'
 
-# Without a session bus the lock alone decides, at once.
-start env -u DBUS_SESSION_BUS_ADDRESS
-refused env -u DBUS_SESSION_BUS_ADDRESS "$studio"
+# Without a session bus the lock alone decides, at once. An address that connects nowhere, not none:
+# with none libdbus may autolaunch a bus for the display, which both studios would find.
+no_bus="unix:path=$work/no-bus"
+start env DBUS_SESSION_BUS_ADDRESS="$no_bus"
+refused env DBUS_SESSION_BUS_ADDRESS="$no_bus" "$studio"
 stop
 echo "PASS"
