@@ -3,7 +3,8 @@
 # Each run holds an flock on the display number it takes (from 200 up, above what `xvfb-run -a`
 # picks), so tests started side by side never share or race for a display. Every user's runs lock
 # the same files: one that cannot be opened belongs to another user and its number is skipped, as
-# is a number an X server not started here holds.
+# is a number an X server not started here holds. XVFB_EXEC_FIRST_DISPLAY moves the first number
+# tried (its test takes numbers far above the others).
 set -euo pipefail
 screen="1280x1024x24"
 if [ "${1:-}" = "--screen" ]; then
@@ -44,7 +45,7 @@ start_xvfb() {
 }
 
 number=
-for candidate in $(seq 200 999); do
+for candidate in $(seq "${XVFB_EXEC_FIRST_DISPLAY:-200}" 999); do
     file="/tmp/.slatehaven-xvfb-$candidate.lock"
     # Another user's lock file opens read-only, which is enough for flock, or not at all.
     { exec {lock}>>"$file"; } 2>/dev/null || { exec {lock}<"$file"; } 2>/dev/null || continue
