@@ -141,8 +141,8 @@ TEST(CanvasMermaidSection, KindPickerTypingAndTheErSample) {
     EXPECT_FALSE(d.find<QLabel>("mermaidDiagnostics")->isHidden());
 }
 
-// With the editor focused, every change of the draft but the user's typing shows at once, and
-// the next keystroke edits the new text, not the old one.
+// With the editor focused, a draft it did not type shows at once and the next keystroke edits it,
+// not the old text; the undo of an apply and a language switch keep the draft, and so the text.
 TEST(CanvasMermaidSection, TheFocusedEditorTakesEveryDraftItDidNotType) {
     struct Case {
         const char* way;
