@@ -48,6 +48,16 @@ std::optional<CanvasEdge> edgeLabelAt(const CanvasDocumentEngine& engine, Canvas
     return std::nullopt;
 }
 
+// Below zoom 1 the grips and ports, a fixed size on screen, grow past a small shape's middle: a
+// press in the middle third of the shape under the pointer (both ways) is the shape's. A group
+// frame leaves its middle to the grips and ports of what lies on it.
+bool onShapesMiddle(const std::optional<CanvasNode>& under, CanvasPoint point, double zoom) {
+    if (zoom >= 1 || !under || under->kind == CanvasNodeKind::frame) {
+        return false;
+    }
+    return under->frame.insetBy(under->frame.width / 3, under->frame.height / 3).contains(point);
+}
+
 } // namespace
 
 CanvasInteractionController::CanvasInteractionController(CanvasStudioViewModel& viewModel,
@@ -161,14 +171,13 @@ void CanvasInteractionController::beginInteraction(CanvasPoint press, double zoo
     m_viewModel.notifyChanged();
 }
 
-void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoom, bool shift) {
+bool CanvasInteractionController::beginGripOrPortPress(CanvasPoint press, double radius) {
     CanvasDocumentEngine& engine = m_viewModel.engine();
-    const double radius = handleRadius(zoom);
     if (const std::optional<ResizeHandleHit> grip = engine.hitTestResizeHandle(press, radius)) {
         if (const std::optional<CanvasNode> node = engine.node(grip->nodeID)) {
             engine.beginInteractiveTransform();
             m_state.interactionMode = ResizingNode{grip->nodeID, grip->handle, node->frame};
-            return;
+            return true;
         }
     }
     CanvasIDSet candidates = engine.selectedNodeIDs;
@@ -180,11 +189,20 @@ void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoo
             const CanvasPoint anchor = node->anchorPoint(port->side);
             m_state.setPendingEdgePreview(PendingEdgePreview{port->nodeID, port->side, anchor, press});
             m_state.interactionMode = DrawingEdge{port->nodeID, port->side, anchor};
-            return;
+            return true;
         }
     }
-    // Hits follow the drawing order: shapes over edges and their labels, edges over group frames.
+    return false;
+}
+
+void CanvasInteractionController::beginSelectPress(CanvasPoint press, double zoom, bool shift) {
+    CanvasDocumentEngine& engine = m_viewModel.engine();
+    const double radius = handleRadius(zoom);
     const std::optional<CanvasNode> node = engine.hitTestNode(press);
+    if (!onShapesMiddle(node, press, zoom) && beginGripOrPortPress(press, radius)) {
+        return;
+    }
+    // Hits follow the drawing order: shapes over edges and their labels, edges over group frames.
     std::optional<CanvasEdge> edge;
     if (!node || node->kind == CanvasNodeKind::frame) {
         edge = edgeLabelAt(engine, press);
@@ -369,7 +387,8 @@ void CanvasInteractionController::handleHover(std::optional<CanvasPoint> screen)
     const CanvasPoint point = toWorld(*screen);
     const double radius = handleRadius(zoom);
     CanvasIDSet candidates = engine.selectedNodeIDs;
-    if (const std::optional<CanvasNode> node = engine.hitTestNode(point)) {
+    const std::optional<CanvasNode> node = engine.hitTestNode(point);
+    if (node) {
         m_state.setHoveredNodeID(node->id);
         candidates.insert(node->id);
     } else if (const std::optional<VornUUID> hovered = m_state.hoveredNodeID()) {
@@ -382,8 +401,11 @@ void CanvasInteractionController::handleHover(std::optional<CanvasPoint> screen)
         }
     }
     std::optional<HoveredPort> port;
-    if (const std::optional<AnchorPortHit> hit = engine.hitTestAnchorPort(point, candidates, radius)) {
-        port = HoveredPort{hit->nodeID, hit->side};
+    // No port shows where a press would take the shape.
+    if (!onShapesMiddle(node, point, zoom)) {
+        if (const std::optional<AnchorPortHit> hit = engine.hitTestAnchorPort(point, candidates, radius)) {
+            port = HoveredPort{hit->nodeID, hit->side};
+        }
     }
     m_state.setHoveredPort(port);
 }

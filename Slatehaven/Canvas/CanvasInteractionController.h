@@ -82,6 +82,9 @@ private:
     CanvasPoint toWorld(CanvasPoint screen) const;
     void change(CanvasPoint screen, Qt::KeyboardModifiers modifiers);
     void beginSelectPress(CanvasPoint press, double zoom, bool shift);
+    // Starts a resize on a grip of the single selected node or a connector on a port of a selected
+    // or hovered node; false when the press is on neither.
+    bool beginGripOrPortPress(CanvasPoint press, double radius);
     void endTap(CanvasPoint release);
 
     CanvasStudioViewModel& m_viewModel;

@@ -22,6 +22,25 @@ CanvasBoard boardOf(std::vector<CanvasNode> nodes, std::vector<CanvasEdge> edges
     return b;
 }
 
+// What a press at the board point `world` starts, by the mode it leaves while held. The tap
+// changes nothing for the next press: the selection is put back and no double tap follows.
+std::string pressStarts(Canvas& canvas, CanvasPoint world) {
+    const CanvasIDSet selected = canvas.engine().selectedNodeIDs;
+    const CanvasViewport& v = canvas.engine().board.viewport;
+    const CanvasPoint screen{world.x * v.zoom + v.offsetX, world.y * v.zoom + v.offsetY};
+    canvas.controller->pointerPressed(screen, Qt::NoModifier);
+    const InteractionMode& mode = canvas.state.interactionMode;
+    const std::string started = std::holds_alternative<InteractionModes::DraggingNodes>(mode) ? "drag"
+                                : std::holds_alternative<InteractionModes::DrawingEdge>(mode) ? "connector"
+                                : std::holds_alternative<InteractionModes::ResizingNode>(mode) ? "resize"
+                                : std::holds_alternative<InteractionModes::Marquee>(mode)      ? "marquee"
+                                                                                               : "other";
+    canvas.controller->pointerReleased(screen);
+    canvas.engine().selectedNodeIDs = selected;
+    canvas.studio.scheduler.advance(1);
+    return started;
+}
+
 } // namespace
 
 TEST(CanvasGesture, DragMovesByScreenDistanceOverZoomInOneStepAndOneTail) {
@@ -294,6 +313,88 @@ TEST(CanvasGesture, HitRadiiAtZoomTenthAreFlooredAtAQuarter) {
     }
     EXPECT_EQ(CanvasInteractionController::handleRadius(0.1), 44);
     EXPECT_EQ(CanvasInteractionController::edgeThreshold(0.1), 40);
+}
+
+// Far out a port's radius would reach past a node's middle: a press in the middle third of a
+// selected node moves the selection at every zoom, and a press on a port still connects.
+TEST(CanvasGesture, TheMiddleThirdOfASelectedNodeMovesTheSelectionAtEveryZoom) {
+    // 176 by 76: the middle third spans x 58.7 ... 117.3 and y 25.3 ... 50.7.
+    const CanvasBoard b = boardOf({node("A", {0, 0, 176, 76}), node("B", {400, 0, 176, 76})});
+    struct Press {
+        CanvasPoint at;
+        const char* one; // what the press starts with A alone selected
+        const char* two; // ... and with A and B
+    };
+    const Press presses[] = {
+        {{88, 38}, "drag", "drag"},          // the centre
+        {{59, 26}, "drag", "drag"},          // by the middle third's top left corner
+        {{117, 50}, "drag", "drag"},         // ... and its bottom right one
+        {{88, 0}, "resize", "connector"},    // the top port's own spot, where the top grip also is
+        {{176, 38}, "resize", "connector"},  // the right one
+        {{88, -10}, "resize", "connector"},  // just outside
+    };
+    for (const double zoom : {0.15, 0.25, 0.5, 1.0}) {
+        for (const bool both : {false, true}) {
+            SCOPED_TRACE(std::to_string(zoom) + (both ? ", A and B" : ", A alone"));
+            Canvas canvas(b);
+            canvas.setViewport(20, 30, zoom);
+            canvas.engine().selectNode(canvas.node(0).id, false);
+            if (both) {
+                canvas.engine().selectNode(canvas.node(1).id, true);
+            }
+            for (const Press& p : presses) {
+                EXPECT_EQ(pressStarts(canvas, p.at), both ? p.two : p.one) << p.at.x << ", " << p.at.y;
+            }
+            // A drag from the centre moves the selection by the screen distance over the zoom.
+            canvas.gesture({20 + 88 * zoom, 30 + 38 * zoom}, {{20 + 88 * zoom, 30 + 38 * zoom + 60}});
+            EXPECT_NEAR(canvas.node(0).frame.y, 60 / zoom, 1e-9);
+            EXPECT_NEAR(canvas.node(1).frame.y, both ? 60 / zoom : 0, 1e-9);
+            // The hovered port shows where a press would connect.
+            canvas.controller->handleHover(CanvasPoint{20 + 88 * zoom, 30 + (60 / zoom + 38) * zoom});
+            EXPECT_FALSE(canvas.state.hoveredPort());
+            canvas.controller->handleHover(CanvasPoint{20 + 88 * zoom, 30 + (60 / zoom) * zoom});
+            EXPECT_TRUE(canvas.state.hoveredPort());
+        }
+    }
+    // A group frame's middle is left to the ports of what lies on it.
+    Canvas canvas(
+        boardOf({node("Group", {0, 0, 600, 400}, CanvasNodeKind::frame), node("C", {250, 150, 100, 60})}));
+    canvas.setViewport(0, 0, 0.15);
+    canvas.engine().selectNode(canvas.node(1).id, false);
+    EXPECT_EQ(pressStarts(canvas, {380, 180}), "resize");
+    canvas.engine().selectAll();
+    EXPECT_EQ(pressStarts(canvas, {380, 180}), "connector");
+}
+
+// At zoom 1 grips and ports keep their full radius of 11, even on a node too small to keep them
+// out of its middle third.
+TEST(CanvasGesture, AtZoomOneEveryPressStartsWhatItDid) {
+    const CanvasBoard b = boardOf({node("A", {0, 0, 176, 76}), node("B", {400, 0, 176, 76}),
+                                   node("Small", {0, 300, 44, 28})});
+    struct Press {
+        std::vector<std::size_t> selected;
+        CanvasPoint at;
+        const char* starts;
+    };
+    const Press presses[] = {
+        {{0}, {88, 38}, "drag"},          {{0, 1}, {88, 38}, "drag"},
+        {{0}, {88, 11}, "resize"},        {{0, 1}, {88, 11}, "connector"},
+        {{0}, {88, 11.5}, "drag"},        {{0, 1}, {88, 11.5}, "drag"},
+        {{0}, {88, -11}, "resize"},       {{0, 1}, {88, -11}, "connector"},
+        {{0}, {88, -11.5}, "marquee"},    {{0, 1}, {187, 38}, "connector"},
+        {{0}, {7, 7}, "resize"},          {{0, 1}, {7, 7}, "drag"},
+        {{2}, {22, 310}, "resize"},       {{1, 2}, {22, 310}, "connector"},
+        {{2}, {22, 314}, "drag"},         {{1, 2}, {22, 318.5}, "connector"},
+    };
+    Canvas canvas(b);
+    for (const Press& p : presses) {
+        SCOPED_TRACE(std::to_string(p.at.x) + ", " + std::to_string(p.at.y));
+        canvas.engine().selectedNodeIDs.clear();
+        for (std::size_t index : p.selected) {
+            canvas.engine().selectedNodeIDs.insert(canvas.node(index).id);
+        }
+        EXPECT_EQ(pressStarts(canvas, p.at), p.starts);
+    }
 }
 
 TEST(CanvasGesture, NearestAnchorSideTiesGoToTheEarlierSide) {

@@ -91,7 +91,8 @@ CanvasMermaidEditorSection::CanvasMermaidEditorSection(CanvasStudioViewModel& vi
         "border-radius: 10px; padding: 8px; color: rgba(255,255,255,245); }"));
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         // Only the user's edits: refresh() sets the text under a blocker.
-        m_viewModel.setMermaidDraft(m_editor->toPlainText().toStdString());
+        m_shownDraft = m_editor->toPlainText().toStdString();
+        m_viewModel.setMermaidDraft(m_shownDraft);
     });
     column->addWidget(m_editor, 1);
 
@@ -147,11 +148,15 @@ void CanvasMermaidEditorSection::refresh() {
         const QSignalBlocker blocker(m_kind);
         m_kind->setCurrentIndex(inspectorEnumIndex(m_viewModel.mermaidPreferredKind()));
     }
-    // The editor being typed in is never overwritten, or the cursor would jump.
-    const QString draft = QString::fromStdString(m_viewModel.mermaidDraft());
-    if (!m_editor->hasFocus() && m_editor->toPlainText() != draft) {
+    // The draft the editor last took or typed is left alone, so typing keeps its cursor; any
+    // other draft (another board, a sample, a sync) replaces the text, focused or not. The draft
+    // is compared rather than the editor's text, which folds some characters (a no-break space,
+    // a line separator) and then would never match.
+    const std::string& draft = m_viewModel.mermaidDraft();
+    if (draft != m_shownDraft) {
         const QSignalBlocker blocker(m_editor);
-        m_editor->setPlainText(draft);
+        m_editor->setPlainText(QString::fromStdString(draft));
+        m_shownDraft = draft;
     }
     const auto& diagnostics = m_viewModel.mermaidDiagnostics();
     m_diagnostics->setVisible(diagnostics.has_value());

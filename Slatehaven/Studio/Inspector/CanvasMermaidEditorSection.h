@@ -4,6 +4,8 @@
 
 #include "Slatehaven/Studio/Inspector/CanvasInspectorDrawerView.h"
 
+#include <string>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -33,6 +35,8 @@ private:
     CanvasStudioViewModel& m_viewModel;
     QComboBox* m_kind;
     QPlainTextEdit* m_editor;
+    // The draft the editor's text stands for: the one it was last given or typed.
+    std::string m_shownDraft;
     QLabel* m_diagnostics;
     VornPrimaryButton* m_apply;
     VornGlassButton* m_sync;

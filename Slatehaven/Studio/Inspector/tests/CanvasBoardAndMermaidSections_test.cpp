@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using InspectorTest::Drawer;
 using StudioTest::board;
@@ -138,6 +139,55 @@ TEST(CanvasMermaidSection, KindPickerTypingAndTheErSample) {
     EXPECT_EQ(d.engine().board.nodes.size(), 3u);
     EXPECT_EQ(d.engine().board.edges.size(), 2u);
     EXPECT_FALSE(d.find<QLabel>("mermaidDiagnostics")->isHidden());
+}
+
+// With the editor focused, a draft it did not type shows at once and the next keystroke edits it,
+// not the old text; the undo of an apply and a language switch keep the draft, and so the text.
+TEST(CanvasMermaidSection, TheFocusedEditorTakesEveryDraftItDidNotType) {
+    struct Case {
+        const char* way;
+        std::function<void(Drawer&, const CanvasBoard& other)> change;
+    };
+    const Case cases[] = {
+        {"board switch", [](Drawer& d, const CanvasBoard& other) { d.vm->selectBoard(other.id); }},
+        {"sample loaded", [](Drawer& d, const CanvasBoard&) { d.vm->loadMermaidSample(MermaidDiagramKind::mindmap); }},
+        {"sync from canvas", [](Drawer& d, const CanvasBoard&) { d.vm->syncMermaidFromCanvas(); }},
+        {"board from the clipboard",
+         [](Drawer& d, const CanvasBoard&) {
+             d.studio.clipboard.text = "flowchart LR\n    P --> Q";
+             d.vm->createBoardFromClipboardMermaid();
+         }},
+        {"undo of an apply",
+         [](Drawer& d, const CanvasBoard&) {
+             d.find<QAbstractButton>("applyMermaid")->click();
+             d.vm->undo();
+         }},
+        {"language switch", [](Drawer& d, const CanvasBoard&) { d.vm->setLanguage(VornLanguage::tr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        const CanvasBoard other = board("Other", 0, 2, 1, "flowchart TD\n    Other --> Side");
+        Drawer d({board("Typed", 10, 2, 1, "flowchart TD\n    Typed --> Here"), other});
+        d.vm->setInspectorTab(CanvasInspectorTab::mermaid);
+        d.settle();
+        const auto type = [&d](const char* keys) {
+            auto* editor = d.find<QPlainTextEdit>("mermaidText");
+            editor->setFocus();
+            editor->moveCursor(QTextCursor::End);
+            QTest::keyClicks(editor, keys);
+            d.settle();
+        };
+        type(" --> There");
+        ASSERT_EQ(d.vm->mermaidDraft(), "flowchart TD\n    Typed --> Here --> There");
+        ASSERT_TRUE(d.find<QPlainTextEdit>("mermaidText")->hasFocus());
+
+        c.change(d, other);
+        d.settle();
+        const std::string draft = d.vm->mermaidDraft();
+        EXPECT_EQ(d.find<QPlainTextEdit>("mermaidText")->toPlainText().toStdString(), draft);
+        type(" --> Z");
+        EXPECT_EQ(d.vm->mermaidDraft(), draft + " --> Z");
+    }
 }
 
 TEST(CanvasMermaidSection, TheSampleMenuOpensLeftwardsInsideTheWindow) {
