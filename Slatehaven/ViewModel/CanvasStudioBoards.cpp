@@ -3,6 +3,7 @@
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include "VornKit/Foundation/VornUTF8.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
@@ -58,7 +59,7 @@ void CanvasStudioViewModel::createBlankBoardWithoutSave(std::optional<std::strin
     assign(m_editingNodeID, std::optional<VornUUID>());
     publishLiveActivityTile();
     m_logger.info("Created blank board '" + name + "'", "board");
-    showToast(t("New board created", "Yeni pano oluşturuldu"), false);
+    showToast("New board created", "Yeni pano oluşturuldu", false);
 }
 
 void CanvasStudioViewModel::createBoardFromClipboardMermaid() {
@@ -66,7 +67,7 @@ void CanvasStudioViewModel::createBoardFromClipboardMermaid() {
     const std::optional<std::string> text = m_systemClipboard.readText();
     const std::string trimmed = text ? std::string(VornUTF8::trimmed(*text)) : std::string();
     if (trimmed.empty()) {
-        showToast(t("Clipboard is empty", "Pano boş"), true);
+        showToast("Clipboard is empty", "Pano boş", true);
         return;
     }
     createBoardFromMermaid(trimmed, t("Clipboard Mermaid", "Panodan Mermaid"));
@@ -79,9 +80,13 @@ void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text,
     MermaidParseResult result = MermaidCodecEngine::parse(text);
     if (result.nodes.empty()) {
         // A toast holds one line: the first skipped line says what kind of text this was.
-        showToast(withReaderWarnings(t("No valid Mermaid nodes found", "Geçerli Mermaid düğümü bulunamadı"),
-                                     result.warnings, 1),
-                  true);
+        showToast(
+            [warnings = std::move(result.warnings)](VornLanguage language) {
+                return withReaderWarnings(
+                    vornText("No valid Mermaid nodes found", "Geçerli Mermaid düğümü bulunamadı", language),
+                    warnings, 1, language);
+            },
+            true);
         return;
     }
     saveOutgoingBoard();
@@ -103,8 +108,8 @@ void CanvasStudioViewModel::createBoardFromMermaid(const std::string& text,
     assign(m_editingNodeID, std::optional<VornUUID>());
     publishLiveActivityTile();
     m_logger.info("Created board from Mermaid (" + nodeCount + " nodes)", "mermaid");
-    showToast(t("Created board from Mermaid (" + nodeCount + " nodes)",
-                "Mermaid'den pano oluşturuldu (" + nodeCount + " düğüm)"),
+    showToast("Created board from Mermaid (" + nodeCount + " nodes)",
+                "Mermaid'den pano oluşturuldu (" + nodeCount + " düğüm)",
               false);
 }
 
@@ -127,8 +132,8 @@ void CanvasStudioViewModel::createBoardFromTemplate(CanvasTemplateKind kind) {
     assign(m_editingNodeID, std::optional<VornUUID>());
     publishLiveActivityTile();
     m_logger.info("Created board from template '" + std::string(rawValue(kind)) + "'", "template");
-    showToast(t("Loaded template: " + localizedTitle(kind, VornLanguage::en),
-                "Şablon yüklendi: " + localizedTitle(kind, VornLanguage::tr)),
+    showToast("Loaded template: " + localizedTitle(kind, VornLanguage::en),
+                "Şablon yüklendi: " + localizedTitle(kind, VornLanguage::tr),
               false);
 }
 
@@ -195,7 +200,7 @@ void CanvasStudioViewModel::duplicateBoard(const VornUUID& id) {
     markChanged();
     assign(m_mermaidDraft, std::move(draft));
     publishLiveActivityTile();
-    showToast(t("Board duplicated", "Pano çoğaltıldı"), false);
+    showToast("Board duplicated", "Pano çoğaltıldı", false);
 }
 
 void CanvasStudioViewModel::deleteBoard(const VornUUID& id) {
@@ -205,7 +210,7 @@ void CanvasStudioViewModel::deleteBoard(const VornUUID& id) {
         // Dropped from the list, the board would come back at the next start. A pending save
         // of it stays, so its last edit is not lost either.
         m_logger.warn("Could not delete board " + id.toString(), "board");
-        showToast(t("Could not delete the board", "Pano silinemedi"), true);
+        showToast("Could not delete the board", "Pano silinemedi", true);
         return;
     }
     if (isActive) {

@@ -60,23 +60,35 @@ void CanvasStudioViewModel::applyZOrder(ZOrderOperation operation) {
     }
 }
 
-bool CanvasStudioViewModel::copySelection() {
+std::optional<std::size_t> CanvasStudioViewModel::copyIntoBuffer() {
     std::optional<CanvasClipboardPayload> payload = m_engine.copySelection();
     if (!payload) {
+        return std::nullopt;
+    }
+    const std::size_t count = payload->nodes.size();
+    m_clipboard = std::move(payload);
+    return count;
+}
+
+bool CanvasStudioViewModel::copySelection() {
+    const std::optional<std::size_t> copied = copyIntoBuffer();
+    if (!copied) {
         return false;
     }
-    ChangeBatch batch(*this);
-    const std::string count = std::to_string(payload->nodes.size());
-    m_clipboard = std::move(payload);
-    showToast(t("Copied " + count + " item(s)", count + " öğe kopyalandı"), false);
+    const std::string count = std::to_string(*copied);
+    showToast("Copied " + count + " item(s)", count + " öğe kopyalandı", false);
     return true;
 }
 
 void CanvasStudioViewModel::cutSelection() {
     ChangeBatch batch(*this);
-    if (copySelection()) {
-        deleteSelection();
+    const std::optional<std::size_t> cut = copyIntoBuffer();
+    if (!cut) {
+        return;
     }
+    deleteSelection();
+    const std::string count = std::to_string(*cut);
+    showToast("Cut " + count + " item(s)", count + " öğe kesildi", false);
 }
 
 void CanvasStudioViewModel::pasteSelection() {

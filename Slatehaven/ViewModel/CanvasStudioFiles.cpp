@@ -85,7 +85,7 @@ void CanvasStudioViewModel::importProjectFile(const std::filesystem::path& path)
     switchInNewBoard(std::move(board));
     assign(m_mermaidDraft, std::move(draft));
     publishLiveActivityTile();
-    showToast(t("Imported board: " + title, "Pano içe aktarıldı: " + title), false);
+    showToast("Imported board: " + title, "Pano içe aktarıldı: " + title, false);
 }
 
 std::optional<std::string>
@@ -119,7 +119,7 @@ void CanvasStudioViewModel::exportProjectJSONWithPanel() {
         jsonType, sanitizedFilename(m_engine.board.title) + ".slatehaven.json",
         [this] { return m_store.exportBoardJSON(m_engine.board); }, true);
     if (name) {
-        showToast(t("Saved project: " + *name, "Proje kaydedildi: " + *name), false);
+        showToast("Saved project: " + *name, "Proje kaydedildi: " + *name, false);
     }
 }
 
@@ -134,7 +134,7 @@ void CanvasStudioViewModel::exportSVGWithPanel(bool includeBackground) {
         false);
     if (name) {
         m_logger.info("Exported SVG to " + *name, "export");
-        showToast(t("Exported SVG: " + *name, "SVG dışa aktarıldı: " + *name), false);
+        showToast("Exported SVG: " + *name, "SVG dışa aktarıldı: " + *name, false);
     }
 }
 
@@ -149,7 +149,7 @@ void CanvasStudioViewModel::exportPNGWithPanel(double scale, bool includeBackgro
         false);
     if (name) {
         m_logger.info("Exported PNG (" + n + "x) to " + *name, "export");
-        showToast(t("Exported PNG (" + n + "\u00D7): " + *name, "PNG (" + n + "\u00D7) dışa aktarıldı"),
+        showToast("Exported PNG (" + n + "\u00D7): " + *name, "PNG (" + n + "\u00D7) dışa aktarıldı",
                   false);
     }
 }
@@ -165,7 +165,7 @@ void CanvasStudioViewModel::exportPDFWithPanel(bool includeBackground) {
         false);
     if (name) {
         m_logger.info("Exported Vector PDF to " + *name, "export");
-        showToast(t("Exported PDF: " + *name, "PDF dışa aktarıldı: " + *name), false);
+        showToast("Exported PDF: " + *name, "PDF dışa aktarıldı: " + *name, false);
     }
 }
 
@@ -175,8 +175,8 @@ void CanvasStudioViewModel::copySVGToClipboard(bool includeBackground) {
         CanvasExportEngine::exportSVG(m_engine.board, exportOptions(includeBackground, vectorScale));
     m_systemClipboard.writeText(svg);
     const std::string bytes = std::to_string(svg.size());
-    showToast(t("Copied editable SVG to clipboard (" + bytes + " bytes).",
-                "Düzenlenebilir SVG panoya kopyalandı (" + bytes + " bayt)."),
+    showToast("Copied editable SVG to clipboard (" + bytes + " bytes).",
+                "Düzenlenebilir SVG panoya kopyalandı (" + bytes + " bayt).",
               false);
 }
 
@@ -191,6 +191,6 @@ void CanvasStudioViewModel::copyPNGToClipboard(double scale, bool includeBackgro
     }
     m_systemClipboard.writePNG(png);
     const std::string n = wholeScale(scale);
-    showToast(t("Copied " + n + "\u00D7 PNG image to clipboard.", n + "\u00D7 PNG görsel panoya kopyalandı."),
+    showToast("Copied " + n + "\u00D7 PNG image to clipboard.", n + "\u00D7 PNG görsel panoya kopyalandı.",
               false);
 }

@@ -3,6 +3,7 @@
 #include "Slatehaven/ViewModel/CanvasStudioViewModel.h"
 
 #include "VornKit/Foundation/VornUTF8.h"
+#include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Layout/CanvasLayoutEngine.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 
@@ -102,8 +103,8 @@ void CanvasStudioViewModel::applyAutoLayout(CanvasLayoutMode mode) {
     m_engine.replaceContent(std::move(laid), m_engine.board.edges, std::nullopt);
     m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     afterBoardMutated();
-    showToast(t("Applied " + localizedTitle(mode, VornLanguage::en),
-                localizedTitle(mode, VornLanguage::tr) + " uygulandı"),
+    showToast("Applied " + localizedTitle(mode, VornLanguage::en),
+                localizedTitle(mode, VornLanguage::tr) + " uygulandı",
               false);
 }
 
@@ -119,11 +120,11 @@ void CanvasStudioViewModel::syncMermaidFromCanvas() {
            std::optional<std::string>(t("Synced " + count + " nodes to " + header,
                                         count + " düğüm " + header + " biçimine aktarıldı")));
     scheduleAutoSave();
-    showToast(t("Mermaid synced from canvas", "Mermaid tuvalden güncellendi"), false);
+    showToast("Mermaid synced from canvas", "Mermaid tuvalden güncellendi", false);
 }
 
 std::string CanvasStudioViewModel::withReaderWarnings(std::string line, const std::vector<std::string>& warnings,
-                                                      std::size_t shown) const {
+                                                      std::size_t shown, VornLanguage language) {
     std::size_t count = 0;
     for (const std::string& warning : warnings) {
         if (warning == MermaidCodecEngine::kEmptyInputWarning) {
@@ -136,7 +137,7 @@ std::string CanvasStudioViewModel::withReaderWarnings(std::string line, const st
     }
     if (count > shown) {
         const std::string more = std::to_string(count - shown);
-        line += " \u00B7 " + t("and " + more + " more", more + " tane daha");
+        line += " \u00B7 " + vornText("and " + more + " more", more + " tane daha", language);
     }
     return line;
 }
@@ -150,7 +151,7 @@ void CanvasStudioViewModel::applyMermaidToCanvas() {
                    t("Could not parse any nodes. Try `flowchart TD`, `mindmap`, or `erDiagram`.",
                      "Düğüm ayrıştırılamadı. `flowchart TD`, `mindmap` veya `erDiagram` sözdizimini deneyin."),
                    result.warnings)));
-        showToast(t("Mermaid parse returned 0 nodes", "Mermaid ayrıştırması 0 düğüm döndürdü"), true);
+        showToast("Mermaid parse returned 0 nodes", "Mermaid ayrıştırması 0 düğüm döndürdü", true);
         return;
     }
     const std::string nodeCount = std::to_string(result.nodes.size());
@@ -165,7 +166,7 @@ void CanvasStudioViewModel::applyMermaidToCanvas() {
                  nodeCount + " düğüm ve " + edgeCount + " bağlantı uygulandı (" + header + ")"),
                result.warnings)));
     afterBoardMutated();
-    showToast(t("Canvas updated from Mermaid", "Tuval Mermaid kodundan güncellendi"), false);
+    showToast("Canvas updated from Mermaid", "Tuval Mermaid kodundan güncellendi", false);
 }
 
 void CanvasStudioViewModel::copyMermaidToClipboard() {
@@ -175,7 +176,7 @@ void CanvasStudioViewModel::copyMermaidToClipboard() {
     } else {
         m_systemClipboard.writeText(MermaidCodecEngine::generate(m_engine.board, m_mermaidPreferredKind));
     }
-    showToast(t("Mermaid copied to clipboard", "Mermaid panoya kopyalandı"), false);
+    showToast("Mermaid copied to clipboard", "Mermaid panoya kopyalandı", false);
 }
 
 void CanvasStudioViewModel::loadMermaidSample(MermaidDiagramKind kind) {

@@ -242,26 +242,46 @@ void CanvasStudioViewModel::reportWrite(bool ok, bool& failureShown, const Write
     }
     failureShown = true;
     m_logger.warn(text.en, text.category);
-    showToast(t(text.en, text.tr), true);
+    showToast(text.en, text.tr, true);
 }
 
-void CanvasStudioViewModel::showToast(std::string message, bool isError) {
+std::optional<std::string> CanvasStudioViewModel::toastMessage() const {
+    return m_toastShown ? std::optional<std::string>(m_lastActionWords(m_language)) : std::nullopt;
+}
+
+std::optional<std::string> CanvasStudioViewModel::lastActionMessage() const {
+    return m_lastActionShown ? std::optional<std::string>(m_lastActionWords(m_language)) : std::nullopt;
+}
+
+void CanvasStudioViewModel::showToast(ToastWords words, bool isError) {
     ChangeBatch batch(*this);
-    assign(m_toastMessage, std::optional<std::string>(message));
+    // Kept as words rather than text, so what is shown follows a language switch.
+    m_lastActionWords = std::move(words);
+    m_toastShown = m_lastActionShown = true;
+    markChanged();
     assign(m_toastIsError, isError);
-    assign(m_lastActionMessage, std::optional<std::string>(std::move(message)));
     assign(m_lastActionIsError, isError);
     assign(m_lastActionTimestamp, std::optional<VornScheduler::WallClock>(m_scheduler.wallClock()));
     m_toastClearTask.cancel();
     m_toastClearTask = m_scheduler.after(toastDuration, [this] {
         ChangeBatch clearBatch(*this);
-        assign(m_toastMessage, std::optional<std::string>());
+        assign(m_toastShown, false);
     });
+}
+
+void CanvasStudioViewModel::showToast(std::string_view en, std::string_view tr, bool isError) {
+    showToast([en = std::string(en), tr = std::string(tr)](VornLanguage language) {
+        return vornText(en, tr, language);
+    }, isError);
+}
+
+void CanvasStudioViewModel::showToast(std::string message, bool isError) {
+    showToast([message = std::move(message)](VornLanguage) { return message; }, isError);
 }
 
 void CanvasStudioViewModel::dismissLastAction() {
     ChangeBatch batch(*this);
-    assign(m_lastActionMessage, std::optional<std::string>());
+    assign(m_lastActionShown, false);
 }
 
 // MARK: Outside commands and settings
@@ -325,7 +345,7 @@ void CanvasStudioViewModel::setLaunchAtLogin(bool enabled) {
     // Read back whatever happened, so the switch shows the real state.
     assign(m_launchAtLogin, m_loginItem.isEnabled());
     if (!ok) {
-        showToast(t("Could not update Login Item status", "Oturum açılış öğesi güncellenemedi"), true);
+        showToast("Could not update Login Item status", "Oturum açılış öğesi güncellenemedi", true);
     }
 }
 

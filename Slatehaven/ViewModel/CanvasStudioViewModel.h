@@ -110,10 +110,12 @@ public:
     void setEditingTitleDraft(std::string text);
     const std::string& editingSubtitleDraft() const { return m_editingSubtitleDraft; }
     void setEditingSubtitleDraft(std::string text);
-    const std::optional<std::string>& toastMessage() const { return m_toastMessage; }
+    /// The toast and the last action in the language of the moment: a language switch words
+    /// them again.
+    std::optional<std::string> toastMessage() const;
     bool toastIsError() const { return m_toastIsError; }
     /// The last toast, kept after it clears.
-    const std::optional<std::string>& lastActionMessage() const { return m_lastActionMessage; }
+    std::optional<std::string> lastActionMessage() const;
     bool lastActionIsError() const { return m_lastActionIsError; }
     const std::optional<VornScheduler::WallClock>& lastActionTimestamp() const {
         return m_lastActionTimestamp;
@@ -158,8 +160,19 @@ public:
     /// `line` followed by up to `shown` of the reader's warnings (the empty-input one says no
     /// more than `line` does and is left out), then how many more there are.
     std::string withReaderWarnings(std::string line, const std::vector<std::string>& warnings,
-                                   std::size_t shown = 3) const;
-    /// Shows `message` for 3 s and records it as the last action.
+                                   std::size_t shown = 3) const {
+        return withReaderWarnings(std::move(line), warnings, shown, m_language);
+    }
+    /// The same, its own words in `language`.
+    static std::string withReaderWarnings(std::string line, const std::vector<std::string>& warnings,
+                                          std::size_t shown, VornLanguage language);
+    /// What a toast says, worded in a given language.
+    using ToastWords = std::function<std::string(VornLanguage)>;
+    /// Shows the words for 3 s and records them as the last action.
+    void showToast(ToastWords words, bool isError);
+    /// The English or Turkish text (or the catalogue's), as t() gives it.
+    void showToast(std::string_view en, std::string_view tr, bool isError);
+    /// A text that reads the same in every language: a system's error, a file's name.
     void showToast(std::string message, bool isError);
     /// Clears the last-action message; its error flag and time stay.
     void dismissLastAction();
@@ -200,8 +213,8 @@ public:
     void applyZOrder(ZOrderOperation operation);
     /// True when a node was selected, and so copied.
     bool copySelection();
-    /// Copies as copySelection() does, then deletes the selection as one undo step; nothing
-    /// when no node is selected (there would be nothing to paste back).
+    /// Copies as copySelection() does, then deletes the selection as one undo step, and says it
+    /// cut them; nothing when no node is selected (there would be nothing to paste back).
     void cutSelection();
     void pasteSelection();
     void duplicateSelection();
@@ -284,6 +297,9 @@ private:
     void markBoardsChanged() { m_dirty = m_boardsDirty = true; }
 
     void syncActiveBoardIntoList();
+    // Puts the selected nodes (and the edges between them) in the copy buffer: how many nodes,
+    // none when no node is selected.
+    std::optional<std::size_t> copyIntoBuffer();
     // Writes through the store; a failure is reported once until a write of the same file
     // succeeds again.
     void writeBoard(const CanvasBoard& board);
@@ -340,9 +356,11 @@ private:
     std::optional<VornUUID> m_editingNodeID;
     std::string m_editingTitleDraft;
     std::string m_editingSubtitleDraft;
-    std::optional<std::string> m_toastMessage;
+    // What the last toast said; the toast and the banner each show it until they clear.
+    ToastWords m_lastActionWords;
+    bool m_toastShown = false;
     bool m_toastIsError = false;
-    std::optional<std::string> m_lastActionMessage;
+    bool m_lastActionShown = false;
     bool m_lastActionIsError = false;
     std::optional<VornScheduler::WallClock> m_lastActionTimestamp;
     std::optional<int> m_activePresentationFrameIndex;

@@ -74,14 +74,14 @@ void CanvasStudioViewModel::jumpToNode(const CanvasNode& node) {
     m_engine.fitRect(node.frame, m_canvasViewportSize, jumpPadding);
     markChanged();
     const std::string title = displayTitle(node);
-    showToast(t("Focused \"" + title + "\".", "\"" + title + "\" odaklandı."), false);
+    showToast("Focused \"" + title + "\".", "\"" + title + "\" odaklandı.", false);
 }
 
 void CanvasStudioViewModel::startFramePresentation() {
     ChangeBatch batch(*this);
     if (orderedFrames().empty()) {
-        showToast(t("Add at least one Group Frame (F) to present slides.",
-                    "Slayt sunumu için en az bir Çerçeve (F) ekleyin."),
+        showToast("Add at least one Group Frame (F) to present slides.",
+                    "Slayt sunumu için en az bir Çerçeve (F) ekleyin.",
                   true);
         return;
     }
@@ -124,7 +124,7 @@ void CanvasStudioViewModel::focusPresentationFrame(int index) {
     const std::string number = std::to_string(index + 1);
     const std::string title = frame.title.empty() ? "Frame " + number : frame.title;
     const std::string position = number + "/" + std::to_string(frames.size()) + ": " + title;
-    showToast(t("Slide " + position, "Slayt " + position), false);
+    showToast("Slide " + position, "Slayt " + position, false);
 }
 
 void CanvasStudioViewModel::stopFramePresentation() {
@@ -132,5 +132,5 @@ void CanvasStudioViewModel::stopFramePresentation() {
     assign(m_activePresentationFrameIndex, std::optional<int>());
     m_engine.fitViewport(m_canvasViewportSize, fitPadding);
     markChanged();
-    showToast(t("Exited Frame Presentation mode.", "Çerçeve Sunum modundan çıkıldı."), false);
+    showToast("Exited Frame Presentation mode.", "Çerçeve Sunum modundan çıkıldı.", false);
 }

@@ -164,8 +164,14 @@ run doctor
 check "doctor text" grep -qE "^Slatehaven Doctor: WARNING \(90/100, 3 checks\)$" <<<"$out"
 check "doctor names an unreadable board file" grep -qF '  [WARNING] saved_board_files: 1 file(s) in the saved boards folder could not be read (broken.json: not a valid board: ' <<<"$out"
 check "doctor exits 0" test $code -eq 0
+# Under a Turkish interface too, the whole report is in English, as text and as JSON.
+english="$out"
+LANGUAGE=tr run doctor
+check "a Turkish interface gets the same text" test "$out" = "$english"
+LANGUAGE=en run doctor --json
+english="$out"
 LANGUAGE=tr run doctor --json
-check "the files check in Turkish JSON" grep -qF '"summary" : "Kayıtlı panolar klasöründe 1 dosya okunamadı"' <<<"$out"
+check "and the same JSON" test "$out" = "$english"
 rm "$boards/broken.json"
 run doctor "$work/none.mmd" --json
 check "doctor missing target" grep -q '"severity" : "critical"' <<<"$out"
@@ -397,6 +403,8 @@ mv "$boards" "$boards.away" && printf 'x' >"$boards"
 run doctor
 check "a boards folder that cannot be listed is critical" grep -qF "  [CRITICAL] saved_boards_folder: The saved boards folder cannot be read ($boards · it is a file, not a folder)" <<<"$out"
 check "and rated so" grep -qE '^Slatehaven Doctor: CRITICAL \(70/100, 3 checks\)$' <<<"$out"
+LANGUAGE=tr run doctor
+check "in English under a Turkish interface too" grep -qF "  [CRITICAL] saved_boards_folder: The saved boards folder cannot be read ($boards · it is a file, not a folder)" <<<"$out"
 rm "$boards" && mv "$boards.away" "$boards"
 
 echo "$passes passed, $failures failed"

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -79,9 +81,19 @@ void VornLanguagePickerState::chooseLanguage(VornLanguage language, const std::f
     if (onSelect) onSelect(language);
 }
 
+namespace {
+
+QString systemLanguageWords(VornLanguage language) { return q(vornText("System Language", "Sistem Dili", language)); }
+
+// " (<native name of the system language>)"
+QString systemLanguageTail() {
+    return QStringLiteral(" (") + q(nativeName(VornLanguages::systemResolved())) + QStringLiteral(")");
+}
+
+} // namespace
+
 QString vornSystemLanguageRowLabel(VornLanguage language) {
-    return q(vornText("System Language", "Sistem Dili", language)) + QStringLiteral(" (") +
-           q(nativeName(VornLanguages::systemResolved())) + QStringLiteral(")");
+    return systemLanguageWords(language) + systemLanguageTail();
 }
 
 void vornLocaleEnvironment(QWidget* widget, VornLanguage language) {
@@ -134,7 +146,11 @@ void VornLanguagePicker::rebuild() {
             if (const auto own = vornFontForNativeName(name, font())) setItemData(count() - 1, *own, Qt::FontRole);
         }
     }
-    setItemText(0, vornSystemLanguageRowLabel(m_language));
+    // The system row names a language too, which may need a font of its own.
+    const QString system = vornSystemLanguageRowLabel(m_language);
+    setItemText(0, system);
+    const auto systemFont = vornFontForNativeName(system, font());
+    setItemData(0, systemFont ? QVariant(*systemFont) : QVariant(), Qt::FontRole);
     if (m_state.isFollowingSystem()) {
         setCurrentIndex(0);
     } else {
@@ -143,13 +159,47 @@ void VornLanguagePicker::rebuild() {
     m_rebuilding = false;
 }
 
+QString VornLanguagePicker::shownText(const QFontMetrics& metrics, int width) const {
+    const QString whole = currentText();
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return whole;
+    }
+    // The native name is what the reader looks for: the words beside it give way, at their end.
+    if (currentIndex() == 0) {
+        const QString tail = systemLanguageTail();
+        return metrics.elidedText(systemLanguageWords(m_language), Qt::ElideRight,
+                                  width - metrics.horizontalAdvance(tail)) +
+               tail;
+    }
+    const QString native = q(nativeName(static_cast<VornLanguage>(currentData().toInt())));
+    return native + metrics.elidedText(whole.mid(native.size()), Qt::ElideRight,
+                                       width - metrics.horizontalAdvance(native));
+}
+
+void VornLanguagePicker::paintEvent(QPaintEvent*) {
+    // QComboBox::paintEvent, with the label fitted rather than clipped.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.setFont(rowFont(currentIndex())); // as in the list
+    option.currentText = shownText(painter.fontMetrics(), labelWidth());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+int VornLanguagePicker::labelWidth() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the label one pixel inside the edit field on each side.
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+}
+
 QSize VornLanguagePicker::sizeHint() const {
     // Each row measured in its own font (QComboBox would measure them all in the picker's).
     int widest = 0;
     for (int index = 0; index < count(); ++index) {
-        const QVariant own = itemData(index, Qt::FontRole);
-        const QFontMetrics metrics(own.isValid() ? own.value<QFont>() : font());
-        widest = std::max(widest, metrics.horizontalAdvance(itemText(index)));
+        widest = std::max(widest, QFontMetrics(rowFont(index)).horizontalAdvance(itemText(index)));
     }
     QStyleOptionComboBox option;
     initStyleOption(&option);
@@ -158,18 +208,44 @@ QSize VornLanguagePicker::sizeHint() const {
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
 }
 
+QFont VornLanguagePicker::rowFont(int index) const {
+    const QVariant own = itemData(index, Qt::FontRole);
+    return own.isValid() ? own.value<QFont>() : font();
+}
+
+int VornLanguagePicker::popupRowWidth(int index) const {
+    // A row of the pop-up is laid out as a menu item: the style's margins around the text.
+    QStyleOptionMenuItem option;
+    option.initFrom(this);
+    option.text = itemText(index);
+    option.font = rowFont(index);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.checkType = QStyleOptionMenuItem::NotCheckable;
+    option.maxIconWidth = iconSize().width() + 4;
+    const QSize text(option.fontMetrics.horizontalAdvance(option.text), option.fontMetrics.height());
+    return style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this).width();
+}
+
 void VornLanguagePicker::showPopup() {
-    // QComboBox widens its pop-up by measuring every row in the picker's own font: for that moment
-    // the picker's font leads with the rows' own families. The list keeps the picker's font.
+    // QComboBox makes its pop-up as wide as the closed picker's contents, but lays the rows out as
+    // menu items, with wider margins, and elides the middle of one that does not fit: the widest
+    // row, in its own font and with a menu item's margins, sets the width.
+    int widest = 0;
     QStringList leading;
     for (int index = 0; index < count(); ++index) {
+        widest = std::max(widest, popupRowWidth(index));
         const QVariant own = itemData(index, Qt::FontRole);
         if (own.isValid() && !leading.contains(own.value<QFont>().families().value(0)))
             leading << own.value<QFont>().families().value(0);
     }
+    QAbstractItemView* list = view();
+    list->setMinimumWidth(widest + list->width() - list->viewport()->width());
     if (leading.isEmpty()) return QComboBox::showPopup();
+    // QComboBox measures every row in the picker's own font: for that moment the picker's font
+    // leads with the rows' own families. The list keeps the picker's font.
     const QFont base = font();
-    view()->setFont(base);
+    list->setFont(base);
     QFont measuring = base;
     measuring.setFamilies(leading + base.families());
     setFont(measuring);
@@ -219,6 +295,7 @@ void VornLanguageMenuButton::rebuildMenu() {
     const QIcon check(VornSymbols::pixmap("checkmark", 32, VornGlassTokens::textPrimary(), 2.0));
     const auto row = [&](const QString& label, bool checked, std::function<void()> perform) {
         QAction* action = m_menu->addAction(label);
+        if (const auto own = vornFontForNativeName(label, m_menu->font())) action->setFont(*own);
         if (checked) action->setIcon(check);
         connect(action, &QAction::triggered, this, std::move(perform));
     };
@@ -234,7 +311,6 @@ void VornLanguageMenuButton::rebuildMenu() {
         const QString name = QString::fromStdString(displayName(candidate));
         row(name, !following && candidate == m_language,
             [this, select, candidate] { m_state.chooseLanguage(candidate, select); });
-        if (const auto own = vornFontForNativeName(name, m_menu->font())) m_menu->actions().back()->setFont(*own);
     }
 }
 

@@ -61,16 +61,29 @@ public:
 
     std::function<void(VornLanguage)> onSelect;
 
+    /// The current row as the closed picker shows it in `width` pixels of `metrics`: whole when
+    /// it fits, else the words beside the native name (a language's English name, the system
+    /// row's "System Language") are cut at their end; the native name is never cut.
+    QString shownText(const QFontMetrics& metrics, int width) const;
+    /// The room of that text in the closed picker.
+    int labelWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    /// Wide enough for every row whole, each in its own font.
     void showPopup() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
     void choose(int index);
+    // The row's own font (for a native name the picker's font cannot shape), else the picker's.
+    QFont rowFont(int index) const;
+    // The width a row of the pop-up takes to show its text whole.
+    int popupRowWidth(int index) const;
 
     VornLanguage m_language;
     QString m_title;

@@ -1,8 +1,6 @@
 #include "canvas-core/Doctor/CanvasBoardDoctorEngine.h"
 
 #include "VornKit/Foundation/VornASCII.h"
-#include "VornKit/Localization/VornLocalizationStore.h"
-
 #include "canvas-core/Export/CanvasExportEngine.h"
 #include "canvas-core/Export/CanvasRasterExport.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
@@ -38,17 +36,17 @@ std::string systemReason(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
-        return vornText("permission denied", "erişim izni yok");
+        return "permission denied";
     case ELOOP:
-        return vornText("a loop of symbolic links", "sembolik bağ döngüsü");
+        return "a loop of symbolic links";
     default:
-        return vornText("error: ", "hata: ") + std::strerror(error);
+        return std::string("error: ") + std::strerror(error);
     }
 }
 
 std::string folderReason(int error) {
     if (error == ENOTDIR) {
-        return vornText("it is a file, not a folder", "bir dosya, klasör değil");
+        return "it is a file, not a folder";
     }
     return systemReason(error);
 }
@@ -57,14 +55,14 @@ std::string notRegularReason(const fs::path& path) {
     std::error_code error;
     switch (fs::status(path, error).type()) {
     case fs::file_type::fifo:
-        return vornText("a named pipe, not a file", "adlandırılmış kanal, dosya değil");
+        return "a named pipe, not a file";
     case fs::file_type::socket:
-        return vornText("a socket, not a file", "bir soket, dosya değil");
+        return "a socket, not a file";
     case fs::file_type::block:
     case fs::file_type::character:
-        return vornText("a device, not a file", "bir aygıt, dosya değil");
+        return "a device, not a file";
     default:
-        return vornText("not a regular file", "normal bir dosya değil");
+        return "not a regular file";
     }
 }
 
@@ -72,19 +70,18 @@ std::string skippedReason(const CanvasSkippedBoardFile& file, std::uintmax_t lim
     using VornAtomicFile::ReadFailure;
     switch (file.read.failure) {
     case ReadFailure::none:
-        return vornText("not a valid board: ", "geçerli bir pano değil: ") + file.decodeError;
+        return "not a valid board: " + file.decodeError;
     case ReadFailure::system:
         if (file.read.error == ENOENT) {
-            return vornText("a link to no file", "hiçbir dosyayı göstermeyen bağ");
+            return "a link to no file";
         }
         return systemReason(file.read.error);
     case ReadFailure::folder:
-        return vornText("a folder, not a file", "bir klasör, dosya değil");
+        return "a folder, not a file";
     case ReadFailure::notRegular:
         return notRegularReason(file.path);
     case ReadFailure::tooLarge: {
-        const std::string text = CanvasBoardStore::limitText(limit);
-        return vornText("larger than the limit of " + text, text + " sınırından büyük");
+        return "larger than the limit of " + CanvasBoardStore::limitText(limit);
     }
     }
     return {};
@@ -152,13 +149,10 @@ CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
         return CanvasDoctorCheck{
             "saved_boards_folder",
             CanvasDoctorSeverity::critical,
-            vornText("The saved boards folder cannot be read", "Kayıtlı panolar klasörü okunamıyor"),
+            "The saved boards folder cannot be read",
             folder + kDot + folderReason(scan.listingError),
-            vornText(
-                "Give your user permission to read the folder, or move away what stands in its place; "
-                "until then no saved board is listed.",
-                "Kullanıcınıza klasörü okuma izni verin ya da onun yerinde duranı kaldırın; o zamana dek "
-                "kayıtlı hiçbir pano listelenmez."),
+            "Give your user permission to read the folder, or move away what stands in its place; "
+            "until then no saved board is listed.",
             "path=" + folder + " errno=" + std::to_string(scan.listingError)};
     }
     if (scan.skipped.empty()) {
@@ -172,20 +166,15 @@ CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
                     skippedReason(file, store.maxFileBytes());
     }
     if (count > kNamedFiles) {
-        const std::string more = std::to_string(count - kNamedFiles);
-        measured += kDot + vornText("and " + more + " more", more + " dosya daha");
+        measured += kDot + ("and " + std::to_string(count - kNamedFiles) + " more");
     }
     const std::string files = std::to_string(count);
     return CanvasDoctorCheck{
         "saved_board_files",
         CanvasDoctorSeverity::warning,
-        vornText(files + " file(s) in the saved boards folder could not be read",
-                 "Kayıtlı panolar klasöründe " + files + " dosya okunamadı"),
+        files + " file(s) in the saved boards folder could not be read",
         measured,
-        vornText("These files are left out of the board list. Repair or remove them, or move them out of " +
-                     folder + ".",
-                 "Bu dosyalar pano listesinde yer almaz. Onarın ya da silin veya " + folder +
-                     " dışına taşıyın."),
+        "These files are left out of the board list. Repair or remove them, or move them out of " + folder + ".",
         "unreadable=" + files + " named=" + std::to_string(std::min(count, kNamedFiles)) + " path=" + folder};
 }
 

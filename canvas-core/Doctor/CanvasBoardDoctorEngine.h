@@ -1,6 +1,7 @@
 #pragma once
 // A short self-check of the saved boards, the Mermaid and render pipeline and, when asked, one
-// input file. Never throws and changes no file: every problem becomes a check.
+// input file. Never throws and changes no file: every problem becomes a check. Every check is in
+// English whatever the interface language, so a report reads in one language and pastes as is.
 
 #include "canvas-core/Doctor/CanvasBoardDoctorReport.h"
 
@@ -17,7 +18,7 @@ struct CanvasBoardDoctorEngine {
 
     /// "saved_boards_integrity": dangling edges across the saved boards.
     CanvasDoctorCheck checkSavedBoards(const CanvasBoardStore& store) const;
-    /// What the board list leaves out, in the current language: "saved_boards_folder" (critical)
+    /// What the board list leaves out: "saved_boards_folder" (critical)
     /// when the boards folder cannot be listed, else "saved_board_files" (a warning) naming the
     /// files that could not be read or decoded; empty when there are neither.
     std::optional<CanvasDoctorCheck> checkBoardFiles(const CanvasBoardLibraryScan& scan,

@@ -58,7 +58,7 @@ TEST(StudioEditing, CutIsOneUndoStepAndPasteBringsTheCutNodesBack) {
     vm.engine().selectNode(b.nodes[1].id, true);
     const std::size_t tiles = studio.tile.published.size();
     vm.cutSelection();
-    EXPECT_EQ(vm.toastMessage(), "Copied 2 item(s)");
+    EXPECT_EQ(vm.toastMessage(), "Cut 2 item(s)");
     EXPECT_EQ(vm.activeBoard().nodes.size(), 1u);
     EXPECT_TRUE(vm.activeBoard().edges.empty());
     EXPECT_EQ(vm.engine().undoCount(), 1);
@@ -81,6 +81,28 @@ TEST(StudioEditing, CutIsOneUndoStepAndPasteBringsTheCutNodesBack) {
     vm.cutSelection();
     EXPECT_EQ(vm.activeBoard().edges.size(), 1u);
     EXPECT_EQ(vm.clipboard()->nodes.size(), 2u);
+}
+
+// Cut has words of its own, said once: no "Copied" before them, one change for the whole cut.
+TEST(StudioEditing, CutSaysItCutOnceInTheUsersLanguage) {
+    const std::pair<VornLanguage, const char*> rows[] = {
+        {VornLanguage::en, "Cut 2 item(s)"},
+        {VornLanguage::tr, "2 öğe kesildi"},
+    };
+    for (const auto& [language, said] : rows) {
+        SCOPED_TRACE(rawValue(language));
+        Studio studio;
+        const CanvasBoard b = board("Board", 0, 3, 1);
+        CanvasStudioViewModel& vm = studio.startWith({b});
+        vm.setLanguage(language);
+        vm.engine().selectNode(b.nodes[0].id, false);
+        vm.engine().selectNode(b.nodes[1].id, true);
+        std::vector<std::optional<std::string>> toasts;
+        QObject::connect(&vm, &CanvasStudioViewModel::changed, [&] { toasts.push_back(vm.toastMessage()); });
+        vm.cutSelection();
+        EXPECT_EQ(toasts, std::vector<std::optional<std::string>>{said});
+        EXPECT_EQ(vm.lastActionMessage(), said);
+    }
 }
 
 TEST(StudioEditing, StencilsLandNearTheViewCentreAndReturnToTheSelectTool) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace StudioTest;
 
@@ -166,6 +167,40 @@ TEST(StudioLiveTile, MetricsFollowTheLibraryAndTheActiveBoard) {
     vm.createBlankBoard("Second");
     EXPECT_EQ(studio.tile.published.back().primaryMetric, "2 Boards");
     EXPECT_EQ(studio.tile.published.back().secondaryMetric, "Second \u00B7 0N / 0E");
+}
+
+// A language switch words the toast and the banner again, those made of several parts too.
+TEST(StudioToast, ALanguageSwitchWordsTheToastAndTheBannerAgain) {
+    struct Row {
+        const char* name;
+        std::function<void(CanvasStudioViewModel&)> act;
+        std::string turkish;
+        std::string english;
+    };
+    const Row rows[] = {
+        {"new board", [](CanvasStudioViewModel& vm) { vm.createBlankBoard(std::nullopt); }, "Yeni pano oluşturuldu",
+         "New board created"},
+        {"with a line the reader skipped",
+         [](CanvasStudioViewModel& vm) { vm.createBoardFromMermaid("stateDiagram-v2\n    stateId", {}); },
+         "Geçerli Mermaid düğümü bulunamadı \u00B7 Skipped unrecognized line: stateId",
+         "No valid Mermaid nodes found \u00B7 Skipped unrecognized line: stateId"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Studio studio;
+        CanvasStudioViewModel& vm = studio.start();
+        vm.setLanguage(VornLanguage::tr);
+        row.act(vm);
+        EXPECT_EQ(vm.toastMessage(), row.turkish);
+        vm.setLanguage(VornLanguage::en);
+        EXPECT_EQ(vm.toastMessage(), row.english);
+        EXPECT_EQ(vm.lastActionMessage(), row.english);
+        studio.scheduler.advance(CanvasStudioViewModel::toastDuration);
+        EXPECT_FALSE(vm.toastMessage());
+        vm.setLanguage(VornLanguage::tr);
+        EXPECT_EQ(vm.lastActionMessage(), row.turkish) << "the banner outlives the toast";
+        EXPECT_FALSE(vm.toastMessage());
+    }
 }
 
 TEST(StudioToast, SecondToastShowsItsFullTimeAndTheLastActionOutlivesIt) {

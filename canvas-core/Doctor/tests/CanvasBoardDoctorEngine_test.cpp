@@ -192,14 +192,6 @@ TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
         at = found;
     }
 
-    VornLanguages::setCurrent(VornLanguage::tr);
-    const std::optional<CanvasDoctorCheck> turkish =
-        CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
-    ASSERT_TRUE(turkish);
-    EXPECT_EQ(turkish->summary, "Kayıtlı panolar klasöründe 8 dosya okunamadı");
-    EXPECT_NE(turkish->measured.find("pipe.json: adlandırılmış kanal, dosya değil"), std::string::npos);
-    EXPECT_NE(turkish->measured.find("oversized.json: 8192 B sınırından büyük"), std::string::npos);
-
     // Twenty are named, the rest counted.
     for (int i = 0; i < 17; ++i) {
         write("library/Boards/zz-" + std::to_string(10 + i) + ".json", "[]");
@@ -207,21 +199,41 @@ TEST_F(DoctorTest, FilesTheBoardListSkipsAreNamedWithTheirReason) {
     const std::optional<CanvasDoctorCheck> many =
         CanvasBoardDoctorEngine{}.checkBoardFiles(store.scanBoards(), store);
     ASSERT_TRUE(many);
-    EXPECT_EQ(many->summary, "Kayıtlı panolar klasöründe 25 dosya okunamadı");
+    EXPECT_EQ(many->summary, "25 file(s) in the saved boards folder could not be read");
     EXPECT_NE(many->measured.find("zz-21.json: "), std::string::npos);
     EXPECT_EQ(many->measured.find("zz-22.json"), std::string::npos);
-    EXPECT_TRUE(many->measured.ends_with("zz-21.json: geçerli bir pano değil: " +
-                                         store.scanBoards().skipped[19].decodeError + " \u00B7 5 dosya daha"))
+    EXPECT_TRUE(many->measured.ends_with("zz-21.json: not a valid board: " +
+                                         store.scanBoards().skipped[19].decodeError + " \u00B7 and 5 more"))
         << many->measured;
     EXPECT_EQ(many->technicalDetail, "unreadable=25 named=20 path=" + boards.string());
-    VornLanguages::setCurrent(VornLanguage::en);
-    EXPECT_TRUE(CanvasBoardDoctorEngine{}
-                    .checkBoardFiles(store.scanBoards(), store)
-                    ->measured.ends_with(" \u00B7 and 5 more"));
 
     // A library without such files adds no check.
     EXPECT_FALSE(
         CanvasBoardDoctorEngine{}.checkBoardFiles(CanvasBoardStore(m_folder / "empty").scanBoards(), store));
+}
+
+// The doctor's text goes into bug reports: under a Turkish interface every check, those of the
+// library's files and folder too, reads as under an English one.
+TEST_F(DoctorTest, ATurkishInterfaceGetsTheWholeReportInEnglish) {
+    VornScopedMemoryDefaults defaults;
+    CanvasBoardStore unreadable(m_folder / "unreadable");
+    ASSERT_TRUE(unreadable.saveBoard(boardWithEdge(false)));
+    write("unreadable/Boards/corrupt.json", "{");
+    ASSERT_EQ(::mkfifo((unreadable.boardsDirectory() / "pipe.json").c_str(), 0600), 0);
+    CanvasBoardStore blocked(m_folder / "blocked");
+    fs::create_directories(blocked.baseDirectory());
+    write("blocked/Boards", "in the way");
+    for (const CanvasBoardStore* store : {&unreadable, &blocked}) {
+        SCOPED_TRACE(store->baseDirectory().string());
+        VornLanguages::setCurrent(VornLanguage::en);
+        const CanvasBoardDoctorReport english = CanvasBoardDoctorEngine{}.runPreflight(std::nullopt, *store);
+        VornLanguages::setCurrent(VornLanguage::tr);
+        const CanvasBoardDoctorReport turkish = CanvasBoardDoctorEngine{}.runPreflight(std::nullopt, *store);
+        ASSERT_EQ(turkish.checks.size(), 3u);
+        EXPECT_TRUE(turkish.checks[1].id == "saved_board_files" || turkish.checks[1].id == "saved_boards_folder");
+        EXPECT_EQ(turkish.toJSON().dump(1), english.toJSON().dump(1));
+    }
+    VornLanguages::setCurrent(VornLanguage::en);
 }
 
 // Runs `body` as a user without root's power to read every folder: as is when the tests run as
@@ -261,13 +273,6 @@ TEST_F(DoctorTest, ABoardsFolderThatCannotBeListedIsCritical) {
     EXPECT_EQ(report.summary, "Slatehaven Doctor: CRITICAL (70/100, 3 checks)");
     EXPECT_FALSE(report.ok);
     EXPECT_EQ(CanvasBoardDoctorReport::fromJSON(report.toJSON()), report);
-    VornLanguages::setCurrent(VornLanguage::tr);
-    const std::optional<CanvasDoctorCheck> turkish =
-        CanvasBoardDoctorEngine{}.checkBoardFiles(blocked.scanBoards(), blocked);
-    ASSERT_TRUE(turkish);
-    EXPECT_EQ(turkish->summary, "Kayıtlı panolar klasörü okunamıyor");
-    EXPECT_EQ(turkish->measured, blocked.boardsDirectory().string() + " \u00B7 bir dosya, klasör değil");
-    VornLanguages::setCurrent(VornLanguage::en);
 
     // A folder of mode 000, which only root reads.
     CanvasBoardStore locked(m_folder / "locked");

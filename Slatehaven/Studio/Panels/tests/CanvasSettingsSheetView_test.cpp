@@ -5,14 +5,18 @@
 #include "VornKit/Chrome/VornLanguagePicker.h"
 #include "VornKit/Chrome/VornVersionAndLogsView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -177,6 +181,88 @@ TEST(CanvasSettingsSheetView, TheLanguagePickerRelabelsTheSheet) {
     EXPECT_EQ(s.toggle("hideTaskbarIconSwitch")->text().toStdString(), "Görev Çubuğu İkonunu Gizle (Menü Çubuğu Modu)");
     EXPECT_EQ(s.theme()->currentText().toStdString(), "Derin Deniz Camı");
     EXPECT_EQ(s.find<VornLanguagePicker>("languagePicker")->language(), VornLanguage::tr);
+}
+
+// The width a menu item takes in `owner`'s style to lay out `text`, measured in `font`, whole.
+int menuRowWidth(const QWidget& owner, const QString& text, const QFont& font) {
+    QStyleOptionMenuItem option;
+    option.initFrom(&owner);
+    option.text = text;
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.checkType = QStyleOptionMenuItem::NotCheckable;
+    option.maxIconWidth = 20;
+    const QSize contents(option.fontMetrics.horizontalAdvance(text), option.fontMetrics.height());
+    return owner.style()->sizeFromContents(QStyle::CT_MenuItem, &option, contents, &owner).width();
+}
+
+// Each row of the language pop-up and menu is measured in its own font against its own width, at
+// the sheet's narrowest and in both interface languages; the closed picker shows every language's
+// native name whole.
+TEST(CanvasSettingsSheetView, EveryLanguageRowShowsItsNamesWholeAtTheSheetsWidth) {
+    Sheet s;
+    s.view->resize(CanvasSettingsSheetView::minimumContentWidth, CanvasSettingsSheetView::minimumContentHeight);
+    const auto picker = [&] { return s.find<VornLanguagePicker>("languagePicker"); };
+    const auto rowFont = [](const QVariant& own, const QFont& fallback) {
+        return own.isValid() ? own.value<QFont>() : fallback;
+    };
+    // The longest native name as the system's, so the first row is at its widest too.
+    setenv("LANGUAGE", "pt-PT", 1);
+    for (VornLanguage interface : {VornLanguage::en, VornLanguage::tr}) {
+        SCOPED_TRACE(rawValue(interface));
+        s.vm->setLanguage(interface);
+        s.settle();
+        VornLanguagePicker* list = picker();
+        list->showPopup();
+        s.settle();
+        QAbstractItemView* rows = list->view();
+        ASSERT_EQ(list->count(), static_cast<int>(VornLanguages::sortedCases().size()) + 2); // system row, rule
+        for (int index = 0; index < list->count(); ++index) {
+            const QString text = list->itemText(index);
+            if (text.isEmpty()) continue;
+            SCOPED_TRACE(text.toStdString());
+            const QFont font = rowFont(list->itemData(index, Qt::FontRole), list->font());
+            const int width = std::min(rows->visualRect(list->model()->index(index, 0)).width(),
+                                       rows->viewport()->width());
+            EXPECT_LE(menuRowWidth(*list, text, font), width);
+        }
+        list->hidePopup();
+
+        VornLanguageMenuButton button(interface);
+        button.rebuildMenu();
+        QMenu* menu = button.languageMenu();
+        menu->popup(QPoint(0, 0));
+        s.settle();
+        for (QAction* row : menu->actions()) {
+            if (row->isSeparator()) continue;
+            SCOPED_TRACE(row->text().toStdString());
+            const QFont font = row->font();
+            EXPECT_LE(menuRowWidth(*menu, row->text(), font), menu->actionGeometry(row).width());
+        }
+        menu->close();
+    }
+
+    // Chosen, or followed as the system's, each language's name shows whole in the closed picker.
+    for (VornLanguage language : VornLanguages::sortedCases()) {
+        for (bool following : {false, true}) {
+            SCOPED_TRACE(std::string(rawValue(language)) + (following ? " as the system's" : ""));
+            setenv("LANGUAGE", std::string(rawValue(language)).c_str(), 1);
+            const int row = following ? 0 : picker()->findData(static_cast<int>(language));
+            picker()->setCurrentIndex(row);
+            emit picker()->activated(row);
+            s.settle();
+            ASSERT_EQ(s.vm->language(), language);
+            VornLanguagePicker* closed = picker();
+            ASSERT_EQ(closed->isFollowingSystem(), following);
+            const QFontMetrics metrics(rowFont(closed->currentData(Qt::FontRole), closed->font()));
+            const QString shown = closed->shownText(metrics, closed->labelWidth());
+            EXPECT_TRUE(shown.contains(QString::fromStdString(std::string(nativeName(language))))) << shown.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(shown), closed->labelWidth()) << shown.toStdString();
+        }
+    }
+    setenv("LANGUAGE", "en", 1);
+    VornLanguages::setCurrent(VornLanguage::en);
 }
 
 } // namespace
