@@ -13,7 +13,7 @@ struct ToolRow {
     std::string_view tr;
 };
 
-constexpr std::array<ToolRow, 12> rows{{
+constexpr std::array<ToolRow, VornEnumTraits<CanvasTool>::cases.size()> rows{{
     {CanvasTool::select, "V", "cursorarrow", std::nullopt, "Select (V)", "Seç (V)"},
     {CanvasTool::pan, "H", "hand.raised", std::nullopt, "Hand / Pan (H)", "Kaydır (H)"},
     {CanvasTool::rectangle, "R", "rectangle", CanvasNodeKind::rectangle, "Rectangle (R)", "Dikdörtgen (R)"},
@@ -30,16 +30,8 @@ constexpr std::array<ToolRow, 12> rows{{
     {CanvasTool::frame, "F", "square.dashed", CanvasNodeKind::frame, "Group Frame (F)", "Çerçeve (F)"},
 }};
 
-static_assert(
-    [] {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].tool != static_cast<CanvasTool>(i)) {
-                return false;
-            }
-        }
-        return true;
-    }(),
-    "rows follow the enum's order");
+static_assert(rowsFollowCases<CanvasTool>(rows, [](const ToolRow& row) { return row.tool; }),
+              "rows follow the enum's order");
 
 const ToolRow& row(CanvasTool tool) {
     return rows[static_cast<std::size_t>(tool)];

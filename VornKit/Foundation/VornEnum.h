@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,23 @@ constexpr std::optional<E> fromRawValue(std::string_view raw) {
         }
     }
     return std::nullopt;
+}
+
+/// True when `rows` holds one row per value, in declaration order: row i names, through `valueOf`,
+/// the i-th value. For tables indexed by an enum's order, in a static_assert, so that a value added
+/// without its row does not build.
+template <typename E, typename Rows, typename ValueOf>
+constexpr bool rowsFollowCases(const Rows& rows, ValueOf valueOf) {
+    const auto& cases = VornEnumTraits<E>::cases;
+    if (rows.size() != cases.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (static_cast<std::size_t>(cases[i].first) != i || valueOf(rows[i]) != cases[i].first) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// Every value in declaration order.

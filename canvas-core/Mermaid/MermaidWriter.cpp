@@ -148,7 +148,12 @@ std::string formatFlowchartNode(const std::string& id, const CanvasNode& node) {
         open = "(\"";
         close = "\")";
         break;
-    default:
+    // Every kind is named, so a new one does not build until it has its shape here.
+    case CanvasNodeKind::rectangle:
+    case CanvasNodeKind::frame:
+    case CanvasNodeKind::freehandPath:
+    case CanvasNodeKind::wireframeWindow:
+    case CanvasNodeKind::wireframeButton:
         break;
     }
     return id + std::string(open) + clean(text) + std::string(close);

@@ -16,27 +16,38 @@ struct TextPair {
 };
 
 // Rows are indexed by the enum's declaration order.
-template <typename E, std::size_t N>
-std::string lookup(const std::array<TextPair, N>& rows, E value, VornLanguage language) {
-    const TextPair& row = rows[static_cast<std::size_t>(value)];
+template <typename E, typename Row, std::size_t N>
+std::string lookup(const std::array<Row, N>& rows, E value, VornLanguage language) {
+    static_assert(N == VornEnumTraits<E>::cases.size(), "one row per value");
+    const Row& row = rows[static_cast<std::size_t>(value)];
     return vornText(row.en, row.tr, language);
 }
 
-constexpr std::array<TextPair, 13> kKindNames{{
-    {"Rectangle", "Dikdörtgen"},
-    {"Rounded Box", "Yuvarlak Kutu"},
-    {"Decision", "Karar (Elmas)"},
-    {"Ellipse", "Elips"},
-    {"Database", "Veritabanı"},
-    {"Cloud Service", "Bulut Servis"},
-    {"Sticky Note", "Yapışkan Not"},
-    {"Text Label", "Metin"},
-    {"Group Frame", "Çerçeve / Grup"},
-    {"Freehand Stroke", "Serbest Çizim"},
-    {"App Window", "Pencere Wireframe"},
-    {"UI Button", "UI Buton"},
-    {"Mind Map Node", "Zihin Düğümü"},
+struct KindName {
+    CanvasNodeKind kind;
+    std::string_view en;
+    std::string_view tr;
+};
+
+using K = CanvasNodeKind;
+
+constexpr std::array<KindName, VornEnumTraits<CanvasNodeKind>::cases.size()> kKindNames{{
+    {K::rectangle, "Rectangle", "Dikdörtgen"},
+    {K::roundedRect, "Rounded Box", "Yuvarlak Kutu"},
+    {K::diamond, "Decision", "Karar (Elmas)"},
+    {K::ellipse, "Ellipse", "Elips"},
+    {K::cylinder, "Database", "Veritabanı"},
+    {K::cloud, "Cloud Service", "Bulut Servis"},
+    {K::stickyNote, "Sticky Note", "Yapışkan Not"},
+    {K::text, "Text Label", "Metin"},
+    {K::frame, "Group Frame", "Çerçeve / Grup"},
+    {K::freehandPath, "Freehand Stroke", "Serbest Çizim"},
+    {K::wireframeWindow, "App Window", "Pencere Wireframe"},
+    {K::wireframeButton, "UI Button", "UI Buton"},
+    {K::mindMapNode, "Mind Map Node", "Zihin Düğümü"},
 }};
+static_assert(rowsFollowCases<CanvasNodeKind>(kKindNames, [](const KindName& row) { return row.kind; }),
+              "one name per kind, in declaration order");
 
 constexpr std::array<TextPair, 4> kCategoryTitles{{
     {"Flowchart", "Akış Şeması"},

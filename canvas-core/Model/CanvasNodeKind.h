@@ -12,40 +12,40 @@
 #include <string_view>
 #include <utility>
 
-/// Raw values equal the case names; `frame` nodes stay beneath the others, `freehandPath` nodes
-/// store their stroke relative to their frame.
+// Every kind, in declaration order. The enum and its raw values (the case names) are made from
+// this one list; the tables of one row per kind check themselves against it (rowsFollowCases), so a
+// kind added here does not build until each of them has its row.
+// clang-format off
+#define CANVAS_NODE_KINDS(X) \
+    X(rectangle) \
+    X(roundedRect) \
+    X(diamond) \
+    X(ellipse) \
+    X(cylinder) \
+    X(cloud) \
+    X(stickyNote) \
+    X(text) \
+    X(frame) \
+    X(freehandPath) \
+    X(wireframeWindow) \
+    X(wireframeButton) \
+    X(mindMapNode)
+// clang-format on
+
+/// `frame` nodes stay beneath the others, `freehandPath` nodes store their stroke relative to their
+/// frame.
 enum class CanvasNodeKind {
-    rectangle,
-    roundedRect,
-    diamond,
-    ellipse,
-    cylinder,
-    cloud,
-    stickyNote,
-    text,
-    frame,
-    freehandPath,
-    wireframeWindow,
-    wireframeButton,
-    mindMapNode,
+#define CANVAS_NODE_KIND_CASE(name) name,
+    CANVAS_NODE_KINDS(CANVAS_NODE_KIND_CASE)
+#undef CANVAS_NODE_KIND_CASE
 };
 
 template <> struct VornEnumTraits<CanvasNodeKind> {
-    static constexpr std::array<std::pair<CanvasNodeKind, std::string_view>, 13> cases{{
-        {CanvasNodeKind::rectangle, "rectangle"},
-        {CanvasNodeKind::roundedRect, "roundedRect"},
-        {CanvasNodeKind::diamond, "diamond"},
-        {CanvasNodeKind::ellipse, "ellipse"},
-        {CanvasNodeKind::cylinder, "cylinder"},
-        {CanvasNodeKind::cloud, "cloud"},
-        {CanvasNodeKind::stickyNote, "stickyNote"},
-        {CanvasNodeKind::text, "text"},
-        {CanvasNodeKind::frame, "frame"},
-        {CanvasNodeKind::freehandPath, "freehandPath"},
-        {CanvasNodeKind::wireframeWindow, "wireframeWindow"},
-        {CanvasNodeKind::wireframeButton, "wireframeButton"},
-        {CanvasNodeKind::mindMapNode, "mindMapNode"},
-    }};
+    static constexpr auto cases = std::to_array<std::pair<CanvasNodeKind, std::string_view>>({
+#define CANVAS_NODE_KIND_ROW(name) {CanvasNodeKind::name, #name},
+        CANVAS_NODE_KINDS(CANVAS_NODE_KIND_ROW)
+#undef CANVAS_NODE_KIND_ROW
+    });
 };
 
 /// A width and height in points.
