@@ -7,6 +7,7 @@
 #include "canvas-core/Export/CanvasRasterExport.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,22 +36,11 @@ constexpr std::size_t kNamedFiles = 20;
 
 // Why a listing or a read failed with `error`, for the reasons shared by folders and files.
 std::string systemReason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return vornText("permission denied", "erişim izni yok");
-    case ELOOP:
-        return vornText("a loop of symbolic links", "sembolik bağ döngüsü");
-    default:
-        return vornText("error: ", "hata: ") + std::strerror(error);
-    }
+    return CanvasStoreReasons::ofError(error, VornLanguages::current());
 }
 
 std::string folderReason(int error) {
-    if (error == ENOTDIR) {
-        return vornText("it is a file, not a folder", "bir dosya, klasör değil");
-    }
-    return systemReason(error);
+    return CanvasStoreReasons::ofListing(error, VornLanguages::current());
 }
 
 std::string notRegularReason(const fs::path& path) {

@@ -33,9 +33,11 @@ TEST_F(VornAtomicFileTest, EitherDurabilityReplacesWholeOrNotAtAll) {
     for (const Durability durability : {Durability::flushToDisk, Durability::noFlush}) {
         SCOPED_TRACE(durability == Durability::noFlush ? "no flush" : "flush");
         const fs::path path = m_root / "export.svg";
-        ASSERT_TRUE(VornAtomicFile::write(path, std::string(100000, 'a'), nullptr, 0644, durability));
+        ASSERT_TRUE(VornAtomicFile::write(path, std::string(100000, 'a'), VornAtomicFile::Links::replace,
+                                          nullptr, 0644, durability));
         ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-        ASSERT_TRUE(VornAtomicFile::write(path, "new", nullptr, 0644, durability));
+        ASSERT_TRUE(
+            VornAtomicFile::write(path, "new", VornAtomicFile::Links::replace, nullptr, 0644, durability));
         std::string read;
         ASSERT_TRUE(VornAtomicFile::readRegularFile(path, read));
         EXPECT_EQ(read, "new");
@@ -44,11 +46,13 @@ TEST_F(VornAtomicFileTest, EitherDurabilityReplacesWholeOrNotAtAll) {
         EXPECT_EQ(info.st_mode & 07777, 0600U);
 
         std::string error;
-        EXPECT_FALSE(VornAtomicFile::write(m_root / "missing" / "x.svg", "x", &error, 0644, durability));
+        EXPECT_FALSE(VornAtomicFile::write(m_root / "missing" / "x.svg", "x", VornAtomicFile::Links::replace,
+                                           &error, 0644, durability));
         EXPECT_FALSE(error.empty());
         // A folder in the way of the rename: the write fails and the folder stays.
         fs::create_directories(m_root / "folder.svg" / "inside");
-        EXPECT_FALSE(VornAtomicFile::write(m_root / "folder.svg", "x", nullptr, 0644, durability));
+        EXPECT_FALSE(VornAtomicFile::write(m_root / "folder.svg", "x", VornAtomicFile::Links::replace,
+                                           nullptr, 0644, durability));
         EXPECT_TRUE(fs::is_directory(m_root / "folder.svg" / "inside"));
 
         std::size_t entries = 0;
@@ -70,7 +74,7 @@ std::string contents(const fs::path& path) {
 // Replacing a link leaves what it named alone, whatever it named: a file, a folder or nothing.
 TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
     using VornAtomicFile::Links;
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "outside", "outside"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "outside", "outside", VornAtomicFile::Links::replace));
     ASSERT_EQ(::chmod((m_root / "outside").c_str(), 0600), 0);
     fs::create_directory(m_root / "folder");
     const fs::path targets[] = {m_root / "outside", m_root / "folder", m_root / "nothing"};
@@ -78,8 +82,8 @@ TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
         SCOPED_TRACE(target.filename().string());
         const fs::path link = m_root / "board.json";
         fs::create_symlink(target, link);
-        ASSERT_TRUE(VornAtomicFile::write(link, "new", nullptr, 0644, VornAtomicFile::Durability::noFlush,
-                                          Links::replace));
+        ASSERT_TRUE(VornAtomicFile::write(link, "new", Links::replace, nullptr, 0644,
+                                          VornAtomicFile::Durability::noFlush));
         EXPECT_FALSE(fs::is_symlink(link));
         EXPECT_EQ(contents(link), "new");
         struct stat info {};
@@ -95,7 +99,8 @@ TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
     EXPECT_FALSE(fs::exists(m_root / "nothing"));
 
     fs::create_symlink(m_root / "outside", m_root / "through.json");
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "through.json", "through"));
+    ASSERT_TRUE(
+        VornAtomicFile::write(m_root / "through.json", "through", VornAtomicFile::Links::writeThrough));
     EXPECT_TRUE(fs::is_symlink(m_root / "through.json"));
     EXPECT_EQ(contents(m_root / "outside"), "through");
 }

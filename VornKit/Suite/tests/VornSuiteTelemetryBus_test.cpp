@@ -64,7 +64,7 @@ TEST_F(VornSuiteTelemetryBusTest, ARecordCountsWhileYoungAndItsPublisherRuns) {
 TEST_F(VornSuiteTelemetryBusTest, ClearingRemovesOnlyAPublishingSiblingsFile) {
     m_bus->publishFocusStatus(stamped<TamselLiveStatus>(0), false);
     const fs::path studio = m_bus->statusFile(VornSuiteApp::slatehaven);
-    ASSERT_TRUE(VornAtomicFile::write(studio, "{}"));
+    ASSERT_TRUE(VornAtomicFile::write(studio, "{}", VornAtomicFile::Links::replace));
     m_bus->clearStatus(VornSuiteApp::slatehaven);
     EXPECT_TRUE(fs::exists(studio));
     m_bus->clearStatus(VornSuiteApp::tamsel);
@@ -73,7 +73,8 @@ TEST_F(VornSuiteTelemetryBusTest, ClearingRemovesOnlyAPublishingSiblingsFile) {
 }
 
 TEST_F(VornSuiteTelemetryBusTest, APublishWithoutItsFolderWritesNothing) {
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes",
+                                      VornAtomicFile::Links::replace));
     m_bus->publishRAMStatus(stamped<KelvaneLiveStatus>(0), true);
     m_bus->publishLiveTile(VornLiveActivityTile::make(VornSuiteApp::slatehaven, VornDate{1767225600}, ::getpid(),
                                                       "a", "b", "c", std::nullopt, std::nullopt, std::nullopt,
