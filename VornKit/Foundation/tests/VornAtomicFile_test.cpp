@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,6 +136,59 @@ TEST_F(VornAtomicFileTest, OnlyStaleTemporaryFilesOfItsOwnNameAreRemoved) {
     EXPECT_EQ(left, (std::vector<std::string>{".sh-Ab3xY.tmp", ".sh-Dir000.tmp", ".sh-Link00.tmp",
                                               ".sh-Zz0000.tmp", "keep.json", "notes.sh-Ab3xY9.tmp"}));
     EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root / "missing", std::chrono::seconds(60)), 0U);
+}
+
+// A write that stalls past the sweep's age (a slow disk, a board taking long to encode) holds its
+// temporary file under a lock: the sweep leaves it, and the write still ends whole.
+TEST_F(VornAtomicFileTest, AStalledWriteKeepsItsTemporaryFileThroughASweep) {
+    const fs::path target = m_root / "board.json";
+    std::size_t swept = 99;
+    const auto produce = [&](const VornAtomicFile::Put& put) {
+        if (!put("half ")) {
+            return false;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root)) {
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        }
+        swept = VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60));
+        return put("and the rest");
+    };
+    std::string error;
+    EXPECT_TRUE(VornAtomicFile::writeStreamed(target, produce, VornAtomicFile::Links::replace, &error))
+        << error;
+    EXPECT_EQ(swept, 0u);
+    EXPECT_EQ(contents(target), "half and the rest");
+}
+
+// The lock is what tells a live writer from a dead one, in whatever process: a file locked by a
+// running process stays, and goes once that process is gone.
+TEST_F(VornAtomicFileTest, ATemporaryFileStaysWhileAProcessHoldsItsLockAndGoesAfter) {
+    const fs::path stalled = m_root / ".sh-Stall0.tmp";
+    std::ofstream(stalled) << "partial";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(stalled.c_str(), O_WRONLY);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+    fs::last_write_time(stalled, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60)), 0u);
+    EXPECT_TRUE(fs::exists(stalled));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60)), 1u);
+    EXPECT_FALSE(fs::exists(stalled));
 }
 
 } // namespace
