@@ -203,6 +203,8 @@ void CanvasStudioViewModel::syncActiveBoardIntoList() {
 
 void CanvasStudioViewModel::afterBoardMutated() {
     ChangeBatch batch(*this);
+    // The user's own work now; a view moved (zoom, fit) leaves the template a template.
+    m_unsavedSeed.reset();
     syncActiveBoardIntoList();
     scheduleAutoSave();
     publishLiveActivityTile();
@@ -210,7 +212,6 @@ void CanvasStudioViewModel::afterBoardMutated() {
 
 void CanvasStudioViewModel::scheduleAutoSave() {
     m_autoSaveTask.cancel();
-    m_unsavedSeed.reset();
     // The board as it is now: a burst of edits writes only the state after the last one. Within a
     // burst each copy is assigned over the one before, reusing its texts and lists.
     m_autoSaveBoard = m_engine.board;

@@ -423,8 +423,10 @@ TEST(StudioStartUp, AnUnreadableBoardsFolderIsNamedAndGetsNoTemplate) {
                                               : "Kayıtlı panolar klasörü okunamadı (" + folder.string() +
                                                     "): var olmayan bir klasörü gösteren bir bağ");
         EXPECT_TRUE(vm.lastActionIsError());
+        vm.zoomIn();
+        studio.scheduler.advance(0.45);
         vm.prepareForTermination();
-        EXPECT_TRUE(studio.store.writes.empty()) << "the unchanged template is never written";
+        EXPECT_TRUE(studio.store.writes.empty()) << "the template, only looked at, is never written";
         EXPECT_TRUE(std::filesystem::is_symlink(folder));
         EXPECT_FALSE(std::filesystem::exists(studio.temp() / "drive"));
     }
