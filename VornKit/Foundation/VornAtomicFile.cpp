@@ -163,13 +163,10 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
         pending = registerPending(temporary);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         // Held to the rename, so no sweep takes the file of a write that stalls; a new file is
-        // too young for one anyway in the moment before the lock.
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int reason = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            fd = -1;
-            errno = reason;
+        // too young for one anyway in the moment before the lock. A file system without locks
+        // still takes the write, as before there were sweeps.
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
         }
         if (fd < 0) {
             int reason = errno;
