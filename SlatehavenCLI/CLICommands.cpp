@@ -12,6 +12,7 @@
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Model/CanvasTemplateKind.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 
 #include <charconv>
 #include <cmath>
@@ -197,13 +198,14 @@ void renderCommand(const CLIArguments& arguments, const CanvasBoardStore& store)
             return ok;
         };
         try {
-            saved = VornAtomicFile::writeStreamed(output, produce, &writeError, 0644,
-                                                  VornAtomicFile::Durability::noFlush);
+            saved = VornAtomicFile::writeStreamed(output, produce, VornAtomicFile::Links::writeThrough,
+                                                  &writeError, 0644, VornAtomicFile::Durability::noFlush);
         } catch (const CanvasExportError& error) {
             fail(localizedDescription(error.code()));
         }
     } else {
-        saved = VornAtomicFile::write(output, bytes, &writeError, 0644, VornAtomicFile::Durability::noFlush);
+        saved = VornAtomicFile::write(output, bytes, VornAtomicFile::Links::writeThrough, &writeError, 0644,
+                                      VornAtomicFile::Durability::noFlush);
     }
     if (!saved) {
         fail("The file \u201c" + CanvasBoardStore::displayName(output) + "\u201d couldn\u2019t be saved: " + writeError);
@@ -232,7 +234,22 @@ void mermaidCommand(const CLIArguments& arguments, const CanvasBoardStore& store
 }
 
 void boardsCommand(const CLIArguments& arguments, const CanvasBoardStore& store) {
-    std::vector<CanvasBoard> boards = store.loadAllBoards();
+    CanvasBoardLibraryScan scan = store.scanBoards();
+    if (scan.listingError != 0) {
+        // Listing nothing would tell of an empty library where there may be many boards.
+        const std::string reason = CanvasStoreReasons::ofListing(scan.listingError, VornLanguage::en);
+        const std::string message = "The saved boards folder \u201c" + shown(scan.folder.string()) +
+                                    "\u201d cannot be read: " + reason + ".";
+        if (arguments.jsonMode()) {
+            nlohmann::ordered_json out;
+            out["ok"] = false;
+            out["error"] = message;
+            out["path"] = VornUTF8::repaired(scan.folder.string());
+            emitJSON(out);
+        }
+        fail(message);
+    }
+    std::vector<CanvasBoard> boards = std::move(scan.boards);
     auto frames = [](const CanvasBoard& board) {
         std::size_t count = 0;
         for (const auto& node : board.nodes) {

@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
     buffer.open(QIODevice::WriteOnly);
     std::string error;
     if (!image.save(&buffer, "PNG") ||
-        !VornAtomicFile::write(options.out, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
-                               &error, 0644, VornAtomicFile::Durability::noFlush)) {
+        !VornAtomicFile::write(
+            options.out, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+            VornAtomicFile::Links::writeThrough, &error, 0644, VornAtomicFile::Durability::noFlush)) {
         std::fprintf(stderr, "vorn-gallery: could not write %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }

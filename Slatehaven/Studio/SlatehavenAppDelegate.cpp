@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 struct SlatehavenAppDelegate::SystemPorts {
-    explicit SystemPorts(std::future<std::vector<CanvasBoard>> boards)
+    explicit SystemPorts(std::future<CanvasBoardLibraryScan> boards)
         : store(boards.valid() ? CanvasStudioDiskStore(CanvasBoardStore(), std::move(boards))
                                : CanvasStudioDiskStore(CanvasBoardStore())) {}
 
@@ -41,11 +41,12 @@ struct SlatehavenAppDelegate::SystemPorts {
     }
 };
 
-SlatehavenAppDelegate::SlatehavenAppDelegate() : SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>>()) {}
+SlatehavenAppDelegate::SlatehavenAppDelegate()
+    : SlatehavenAppDelegate(std::future<CanvasBoardLibraryScan>()) {}
 
-SlatehavenAppDelegate::SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>> boards)
-    : m_systemPorts(std::make_unique<SystemPorts>(std::move(boards))), m_defaults(VornDefaultsStore::standard()),
-      m_scheduler(VornScheduler::system()),
+SlatehavenAppDelegate::SlatehavenAppDelegate(std::future<CanvasBoardLibraryScan> boards)
+    : m_systemPorts(std::make_unique<SystemPorts>(std::move(boards))),
+      m_defaults(VornDefaultsStore::standard()), m_scheduler(VornScheduler::system()),
       m_viewModel(std::make_unique<CanvasStudioViewModel>(m_systemPorts->ports())) {
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 }

@@ -26,7 +26,7 @@ public:
     /// file dialogs, the suite's live tile and the login item.
     SlatehavenAppDelegate();
     /// The same, taking the boards read ahead by CanvasStudioDiskStore::startLoadingBoards.
-    explicit SlatehavenAppDelegate(std::future<std::vector<CanvasBoard>> boards);
+    explicit SlatehavenAppDelegate(std::future<CanvasBoardLibraryScan> boards);
     /// On given ports (tests); `defaults` keeps the window frame.
     SlatehavenAppDelegate(CanvasStudioPorts ports, VornDefaultsStore& defaults);
     ~SlatehavenAppDelegate() override;

@@ -123,7 +123,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     VornFontConfigWarmup fontConfig;
     // Read while the application connects to the display; a start that only forwards its
     // arguments waits for the reading before it exits.
-    std::future<std::vector<CanvasBoard>> boards = CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore());
+    std::future<CanvasBoardLibraryScan> boards =
+        CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore());
     QApplication app(argc, argv);
     VornApplicationWarmup warmup(fontConfig);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
@@ -150,6 +151,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     case VornSingleInstance::Claim::noBus:
         break;
     }
+    // Only the studio holding the boards lock may take what killed saves left behind.
+    CanvasBoardStore().removeStaleTemporaryFiles();
     VornStyle::apply(app);
 
     SlatehavenQuitSignals quitSignals;

@@ -106,7 +106,7 @@ CanvasStudioViewModel::exportThroughPanel(std::string_view mimeType, const std::
     const auto durability =
         isBoardCopy ? VornAtomicFile::Durability::flushToDisk : VornAtomicFile::Durability::noFlush;
     std::string error;
-    if (!VornAtomicFile::write(*path, bytes, &error, 0644, durability)) {
+    if (!VornAtomicFile::write(*path, bytes, VornAtomicFile::Links::writeThrough, &error, 0644, durability)) {
         showToast(error, true);
         return std::nullopt;
     }

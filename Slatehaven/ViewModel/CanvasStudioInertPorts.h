@@ -15,33 +15,34 @@
 class CanvasMemoryStudioStore final : public CanvasStudioStore {
 public:
     CanvasSettings settings;
-    /// Any order; loadAllBoards() sorts a copy newest first.
+    /// Any order; scanBoards() sorts a copy newest first.
     std::vector<CanvasBoard> boards;
 
     CanvasSettings loadSettings() const override { return settings; }
-    bool saveSettings(const CanvasSettings& value) override {
+    CanvasSaveResult saveSettings(const CanvasSettings& value) override {
         settings = value;
-        return true;
+        return {};
     }
-    std::vector<CanvasBoard> loadAllBoards() const override {
-        std::vector<CanvasBoard> sorted = boards;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const CanvasBoard& a, const CanvasBoard& b) {
-            return a.updatedAt > b.updatedAt;
-        });
-        return sorted;
+    CanvasBoardLibraryScan scanBoards() const override {
+        CanvasBoardLibraryScan scan;
+        scan.boards = boards;
+        std::stable_sort(
+            scan.boards.begin(), scan.boards.end(),
+            [](const CanvasBoard& a, const CanvasBoard& b) { return a.updatedAt > b.updatedAt; });
+        return scan;
     }
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const override {
         const auto found = find(id);
         return found == boards.end() ? std::nullopt : std::optional<CanvasBoard>(*found);
     }
-    bool saveBoard(const CanvasBoard& board) override {
+    CanvasSaveResult saveBoard(const CanvasBoard& board) override {
         const auto found = find(board.id);
         if (found == boards.end()) {
             boards.push_back(board);
         } else {
             boards[static_cast<std::size_t>(found - boards.begin())] = board;
         }
-        return true;
+        return {};
     }
     bool deleteBoard(const VornUUID& id) override {
         const auto found = find(id);

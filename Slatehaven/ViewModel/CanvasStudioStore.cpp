@@ -16,13 +16,13 @@ bool CanvasStudioDiskStore::hasBoardFile(const VornUUID& id) const {
     return false;
 }
 
-std::future<std::vector<CanvasBoard>> CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore store) {
-    return std::async(std::launch::async, [store = std::move(store)] { return store.loadAllBoards(); });
+std::future<CanvasBoardLibraryScan> CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore store) {
+    return std::async(std::launch::async, [store = std::move(store)] { return store.scanBoards(); });
 }
 
-std::vector<CanvasBoard> CanvasStudioDiskStore::loadAllBoards() const {
+CanvasBoardLibraryScan CanvasStudioDiskStore::scanBoards() const {
     if (m_readAhead.valid()) {
         return m_readAhead.get();
     }
-    return m_store.loadAllBoards();
+    return m_store.scanBoards();
 }

@@ -18,14 +18,14 @@ public:
 
     /// The settings, or the defaults when the file is missing or invalid.
     virtual CanvasSettings loadSettings() const = 0;
-    /// Writes the settings atomically; false on failure.
-    virtual bool saveSettings(const CanvasSettings& settings) = 0;
-    /// Every readable board, newest `updatedAt` first.
-    virtual std::vector<CanvasBoard> loadAllBoards() const = 0;
+    /// Writes the settings atomically; what failed, if anything.
+    virtual CanvasSaveResult saveSettings(const CanvasSettings& settings) = 0;
+    /// Every readable board, newest `updatedAt` first, and whether the folder could be listed.
+    virtual CanvasBoardLibraryScan scanBoards() const = 0;
     /// The stored board of that id, or empty.
     virtual std::optional<CanvasBoard> loadBoard(const VornUUID& id) const = 0;
-    /// Writes the board atomically; false on failure.
-    virtual bool saveBoard(const CanvasBoard& board) = 0;
+    /// Writes the board atomically; what failed, if anything.
+    virtual CanvasSaveResult saveBoard(const CanvasBoard& board) = 0;
     /// Removes the board's file; false when there was none or it could not be removed.
     virtual bool deleteBoard(const VornUUID& id) = 0;
     /// True when a file of the board is on disk.
@@ -40,20 +40,22 @@ public:
 class CanvasStudioDiskStore final : public CanvasStudioStore {
 public:
     explicit CanvasStudioDiskStore(CanvasBoardStore store) : m_store(std::move(store)) {}
-    /// The first loadAllBoards() takes `boards`, read ahead by startLoadingBoards on the same folder.
-    CanvasStudioDiskStore(CanvasBoardStore store, std::future<std::vector<CanvasBoard>> boards)
+    /// The first scanBoards() takes `boards`, read ahead by startLoadingBoards on the same folder.
+    CanvasStudioDiskStore(CanvasBoardStore store, std::future<CanvasBoardLibraryScan> boards)
         : m_store(std::move(store)), m_readAhead(std::move(boards)) {}
 
     /// Reads every board on a thread of its own, so the reading can overlap the program's start.
-    static std::future<std::vector<CanvasBoard>> startLoadingBoards(CanvasBoardStore store);
+    static std::future<CanvasBoardLibraryScan> startLoadingBoards(CanvasBoardStore store);
 
     const CanvasBoardStore& boardStore() const { return m_store; }
 
     CanvasSettings loadSettings() const override { return m_store.loadSettings(); }
-    bool saveSettings(const CanvasSettings& settings) override { return m_store.saveSettings(settings); }
-    std::vector<CanvasBoard> loadAllBoards() const override;
+    CanvasSaveResult saveSettings(const CanvasSettings& settings) override {
+        return m_store.saveSettings(settings);
+    }
+    CanvasBoardLibraryScan scanBoards() const override;
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const override { return m_store.loadBoard(id); }
-    bool saveBoard(const CanvasBoard& board) override { return m_store.saveBoard(board); }
+    CanvasSaveResult saveBoard(const CanvasBoard& board) override { return m_store.saveBoard(board); }
     bool deleteBoard(const VornUUID& id) override { return m_store.deleteBoard(id); }
     bool hasBoardFile(const VornUUID& id) const override;
     CanvasBoard importBoardFile(const std::filesystem::path& path) const override {
@@ -65,5 +67,5 @@ public:
 
 private:
     CanvasBoardStore m_store;
-    mutable std::future<std::vector<CanvasBoard>> m_readAhead;
+    mutable std::future<CanvasBoardLibraryScan> m_readAhead;
 };

@@ -14,6 +14,7 @@
 #include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <algorithm>
@@ -78,21 +79,38 @@ CanvasStudioViewModel::CanvasStudioViewModel(CanvasStudioPorts ports, QObject* p
       m_launchAtLogin(ports.loginItem.isEnabled()) {
     ChangeBatch batch(*this);
     m_settings = m_store.loadSettings();
-    std::vector<CanvasBoard> loaded = m_store.loadAllBoards();
+    CanvasBoardLibraryScan scan = m_store.scanBoards();
     CanvasBoard initial;
-    if (!loaded.empty()) {
-        initial = loaded.front();
-        m_boards = std::move(loaded);
+    if (!scan.boards.empty()) {
+        initial = scan.boards.front();
+        m_boards = std::move(scan.boards);
     } else {
         initial = CanvasTemplates::makeBoard(CanvasTemplateKind::microservices, m_settings.defaultTheme,
                                              m_settings.defaultGridStyle, m_language);
-        writeBoard(initial);
+        // A folder that cannot be read may hold every board there is (a drive not mounted): the
+        // template is shown, not put into it.
+        if (scan.listingError == 0) {
+            writeBoard(initial);
+        } else {
+            m_unsavedSeed = initial.id;
+        }
         m_boards = {initial};
     }
     loadActiveBoard(initial);
     m_mermaidDraft = mermaidTextFor(initial);
     m_mermaidPreferredKind = preferredKindOfStoredText(initial.sourceMermaid);
     publishLiveActivityTile();
+    if (scan.listingError != 0) {
+        const std::string folder = scan.folder.string();
+        m_logger.error("Could not read the saved boards folder " + folder + ": " +
+                           CanvasStoreReasons::ofListing(scan.listingError, VornLanguage::en),
+                       "board");
+        showToast([folder, error = scan.listingError](VornLanguage language) {
+            return vornText("Could not read the saved boards folder " + folder + ": ",
+                            "Kayıtlı panolar klasörü okunamadı (" + folder + "): ", language) +
+                   CanvasStoreReasons::ofListing(error, language);
+        }, true);
+    }
     // Nobody can observe a signal from the constructor.
     m_dirty = m_boardsDirty = m_languageDirty = false;
 }
@@ -186,6 +204,8 @@ void CanvasStudioViewModel::syncActiveBoardIntoList() {
 
 void CanvasStudioViewModel::afterBoardMutated() {
     ChangeBatch batch(*this);
+    // The user's own work now; a view moved (zoom, fit) leaves the template a template.
+    m_unsavedSeed.reset();
     syncActiveBoardIntoList();
     scheduleAutoSave();
     publishLiveActivityTile();
@@ -221,18 +241,26 @@ void CanvasStudioViewModel::persistActiveBoardImmediately() {
     syncActiveBoardIntoList();
 }
 
-void CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
-    reportWrite(m_store.saveBoard(board), m_boardWriteFailureShown,
-                {"Could not save the board to disk", "Pano diske kaydedilemedi", "board"});
+CanvasSaveResult CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
+    if (m_unsavedSeed == board.id) {
+        return {};
+    }
+    CanvasSaveResult result = m_store.saveBoard(board);
+    reportWrite(result, m_boardWriteFailureShown,
+                {"Could not save the board to disk", "Pano diske kaydedilemedi", "board",
+                 CanvasStoreReasons::Saved::board});
+    return result;
 }
 
 void CanvasStudioViewModel::writeSettings() {
     reportWrite(m_store.saveSettings(m_settings), m_settingsWriteFailureShown,
-                {"Could not save the settings to disk", "Ayarlar diske kaydedilemedi", "settings"});
+                {"Could not save the settings to disk", "Ayarlar diske kaydedilemedi", "settings",
+                 CanvasStoreReasons::Saved::settings});
 }
 
-void CanvasStudioViewModel::reportWrite(bool ok, bool& failureShown, const WriteFailureText& text) {
-    if (ok) {
+void CanvasStudioViewModel::reportWrite(const CanvasSaveResult& result, bool& failureShown,
+                                        const WriteFailureText& text) {
+    if (result) {
         failureShown = false;
         return;
     }
@@ -241,8 +269,13 @@ void CanvasStudioViewModel::reportWrite(bool ok, bool& failureShown, const Write
         return;
     }
     failureShown = true;
-    m_logger.warn(text.en, text.category);
-    showToast(text.en, text.tr, true);
+    m_logger.warn(std::string(text.en) + ": " +
+                      CanvasStoreReasons::ofSave(result, text.saved, VornLanguage::en),
+                  text.category);
+    showToast([en = std::string(text.en), tr = std::string(text.tr), saved = text.saved,
+               result](VornLanguage language) {
+        return vornText(en, tr, language) + ": " + CanvasStoreReasons::ofSave(result, saved, language);
+    }, true);
 }
 
 std::optional<std::string> CanvasStudioViewModel::toastMessage() const {
@@ -315,11 +348,25 @@ void CanvasStudioViewModel::handleURLCommand(const CanvasURLCommand& command) {
 void CanvasStudioViewModel::prepareForTermination() {
     ChangeBatch batch(*this);
     m_autoSaveTask.cancel();
-    writeBoard(m_engine.board);
+    const bool untouchedSeed = m_unsavedSeed == m_engine.board.id;
+    const CanvasSaveResult saved = writeBoard(m_engine.board);
     syncActiveBoardIntoList();
     m_toastClearTask.cancel();
     m_liveTile.clearTile();
-    m_logger.info("Slatehaven saved active board and cleared live tile", "lifecycle");
+    if (untouchedSeed) {
+        m_logger.info(
+            "Slatehaven left the unchanged template board unsaved (the boards folder could not be read) "
+            "and cleared live tile",
+            "lifecycle");
+    } else if (saved) {
+        m_logger.info("Slatehaven saved active board and cleared live tile", "lifecycle");
+    } else {
+        m_logger.error(
+            "Slatehaven could not save active board at quit (" +
+                CanvasStoreReasons::ofSave(saved, CanvasStoreReasons::Saved::board, VornLanguage::en) +
+                ") and cleared live tile",
+            "lifecycle");
+    }
 }
 
 void CanvasStudioViewModel::updateSettings(const std::function<void(CanvasSettings&)>& change) {

@@ -33,6 +33,7 @@
 #include "canvas-core/Model/CanvasSettings.h"
 #include "canvas-core/Model/CanvasTemplateKind.h"
 #include "canvas-core/Model/CanvasURLCommand.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 
 #include <QObject>
 
@@ -300,16 +301,18 @@ private:
     // Puts the selected nodes (and the edges between them) in the copy buffer: how many nodes,
     // none when no node is selected.
     std::optional<std::size_t> copyIntoBuffer();
-    // Writes through the store; a failure is reported once until a write of the same file
-    // succeeds again.
-    void writeBoard(const CanvasBoard& board);
+    // Writes through the store; a failure is reported once, with its reason, until a write of the
+    // same file succeeds again. The template shown over a boards folder that cannot be read is not
+    // written until it is changed.
+    CanvasSaveResult writeBoard(const CanvasBoard& board);
     void writeSettings();
     struct WriteFailureText {
         std::string_view en;
         std::string_view tr;
         std::string_view category; // of the log line
+        CanvasStoreReasons::Saved saved;
     };
-    void reportWrite(bool ok, bool& failureShown, const WriteFailureText& text);
+    void reportWrite(const CanvasSaveResult& result, bool& failureShown, const WriteFailureText& text);
     void openStudio();
     // Outgoing save: cancel the pending save, write the active board, sync.
     void saveOutgoingBoard();
@@ -375,6 +378,8 @@ private:
     CanvasBoard m_autoSaveBoard;
     VornScheduledTask m_toastClearTask;
 
+    // The template shown because the boards folder could not be read, while it is unchanged.
+    std::optional<VornUUID> m_unsavedSeed;
     bool m_boardWriteFailureShown = false;
     bool m_settingsWriteFailureShown = false;
     int m_batchDepth = 0;

@@ -111,6 +111,8 @@ check "undecodable JSON" test $code -eq 1 -a ! -e out/bad.svg -a -z "$out"
 "$bin" render flow.mmd --out out/plain.svg --no-embed >/dev/null
 run render out/plain.svg --out out/plain2.svg
 check "SVG without a scene" test $code -eq 1 -a ! -e out/plain2.svg
+run mermaid out/plain.svg
+check "mermaid of an SVG without a scene says so" test $code -eq 1 -a "$err" = "ERROR: The file “plain.svg” holds no embedded board: it was exported without one."
 run render flow.mmd --out out/flow.jpeg
 check "unsupported extension" test $code -eq 2 -a "$err" = "ERROR: Unsupported output extension '.jpeg'. Use .svg, .png, or .pdf." -a ! -e out/flow.jpeg
 run render flow.mmd --out out/noext
@@ -405,7 +407,41 @@ check "a boards folder that cannot be listed is critical" grep -qF "  [CRITICAL]
 check "and rated so" grep -qE '^Slatehaven Doctor: CRITICAL \(70/100, 3 checks\)$' <<<"$out"
 LANGUAGE=tr run doctor
 check "in English under a Turkish interface too" grep -qF "  [CRITICAL] saved_boards_folder: The saved boards folder cannot be read ($boards · it is a file, not a folder)" <<<"$out"
+run boards
+check "boards over a file in the folder's place" test $code -eq 1 -a -z "$out" -a "$err" = "ERROR: The saved boards folder “$boards” cannot be read: it is a file, not a folder."
+rm "$boards"
+# A link to a folder that is gone (a drive not mounted): no empty library, no first start.
+ln -s "$work/drive/Boards" "$boards"
+run boards
+check "boards over a dangling link" test $code -eq 1 -a -z "$out" -a "$err" = "ERROR: The saved boards folder “$boards” cannot be read: it is a link to a folder that is not there."
+run boards --json
+check "boards JSON over a dangling link" test $code -eq 1 -a "$(python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["ok"], d["path"])' <<<"$out")" = "False $boards"
+run doctor
+check "doctor over a dangling link" grep -qF "  [CRITICAL] saved_boards_folder: The saved boards folder cannot be read ($boards · it is a link to a folder that is not there)" <<<"$out"
+check "and the link is left alone" test -L "$boards" -a ! -e "$work/drive"
 rm "$boards" && mv "$boards.away" "$boards"
+# A folder that exists but cannot be listed: root lists any, so as another user when root.
+as_other=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod -R a+rX "$work"
+fi
+if [ "$(id -u)" != 0 ] || [ ${#as_other[@]} -gt 0 ]; then
+    chmod 000 "$boards"
+    out="$("${as_other[@]}" "$bin" boards 2>"$work/stderr")"; code=$?; err="$(cat "$work/stderr")"
+    check "boards over a folder it cannot list" test $code -eq 1 -a -z "$out" -a "$err" = "ERROR: The saved boards folder “$boards” cannot be read: permission denied."
+    chmod 755 "$boards"
+fi
+
+# No command deletes anything, not even the temporary file of a save stalled for minutes: only
+# the studio holding the boards lock sweeps, and only what no live save holds.
+printf 'half a board' >"$boards/.sh-Stall0.tmp"
+touch -d '-5 minutes' "$boards/.sh-Stall0.tmp"
+for args in "--version" "boards" "templates" "doctor" "mermaid flow.mmd" "render out/flow.svg --out out/sweep.svg"; do
+    # shellcheck disable=SC2086
+    "$bin" $args >/dev/null 2>&1
+    check "$args leaves a stalled save's file" test -e "$boards/.sh-Stall0.tmp"
+done
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

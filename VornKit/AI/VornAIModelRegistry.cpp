@@ -282,5 +282,6 @@ bool VornAIModelRegistry::persistAtomic(std::string_view bytes, const std::files
     if (error || !std::filesystem::is_directory(m_cacheDirectory, error)) {
         return false;
     }
-    return VornAtomicFile::write(target, bytes, nullptr, 0644, VornAtomicFile::Durability::noFlush);
+    return VornAtomicFile::write(target, bytes, VornAtomicFile::Links::replace, nullptr, 0644,
+                                 VornAtomicFile::Durability::noFlush);
 }

@@ -174,7 +174,7 @@ bool persistPrivateMap(const std::map<std::string, std::string>& map, const fs::
     } catch (const std::invalid_argument&) {
         return false; // text that is not UTF-8 never reaches the file
     }
-    return VornAtomicFile::writePrivate(file, text);
+    return VornAtomicFile::writePrivate(file, text, VornAtomicFile::Links::writeThrough);
 }
 
 } // namespace VornCreditsAccountFiles

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,12 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
         // Known to the signal handler before it exists, so no moment leaves it behind.
         pending = registerPending(temporary);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // Held to the rename, so no sweep takes the file of a write that stalls; a new file is
+        // too young for one anyway in the moment before the lock. A file system without locks
+        // still takes the write, as before there were sweeps.
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+        }
         if (fd < 0) {
             int reason = errno;
             releasePending(pending);
@@ -203,6 +210,8 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
     }
     bool ok = produced && writeErrno == 0 && (!flush || ::fsync(fd) == 0);
     int savedErrno = writeErrno != 0 ? writeErrno : produced ? errno : ECANCELED;
+    // A second descriptor of the same open file keeps the lock past the close, up to the rename.
+    const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
@@ -210,6 +219,9 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
     if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
+    }
+    if (lockHolder >= 0) {
+        ::close(lockHolder);
     }
     if (!ok) {
         ::unlink(temporary.c_str());
@@ -234,21 +246,21 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
 
 namespace VornAtomicFile {
 
-bool write(const fs::path& requested, std::string_view bytes, std::string* error, unsigned mode,
-           Durability durability, Links links) {
+bool write(const fs::path& requested, std::string_view bytes, Links links, std::string* error, unsigned mode,
+           Durability durability) {
     return writeWith(
         requested, [bytes](const Put& put) { return put(bytes); }, error, mode, durability, false, links);
 }
 
-bool writeStreamed(const fs::path& requested, const Producer& produce, std::string* error, unsigned mode,
-                   Durability durability) {
-    return writeWith(requested, produce, error, mode, durability, false, Links::writeThrough);
+bool writeStreamed(const fs::path& requested, const Producer& produce, Links links, std::string* error,
+                   unsigned mode, Durability durability) {
+    return writeWith(requested, produce, error, mode, durability, false, links);
 }
 
-bool writePrivate(const fs::path& path, std::string_view bytes, std::string* error) {
+bool writePrivate(const fs::path& path, std::string_view bytes, Links links, std::string* error) {
     return writeWith(
         path, [bytes](const Put& put) { return put(bytes); }, error, 0600, Durability::flushToDisk, true,
-        Links::writeThrough);
+        links);
 }
 
 void removeTemporaryFilesOnSignals() {
@@ -281,13 +293,20 @@ std::size_t removeStaleTemporaryFiles(const fs::path& folder, std::chrono::secon
         if (!isTemporaryName(it->path().filename().native())) {
             continue;
         }
-        // lstat: a link or anything but a plain file of that name is none of ours.
-        struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_mtime > now - static_cast<std::time_t>(olderThan.count())) {
+        // O_NOFOLLOW and fstat: a link or anything but a plain file of that name is none of ours.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
             continue;
         }
-        removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+        struct stat info {};
+        // The lock fails while a writer holds its file, however long it has been quiet; held
+        // here, no writer can be between creating the file and locking it (it would be new).
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime <= now - static_cast<std::time_t>(olderThan.count()) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+        }
+        ::close(fd);
     }
     return removed;
 }

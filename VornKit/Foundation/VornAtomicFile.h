@@ -18,7 +18,8 @@ namespace VornAtomicFile {
 /// user's only copy, not for files that can be made again.
 enum class Durability { flushToDisk, noFlush };
 
-/// What a write does with a symbolic link at its path.
+/// What a write does with a symbolic link at its path. Every caller chooses: a file the user may
+/// keep elsewhere (settings, a chosen output) may follow one, a file only the program writes never.
 enum class Links {
     /// The link is kept and the file it names is replaced.
     writeThrough,
@@ -27,14 +28,16 @@ enum class Links {
 };
 
 /// Writes `bytes` to `path` atomically with the given permission bits for a new file.
-/// Returns false (and sets `error` to a readable reason) when anything fails; the old file, if
-/// any, is then untouched and no temporary file is left behind. The folder must exist.
-/// A symbolic link at `path` is handled as `links` says. A target that exists but is not a regular
-/// file (a folder, a device, a FIFO, a socket) is refused. A replaced file keeps its permission
-/// bits less set-user-id, set-group-id and sticky; a replaced link gives a new file's bits.
-bool write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-           unsigned mode = 0644, Durability durability = Durability::flushToDisk,
-           Links links = Links::writeThrough);
+/// Returns false (and sets `error` to a readable reason, errno to the cause) when anything fails;
+/// the old file, if any, is then untouched and no temporary file is left behind. The folder must
+/// exist. A symbolic link at `path` is handled as `links` says. A target that exists but is not a
+/// regular file (a folder, a device, a FIFO, a socket) is refused. A replaced file keeps its
+/// permission bits less set-user-id, set-group-id and sticky; a replaced link gives a new file's
+/// bits. The temporary file is held under an exclusive flock(2) from its creation to its rename,
+/// so removeStaleTemporaryFiles leaves it alone however long the write takes.
+bool write(const std::filesystem::path& path, std::string_view bytes, Links links,
+           std::string* error = nullptr, unsigned mode = 0644,
+           Durability durability = Durability::flushToDisk);
 
 /// Hands one piece of the file's bytes to the file; false once a write has failed.
 using Put = std::function<bool(std::string_view piece)>;
@@ -44,20 +47,23 @@ using Producer = std::function<bool(const Put& put)>;
 /// `write` for bytes made while they are written, so they need not be held whole. When `produce`
 /// returns false or throws, nothing is replaced and the temporary file is removed (an exception
 /// then goes on to the caller).
-bool writeStreamed(const std::filesystem::path& path, const Producer& produce, std::string* error = nullptr,
-                   unsigned mode = 0644, Durability durability = Durability::flushToDisk);
+bool writeStreamed(const std::filesystem::path& path, const Producer& produce, Links links,
+                   std::string* error = nullptr, unsigned mode = 0644,
+                   Durability durability = Durability::flushToDisk);
 
 /// `write` for a secret: the temporary file is 0600 from its creation, and the file ends 0600
 /// whatever mode the file it replaces had.
-bool writePrivate(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+bool writePrivate(const std::filesystem::path& path, std::string_view bytes, Links links,
+                  std::string* error = nullptr);
 
 /// From now on SIGINT and SIGTERM first remove the temporary files of writes in progress, then end
 /// the process as the signal would have. For programs that leave those signals at their default.
 void removeTemporaryFilesOnSignals();
 
 /// Removes the temporary files that writes into `folder` left when their process was killed
-/// (SIGKILL, a crash, a power cut): regular files named as this module names them and unchanged
-/// for at least `olderThan`, so the files of writes still running stay. How many were removed.
+/// (SIGKILL, a crash, a power cut): regular files named as this module names them, unchanged for
+/// at least `olderThan` and under no lock. A write still running, in this process or another,
+/// holds the lock on its file however long it stalls, so its file stays. How many were removed.
 std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds olderThan);
 
 /// Why a read failed.

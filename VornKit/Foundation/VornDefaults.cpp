@@ -217,7 +217,7 @@ template <typename Change> void VornFileDefaultsStore::modify(Change&& change) {
     }
     bytes += '\n';
     std::string writeError;
-    if (!VornAtomicFile::write(m_path, bytes, &writeError, 0600)) {
+    if (!VornAtomicFile::write(m_path, bytes, VornAtomicFile::Links::writeThrough, &writeError, 0600)) {
         m_lastError = writeError;
         return;
     }

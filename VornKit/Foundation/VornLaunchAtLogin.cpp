@@ -82,7 +82,8 @@ bool setEnabled(bool enabled, const fs::path& executable) {
     if (!makeFolders(file.parent_path())) {
         return false;
     }
-    return VornAtomicFile::write(file, desktopEntry(executable), nullptr, 0644);
+    return VornAtomicFile::write(file, desktopEntry(executable), VornAtomicFile::Links::writeThrough, nullptr,
+                                 0644);
 }
 
 std::string desktopEntry(const fs::path& executable) {

@@ -427,9 +427,11 @@ SchemeRegistration registerSchemeHandler(std::string_view mimeType, std::string_
         }
         return SchemeRegistration::failed;
     }
-    if (!makeFolder(folder, error) || !VornAtomicFile::write(own, text, error, 0644) ||
+    if (!makeFolder(folder, error) ||
+        !VornAtomicFile::write(own, text, VornAtomicFile::Links::writeThrough, error, 0644) ||
         !makeFolder(mimeapps.parent_path(), error) ||
-        !VornAtomicFile::write(mimeapps, withDefaultApplication(list, mimeType, entryName), error, 0644)) {
+        !VornAtomicFile::write(mimeapps, withDefaultApplication(list, mimeType, entryName),
+                               VornAtomicFile::Links::writeThrough, error, 0644)) {
         return SchemeRegistration::failed;
     }
     return SchemeRegistration::registered;

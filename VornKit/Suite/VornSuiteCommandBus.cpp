@@ -111,7 +111,8 @@ bool VornSuiteCommandBus::enqueue(const VornSuiteCommandEnvelope& envelope) cons
     } catch (const std::invalid_argument&) {
         return false;
     }
-    return VornAtomicFile::write(commandFile(envelope.targetApp), bytes, nullptr, 0600);
+    return VornAtomicFile::write(commandFile(envelope.targetApp), bytes, VornAtomicFile::Links::replace,
+                                 nullptr, 0600);
 }
 
 std::optional<VornSuiteCommandEnvelope> VornSuiteCommandBus::peekPendingCommand(VornSuiteApp app, WallClock now,

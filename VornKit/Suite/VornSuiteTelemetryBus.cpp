@@ -152,7 +152,8 @@ void VornSuiteTelemetryBus::writeAndNotify(const fs::path& folder, const fs::pat
                                            const std::optional<std::string>& bytes, bool notifyPeers) const {
     // Unsynced: the studio rewrites its tile on every edit, many times a second while dragging.
     if (bytes && VornSuiteFiles::makeFolders(folder)) {
-        VornAtomicFile::write(file, *bytes, nullptr, 0600, VornAtomicFile::Durability::noFlush);
+        VornAtomicFile::write(file, *bytes, VornAtomicFile::Links::replace, nullptr, 0600,
+                              VornAtomicFile::Durability::noFlush);
     }
     if (notifyPeers) {
         VornDistributedNotificationCenter::shared().post(telemetryUpdatedNotification);

@@ -5,6 +5,7 @@
 #include "canvas-core/Export/CanvasRasterExport.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,22 +34,11 @@ constexpr std::size_t kNamedFiles = 20;
 
 // Why a listing or a read failed with `error`, for the reasons shared by folders and files.
 std::string systemReason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case ELOOP:
-        return "a loop of symbolic links";
-    default:
-        return std::string("error: ") + std::strerror(error);
-    }
+    return CanvasStoreReasons::ofError(error, VornLanguage::en);
 }
 
 std::string folderReason(int error) {
-    if (error == ENOTDIR) {
-        return "it is a file, not a folder";
-    }
-    return systemReason(error);
+    return CanvasStoreReasons::ofListing(error, VornLanguage::en);
 }
 
 std::string notRegularReason(const fs::path& path) {

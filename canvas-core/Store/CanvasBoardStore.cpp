@@ -72,26 +72,50 @@ std::string notRegularReason(const fs::path& path) {
     }
 }
 
-// Creates `folder` when needed and writes `encode()` to `file` atomically; false on any failure,
+// A link standing where a folder goes whose target is gone (a drive not mounted): not a folder
+// made yet, and no empty library.
+bool isDanglingLink(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error)) && !fs::exists(fs::status(path, error));
+}
+
+// Creates `folder` when needed and writes `encode()` to `file` atomically; fails on any failure,
 // and for bytes beyond `maxBytes`, which no reader of the store would take back.
 template <typename Encode>
-bool writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t maxBytes,
-                  VornAtomicFile::Links links, Encode&& encode) {
+CanvasSaveResult writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t maxBytes,
+                              VornAtomicFile::Links links, Encode&& encode) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
-        return false;
+    std::error_code isFolder;
+    if (error || !fs::is_directory(folder, isFolder)) {
+        // No folder is made in the place of a link to one that is gone: that is the reason.
+        const bool dangling = isDanglingLink(folder) || isDanglingLink(folder.parent_path());
+        const int reason = dangling ? ENOENT : error ? error.value() : isFolder ? isFolder.value() : ENOTDIR;
+        return {CanvasSaveFailure::folder, reason, folder};
     }
     std::string bytes;
     try {
         bytes = encode();
     } catch (const std::exception&) {
-        return false;
+        return {CanvasSaveFailure::encode, 0, file};
     }
     if (bytes.size() > maxBytes) {
-        return false;
+        return {CanvasSaveFailure::tooLarge, 0, file, maxBytes};
     }
-    return VornAtomicFile::write(file, bytes, nullptr, 0644, VornAtomicFile::Durability::flushToDisk, links);
+    if (!VornAtomicFile::write(file, bytes, links, nullptr, 0644, VornAtomicFile::Durability::flushToDisk)) {
+        return {CanvasSaveFailure::file, errno, file};
+    }
+    return {};
+}
+
+// How a save treats a link at `file`: written through when `isOurs` accepts what it names, else
+// replaced, so no save writes over a file that is not its own.
+template <typename IsOurs> VornAtomicFile::Links linksAt(const fs::path& file, IsOurs&& isOurs) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) {
+        return VornAtomicFile::Links::writeThrough;
+    }
+    return isOurs() ? VornAtomicFile::Links::writeThrough : VornAtomicFile::Links::replace;
 }
 
 } // namespace
@@ -99,10 +123,14 @@ bool writeEncoded(const fs::path& folder, const fs::path& file, std::uintmax_t m
 CanvasBoardStore::CanvasBoardStore(std::optional<fs::path> directory, std::uintmax_t maxFileBytes)
     : m_baseDirectory(directory ? *directory : VornPaths::tessarineDataFolder("Slatehaven")),
       m_boardsDirectory(m_baseDirectory / "Boards"), m_settingsFileURL(m_baseDirectory / "settings.json"),
-      m_maxFileBytes(maxFileBytes) {
+      m_maxFileBytes(maxFileBytes) {}
+
+std::size_t CanvasBoardStore::removeStaleTemporaryFiles() const {
+    std::size_t removed = 0;
     for (const fs::path& folder : {m_boardsDirectory, m_baseDirectory}) {
-        VornAtomicFile::removeStaleTemporaryFiles(folder, kStaleTemporaryAge);
+        removed += VornAtomicFile::removeStaleTemporaryFiles(folder, kStaleTemporaryAge);
     }
+    return removed;
 }
 
 std::optional<CanvasBoard> CanvasBoardStore::readBoard(const fs::path& path,
@@ -134,8 +162,10 @@ CanvasBoardStore::Listing CanvasBoardStore::listBoardFiles() const {
     std::error_code error;
     fs::directory_iterator it(m_boardsDirectory, error);
     if (error) {
-        // No folder yet is an empty library, not a failure.
-        listing.listingError = error.value() == ENOENT ? 0 : error.value();
+        // No folder yet is an empty library, not a failure; a link to a folder that is gone is one.
+        const bool notMadeYet =
+            error.value() == ENOENT && !isDanglingLink(m_boardsDirectory) && !isDanglingLink(m_baseDirectory);
+        listing.listingError = notMadeYet ? 0 : error.value();
         return listing;
     }
     std::vector<fs::path> paths;
@@ -195,6 +225,7 @@ CanvasBoardLibraryScan CanvasBoardStore::scanBoards() const {
         }
     }
     scan.listingError = listing.listingError;
+    scan.folder = m_boardsDirectory;
     scan.skipped = std::move(listing.skipped);
     return scan;
 }
@@ -209,17 +240,14 @@ std::string CanvasBoardStore::exportBoardJSON(const CanvasBoard& board) const {
     return encodeFileJSON(CanvasJSON::encode(board));
 }
 
-bool CanvasBoardStore::saveBoard(const CanvasBoard& board) const {
+CanvasSaveResult CanvasBoardStore::saveBoard(const CanvasBoard& board) const {
     const fs::path file = boardFileURL(board.id);
     // A board's file may be a link to that board kept elsewhere; a link to anything else (another
     // file, nothing at all) is replaced, so that no save writes over a file out of the folder.
-    std::error_code error;
-    VornAtomicFile::Links links = VornAtomicFile::Links::writeThrough;
-    if (fs::is_symlink(fs::symlink_status(file, error))) {
+    const VornAtomicFile::Links links = linksAt(file, [&] {
         const std::optional<CanvasBoard> named = readBoard(file);
-        links = named && named->id == board.id ? VornAtomicFile::Links::writeThrough
-                                               : VornAtomicFile::Links::replace;
-    }
+        return named && named->id == board.id;
+    });
     return writeEncoded(m_boardsDirectory, file, m_maxFileBytes, links,
                         [&] { return exportBoardJSON(board); });
 }
@@ -317,6 +345,12 @@ CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
             throw CanvasStoreReadError("The file \u201c" + displayName(path) +
                                        "\u201d holds an embedded board that is damaged.");
         }
+        // Markup, so no board JSON either: an SVG exported without its board.
+        const std::size_t first = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        if (!board && first != std::string::npos && bytes[first] == '<') {
+            throw CanvasStoreReadError("The file \u201c" + displayName(path) +
+                                       "\u201d holds no embedded board: it was exported without one.");
+        }
     }
     if (!board) {
         board = CanvasJSON::parseBoard(bytes);
@@ -326,20 +360,26 @@ CanvasBoard CanvasBoardStore::importBoardFile(const fs::path& path) const {
     return std::move(*board);
 }
 
-CanvasSettings CanvasBoardStore::loadSettings() const {
+std::optional<CanvasSettings> CanvasBoardStore::readSettings() const {
     std::string bytes;
     if (!VornAtomicFile::readRegularFile(m_settingsFileURL, bytes, m_maxFileBytes)) {
-        return CanvasSettings::defaults();
+        return std::nullopt;
     }
     try {
         return CanvasJSON::parseSettings(bytes);
     } catch (const std::exception&) {
-        return CanvasSettings::defaults();
+        return std::nullopt;
     }
 }
 
-bool CanvasBoardStore::saveSettings(const CanvasSettings& settings) const {
-    return writeEncoded(m_baseDirectory, m_settingsFileURL, m_maxFileBytes,
-                        VornAtomicFile::Links::writeThrough,
+CanvasSettings CanvasBoardStore::loadSettings() const {
+    return readSettings().value_or(CanvasSettings::defaults());
+}
+
+CanvasSaveResult CanvasBoardStore::saveSettings(const CanvasSettings& settings) const {
+    // A settings file kept with the user's dotfiles stays theirs; a link to anything else is not.
+    const VornAtomicFile::Links links =
+        linksAt(m_settingsFileURL, [&] { return readSettings().has_value(); });
+    return writeEncoded(m_baseDirectory, m_settingsFileURL, m_maxFileBytes, links,
                         [&] { return encodeFileJSON(CanvasJSON::encode(settings)); });
 }

@@ -35,14 +35,42 @@ struct CanvasSkippedBoardFile {
     std::string decodeError;
 };
 
+/// Why a save failed.
+enum class CanvasSaveFailure {
+    none,
+    /// The folder could not be made, or something else stands in its place; `error` says why.
+    folder,
+    /// The value cannot be written as JSON.
+    encode,
+    /// The bytes would be beyond the store's size limit.
+    tooLarge,
+    /// Writing the file or putting it in place failed; `error` holds the errno value.
+    file,
+};
+
+/// What a save did: nothing failed, or what, the errno value and where.
+struct CanvasSaveResult {
+    CanvasSaveFailure failure = CanvasSaveFailure::none;
+    int error = 0;
+    /// The folder for `folder`, else the file.
+    std::filesystem::path path;
+    /// The size limit, for `tooLarge`.
+    std::uintmax_t limit = 0;
+    explicit operator bool() const { return failure == CanvasSaveFailure::none; }
+};
+
 /// What a look at the boards folder found.
 struct CanvasBoardLibraryScan {
     /// The boards as loadAllBoards gives them.
     std::vector<CanvasBoard> boards;
-    /// The errno of a listing that failed (a missing folder is none: it is an empty library).
+    /// The errno of a listing that failed: a folder that exists but cannot be listed, or ENOENT
+    /// for a link in the folder's place whose target is gone. A folder not made yet is none: it
+    /// is an empty library.
     int listingError = 0;
     /// The files that could not be read or decoded, in name order.
     std::vector<CanvasSkippedBoardFile> skipped;
+    /// The folder looked at.
+    std::filesystem::path folder;
 };
 
 class CanvasBoardStore final {
@@ -51,9 +79,8 @@ public:
     static constexpr std::uintmax_t defaultMaxFileBytes = std::uintmax_t{1} << 30;
 
     /// A store over `directory`, used as is, or over $XDG_DATA_HOME/Tessarine/Slatehaven/
-    /// (default ~/.local/share/...), whose files are at most `maxFileBytes` long. Creates no
-    /// folder and reads no file; removes the temporary files that killed saves left in the base
-    /// and boards folders more than a minute ago.
+    /// (default ~/.local/share/...), whose files are at most `maxFileBytes` long. Touches
+    /// nothing on disk.
     explicit CanvasBoardStore(std::optional<std::filesystem::path> directory = std::nullopt,
                               std::uintmax_t maxFileBytes = defaultMaxFileBytes);
 
@@ -77,11 +104,16 @@ public:
     /// The board in the file named after `id`, or empty.
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const;
 
-    /// Writes the board, unchanged, atomically; creates Boards/ when needed. False on any failure,
+    /// Writes the board, unchanged, atomically; creates Boards/ when needed. Fails on any failure,
     /// also for bytes beyond maxFileBytes, leaving an older file whole. A link at the board's file
     /// is written through only when it names a file of the same board; any other link is replaced
     /// by a regular file, so a save never writes over a file that is not the board's.
-    bool saveBoard(const CanvasBoard& board) const;
+    CanvasSaveResult saveBoard(const CanvasBoard& board) const;
+
+    /// Removes the temporary files that killed saves left in the base and boards folders more
+    /// than a minute ago; a save still running keeps its own. Only for the one program that holds
+    /// the boards lock. How many were removed.
+    std::size_t removeStaleTemporaryFiles() const;
 
     /// Removes the board's file and any other file of the folder holding the same id; false when
     /// there was none or a removal failed.
@@ -117,8 +149,10 @@ public:
     /// The settings file's value, or the defaults when it is missing or invalid. Writes nothing.
     CanvasSettings loadSettings() const;
 
-    /// Writes the settings atomically, creating the base folder when needed.
-    bool saveSettings(const CanvasSettings& settings) const;
+    /// Writes the settings atomically, creating the base folder when needed. A link at the
+    /// settings file is written through only when it names a settings file (one kept with
+    /// dotfiles); any other link is replaced by a regular file.
+    CanvasSaveResult saveSettings(const CanvasSettings& settings) const;
 
     /// The store's file form of any JSON value: sorted keys, two-space indentation, " : ", "\/".
     static std::string encodeFileJSON(const nlohmann::ordered_json& value);
@@ -139,6 +173,8 @@ private:
     /// The board in `path` (links followed), or empty; why not in `skipped` when given.
     std::optional<CanvasBoard> readBoard(const std::filesystem::path& path,
                                          CanvasSkippedBoardFile* skipped = nullptr) const;
+    /// The settings file's value (links followed), or empty when it is missing or invalid.
+    std::optional<CanvasSettings> readSettings() const;
 
     std::filesystem::path m_baseDirectory;
     std::filesystem::path m_boardsDirectory;

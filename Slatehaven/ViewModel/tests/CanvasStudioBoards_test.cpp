@@ -221,14 +221,14 @@ TEST(StudioBoards, BoardsReadAheadServeOnlyTheFirstListing) {
     VornTest::TemporaryFolder folder;
     const CanvasBoardStore disk(folder.path());
     ASSERT_TRUE(disk.saveBoard(board("A", 1)));
-    std::future<std::vector<CanvasBoard>> ahead = CanvasStudioDiskStore::startLoadingBoards(disk);
+    std::future<CanvasBoardLibraryScan> ahead = CanvasStudioDiskStore::startLoadingBoards(disk);
     ahead.wait();
     ASSERT_TRUE(disk.saveBoard(board("B", 2)));
 
     const CanvasStudioDiskStore store(disk, std::move(ahead));
     const auto titles = [&store] {
         std::vector<std::string> result;
-        for (const CanvasBoard& b : store.loadAllBoards()) {
+        for (const CanvasBoard& b : store.scanBoards().boards) {
             result.push_back(b.title);
         }
         return result;

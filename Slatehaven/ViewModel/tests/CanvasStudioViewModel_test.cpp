@@ -321,9 +321,12 @@ TEST(StudioWriteFailure, ReportedOnceUntilASaveSucceedsAgain) {
 
     vm.renameActiveBoard("One");
     studio.scheduler.advance(0.45);
-    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk");
+    const std::string blocked = "Could not save the board to disk: a file stands where the folder " +
+                                (studio.base() / "Boards").string() + " goes";
+    EXPECT_EQ(vm.toastMessage(), blocked);
     EXPECT_TRUE(vm.toastIsError());
     EXPECT_EQ(studio.warnLines(), 1);
+    EXPECT_EQ(studio.logger.recentEntries(1, VornLogLevel::warn)[0].message, blocked);
     studio.scheduler.advance(3);
 
     vm.renameActiveBoard("Two");
@@ -351,7 +354,8 @@ TEST(StudioWriteFailure, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
 
     vm.renameActiveBoard(std::string(100, 'x'));
     studio.scheduler.advance(0.45);
-    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk");
+    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk: the board is larger than the limit of " +
+                                     std::to_string(bytes.size() + 40) + " B");
     EXPECT_TRUE(vm.toastIsError());
     std::string after;
     ASSERT_TRUE(VornAtomicFile::readRegularFile(file, after));
@@ -379,11 +383,13 @@ TEST(StudioWriteFailure, SettingsFailuresNameTheSettingsAndKeepTheirOwnWarning) 
     auto toggleSnap = [&] { vm.updateSettings([](CanvasSettings& s) { s.snapEnabled = !s.snapEnabled; }); };
 
     toggleSnap();
-    EXPECT_EQ(vm.toastMessage(), "Could not save the settings to disk");
+    EXPECT_EQ(vm.toastMessage(),
+              "Could not save the settings to disk: a folder stands in the place of its file");
     EXPECT_TRUE(vm.toastIsError());
     const auto lines = studio.logger.recentEntries(1, VornLogLevel::warn);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].message, "Could not save the settings to disk");
+    EXPECT_EQ(lines[0].message,
+              "Could not save the settings to disk: a folder stands in the place of its file");
     EXPECT_EQ(lines[0].category, "settings");
     studio.scheduler.advance(3);
 
@@ -397,7 +403,7 @@ TEST(StudioWriteFailure, SettingsFailuresNameTheSettingsAndKeepTheirOwnWarning) 
     std::ofstream(studio.base() / "Boards") << "in the way";
     vm.renameActiveBoard("Not saved");
     studio.scheduler.advance(0.45);
-    EXPECT_EQ(vm.toastMessage(), "Could not save the board to disk");
+    EXPECT_TRUE(vm.toastMessage()->starts_with("Could not save the board to disk: a file stands where"));
     studio.scheduler.advance(3);
 
     std::filesystem::remove_all(settings);
@@ -406,8 +412,66 @@ TEST(StudioWriteFailure, SettingsFailuresNameTheSettingsAndKeepTheirOwnWarning) 
     blockSettings();
     vm.setLanguage(VornLanguage::tr);
     toggleSnap();
-    EXPECT_EQ(vm.toastMessage(), "Ayarlar diske kaydedilemedi");
+    EXPECT_EQ(vm.toastMessage(), "Ayarlar diske kaydedilemedi: dosyasının yerinde bir klasör var");
     EXPECT_EQ(studio.warnLines(), 3);
+    EXPECT_EQ(studio.logger.recentEntries(1, VornLogLevel::warn)[0].message,
+              "Could not save the settings to disk: a folder stands in the place of its file")
+        << "the log stays in English";
+}
+
+// The quit line says saved only when the save was; a failed one is logged as such, with why.
+TEST(StudioTermination, AFailedFinalSaveIsLoggedAsAFailure) {
+    Studio studio;
+    studio.seed(board("Board"));
+    CanvasStudioViewModel& vm = studio.start();
+    std::filesystem::remove_all(studio.base() / "Boards");
+    std::ofstream(studio.base() / "Boards") << "in the way";
+    vm.renameActiveBoard("Lost");
+    vm.prepareForTermination();
+    EXPECT_EQ(studio.tile.clears, 1);
+    const auto lines = studio.logger.recentEntries(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message,
+              "Slatehaven could not save active board at quit (a file stands where the folder " +
+                  (studio.base() / "Boards").string() + " goes) and cleared live tile");
+    EXPECT_EQ(lines[0].level, VornLogLevel::error);
+    EXPECT_EQ(lines[0].category, "lifecycle");
+}
+
+// A boards folder that exists but cannot be read, or a link to one that is gone (a drive not
+// mounted), may hold every board: the banner names it, and the template shown is not put into it
+// unless it is changed.
+TEST(StudioStartUp, AnUnreadableBoardsFolderIsNamedAndGetsNoTemplate) {
+    for (VornLanguage language : {VornLanguage::en, VornLanguage::tr}) {
+        SCOPED_TRACE(std::string(rawValue(language)));
+        Studio studio;
+        VornLanguages::setCurrent(language);
+        const std::filesystem::path folder = studio.base() / "Boards";
+        std::filesystem::create_directories(studio.base());
+        std::filesystem::create_symlink(studio.temp() / "drive" / "Boards", folder);
+        CanvasStudioViewModel& vm = studio.start();
+
+        ASSERT_EQ(vm.boards().size(), 1u) << "a template to look at";
+        EXPECT_EQ(vm.lastActionMessage(), language == VornLanguage::en
+                                              ? "Could not read the saved boards folder " + folder.string() +
+                                                    ": it is a link to a folder that is not there"
+                                              : "Kayıtlı panolar klasörü okunamadı (" + folder.string() +
+                                                    "): var olmayan bir klasörü gösteren bir bağ");
+        EXPECT_TRUE(vm.lastActionIsError());
+        vm.zoomIn();
+        studio.scheduler.advance(0.45);
+        vm.prepareForTermination();
+        EXPECT_TRUE(studio.store.writes.empty()) << "the template, only looked at, is never written";
+        EXPECT_TRUE(std::filesystem::is_symlink(folder));
+        EXPECT_FALSE(std::filesystem::exists(studio.temp() / "drive"));
+    }
+    Studio studio;
+    std::filesystem::create_directories(studio.base());
+    std::filesystem::create_symlink(studio.temp() / "drive", studio.base() / "Boards");
+    CanvasStudioViewModel& vm = studio.start();
+    vm.renameActiveBoard("Changed");
+    studio.scheduler.advance(0.45);
+    EXPECT_EQ(studio.store.writes.size(), 1u) << "a changed board is the user's: saving it is tried";
 }
 
 // The studio saves boards pretty-printed, half again as large as a compact file of the same

@@ -38,13 +38,13 @@ public:
     }
 
     CanvasSettings loadSettings() const override { return m_disk.loadSettings(); }
-    bool saveSettings(const CanvasSettings& settings) override {
+    CanvasSaveResult saveSettings(const CanvasSettings& settings) override {
         ++settingsWrites;
         return m_disk.saveSettings(settings);
     }
-    std::vector<CanvasBoard> loadAllBoards() const override { return m_disk.loadAllBoards(); }
+    CanvasBoardLibraryScan scanBoards() const override { return m_disk.scanBoards(); }
     std::optional<CanvasBoard> loadBoard(const VornUUID& id) const override { return m_disk.loadBoard(id); }
-    bool saveBoard(const CanvasBoard& board) override {
+    CanvasSaveResult saveBoard(const CanvasBoard& board) override {
         writes.push_back(board);
         return m_disk.saveBoard(board);
     }

@@ -181,9 +181,11 @@ TEST_F(VornAppLoggerTest, RotationKeepsExactlyFiveOlderFiles) {
         return fs::path(logger.currentLogFileURL().string() + "." + std::to_string(n));
     };
     for (int n = 1; n <= 5; ++n) {
-        ASSERT_TRUE(VornAtomicFile::write(rotated(n), "old " + std::to_string(n)));
+        ASSERT_TRUE(
+            VornAtomicFile::write(rotated(n), "old " + std::to_string(n), VornAtomicFile::Links::replace));
     }
-    ASSERT_TRUE(VornAtomicFile::write(logger.currentLogFileURL(), std::string(4096, 'x')));
+    ASSERT_TRUE(VornAtomicFile::write(logger.currentLogFileURL(), std::string(4096, 'x'),
+                                      VornAtomicFile::Links::replace));
 
     logger.info("fresh", "rotation");
     EXPECT_EQ(read(rotated(1)), std::string(4096, 'x'));
@@ -320,7 +322,8 @@ TEST_F(VornAppLoggerTest, ClearDeletesEveryFileAndRevealShowsFileOrFolder) {
 
 TEST_F(VornAppLoggerTest, AnUnwritableFolderLosesTheLineButNeverThrows) {
     const fs::path blocked = m_root / "blocked";
-    ASSERT_TRUE(VornAtomicFile::write(blocked, "a file where the folder should be"));
+    ASSERT_TRUE(
+        VornAtomicFile::write(blocked, "a file where the folder should be", VornAtomicFile::Links::replace));
     VornAppLogger logger("Slatehaven", blocked / "logs", 4096, 5, fixedVersion());
     testing::internal::CaptureStderr();
     logger.error("lost", "io");

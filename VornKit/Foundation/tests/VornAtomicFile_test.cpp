@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,9 +37,11 @@ TEST_F(VornAtomicFileTest, EitherDurabilityReplacesWholeOrNotAtAll) {
     for (const Durability durability : {Durability::flushToDisk, Durability::noFlush}) {
         SCOPED_TRACE(durability == Durability::noFlush ? "no flush" : "flush");
         const fs::path path = m_root / "export.svg";
-        ASSERT_TRUE(VornAtomicFile::write(path, std::string(100000, 'a'), nullptr, 0644, durability));
+        ASSERT_TRUE(VornAtomicFile::write(path, std::string(100000, 'a'), VornAtomicFile::Links::replace,
+                                          nullptr, 0644, durability));
         ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-        ASSERT_TRUE(VornAtomicFile::write(path, "new", nullptr, 0644, durability));
+        ASSERT_TRUE(
+            VornAtomicFile::write(path, "new", VornAtomicFile::Links::replace, nullptr, 0644, durability));
         std::string read;
         ASSERT_TRUE(VornAtomicFile::readRegularFile(path, read));
         EXPECT_EQ(read, "new");
@@ -44,11 +50,13 @@ TEST_F(VornAtomicFileTest, EitherDurabilityReplacesWholeOrNotAtAll) {
         EXPECT_EQ(info.st_mode & 07777, 0600U);
 
         std::string error;
-        EXPECT_FALSE(VornAtomicFile::write(m_root / "missing" / "x.svg", "x", &error, 0644, durability));
+        EXPECT_FALSE(VornAtomicFile::write(m_root / "missing" / "x.svg", "x", VornAtomicFile::Links::replace,
+                                           &error, 0644, durability));
         EXPECT_FALSE(error.empty());
         // A folder in the way of the rename: the write fails and the folder stays.
         fs::create_directories(m_root / "folder.svg" / "inside");
-        EXPECT_FALSE(VornAtomicFile::write(m_root / "folder.svg", "x", nullptr, 0644, durability));
+        EXPECT_FALSE(VornAtomicFile::write(m_root / "folder.svg", "x", VornAtomicFile::Links::replace,
+                                           nullptr, 0644, durability));
         EXPECT_TRUE(fs::is_directory(m_root / "folder.svg" / "inside"));
 
         std::size_t entries = 0;
@@ -70,7 +78,7 @@ std::string contents(const fs::path& path) {
 // Replacing a link leaves what it named alone, whatever it named: a file, a folder or nothing.
 TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
     using VornAtomicFile::Links;
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "outside", "outside"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "outside", "outside", VornAtomicFile::Links::replace));
     ASSERT_EQ(::chmod((m_root / "outside").c_str(), 0600), 0);
     fs::create_directory(m_root / "folder");
     const fs::path targets[] = {m_root / "outside", m_root / "folder", m_root / "nothing"};
@@ -78,8 +86,8 @@ TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
         SCOPED_TRACE(target.filename().string());
         const fs::path link = m_root / "board.json";
         fs::create_symlink(target, link);
-        ASSERT_TRUE(VornAtomicFile::write(link, "new", nullptr, 0644, VornAtomicFile::Durability::noFlush,
-                                          Links::replace));
+        ASSERT_TRUE(VornAtomicFile::write(link, "new", Links::replace, nullptr, 0644,
+                                          VornAtomicFile::Durability::noFlush));
         EXPECT_FALSE(fs::is_symlink(link));
         EXPECT_EQ(contents(link), "new");
         struct stat info {};
@@ -95,7 +103,8 @@ TEST_F(VornAtomicFileTest, ALinkIsReplacedWhenAskedAndWrittenThroughOtherwise) {
     EXPECT_FALSE(fs::exists(m_root / "nothing"));
 
     fs::create_symlink(m_root / "outside", m_root / "through.json");
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "through.json", "through"));
+    ASSERT_TRUE(
+        VornAtomicFile::write(m_root / "through.json", "through", VornAtomicFile::Links::writeThrough));
     EXPECT_TRUE(fs::is_symlink(m_root / "through.json"));
     EXPECT_EQ(contents(m_root / "outside"), "through");
 }
@@ -127,6 +136,59 @@ TEST_F(VornAtomicFileTest, OnlyStaleTemporaryFilesOfItsOwnNameAreRemoved) {
     EXPECT_EQ(left, (std::vector<std::string>{".sh-Ab3xY.tmp", ".sh-Dir000.tmp", ".sh-Link00.tmp",
                                               ".sh-Zz0000.tmp", "keep.json", "notes.sh-Ab3xY9.tmp"}));
     EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root / "missing", std::chrono::seconds(60)), 0U);
+}
+
+// A write that stalls past the sweep's age (a slow disk, a board taking long to encode) holds its
+// temporary file under a lock: the sweep leaves it, and the write still ends whole.
+TEST_F(VornAtomicFileTest, AStalledWriteKeepsItsTemporaryFileThroughASweep) {
+    const fs::path target = m_root / "board.json";
+    std::size_t swept = 99;
+    const auto produce = [&](const VornAtomicFile::Put& put) {
+        if (!put("half ")) {
+            return false;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root)) {
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        }
+        swept = VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60));
+        return put("and the rest");
+    };
+    std::string error;
+    EXPECT_TRUE(VornAtomicFile::writeStreamed(target, produce, VornAtomicFile::Links::replace, &error))
+        << error;
+    EXPECT_EQ(swept, 0u);
+    EXPECT_EQ(contents(target), "half and the rest");
+}
+
+// The lock is what tells a live writer from a dead one, in whatever process: a file locked by a
+// running process stays, and goes once that process is gone.
+TEST_F(VornAtomicFileTest, ATemporaryFileStaysWhileAProcessHoldsItsLockAndGoesAfter) {
+    const fs::path stalled = m_root / ".sh-Stall0.tmp";
+    std::ofstream(stalled) << "partial";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(stalled.c_str(), O_WRONLY);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+    fs::last_write_time(stalled, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60)), 0u);
+    EXPECT_TRUE(fs::exists(stalled));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(VornAtomicFile::removeStaleTemporaryFiles(m_root, std::chrono::seconds(60)), 1u);
+    EXPECT_FALSE(fs::exists(stalled));
 }
 
 } // namespace

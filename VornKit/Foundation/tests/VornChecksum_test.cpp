@@ -24,7 +24,7 @@ protected:
     void TearDown() override { fs::remove_all(m_root); }
     fs::path file(const std::string& name, const std::string& bytes) {
         const fs::path path = m_root / name;
-        EXPECT_TRUE(VornAtomicFile::write(path, bytes));
+        EXPECT_TRUE(VornAtomicFile::write(path, bytes, VornAtomicFile::Links::replace));
         return path;
     }
     fs::path m_root;

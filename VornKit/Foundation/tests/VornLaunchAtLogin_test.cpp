@@ -61,7 +61,7 @@ TEST_F(VornLaunchAtLoginTest, EnablingWritesTheAutostartEntryAndDisablingRemoves
                     "Terminal=false\n"
                     "X-GNOME-Autostart-enabled=true\n");
 
-    ASSERT_TRUE(VornAtomicFile::write(file, text + "Hidden = true\n"));
+    ASSERT_TRUE(VornAtomicFile::write(file, text + "Hidden = true\n", VornAtomicFile::Links::replace));
     EXPECT_FALSE(VornLaunchAtLogin::isEnabled()) << "an entry switched off by the desktop";
 
     EXPECT_TRUE(VornLaunchAtLogin::setEnabled(false));
@@ -72,7 +72,8 @@ TEST_F(VornLaunchAtLoginTest, EnablingWritesTheAutostartEntryAndDisablingRemoves
 }
 
 TEST_F(VornLaunchAtLoginTest, EnablingReportsAFolderThatCannotBeMade) {
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "config", "a file, not a folder"));
+    ASSERT_TRUE(
+        VornAtomicFile::write(m_root / "config", "a file, not a folder", VornAtomicFile::Links::replace));
     EXPECT_FALSE(VornLaunchAtLogin::setEnabled(true, "/usr/bin/Slatehaven"));
     EXPECT_FALSE(VornLaunchAtLogin::isEnabled());
 }

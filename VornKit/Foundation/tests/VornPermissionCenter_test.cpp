@@ -142,7 +142,7 @@ TEST_F(VornPermissionCenterTest, FullDiskProbeOpensOnlyItsFixedPaths) {
     fs::remove(at(".Trash"));
 
     fs::create_directories(at("Library/Messages"));
-    ASSERT_TRUE(VornAtomicFile::write(at("Library/Messages/chat.db"), ""));
+    ASSERT_TRUE(VornAtomicFile::write(at("Library/Messages/chat.db"), "", VornAtomicFile::Links::replace));
     EXPECT_TRUE(PC::isFullDiskAccessGranted(m_home.string() + "/", false));
     ::chmod(at("Library/Messages/chat.db").c_str(), 0);
     if (::geteuid() != 0) {

@@ -22,7 +22,7 @@ protected:
 
     fs::path writeLog(const std::string& text) {
         const fs::path file = m_root / "release-log.jsonl";
-        EXPECT_TRUE(VornAtomicFile::write(file, text));
+        EXPECT_TRUE(VornAtomicFile::write(file, text, VornAtomicFile::Links::replace));
         return file;
     }
     static std::vector<std::string> summaries(const std::vector<VornReleaseLogRecord>& records) {

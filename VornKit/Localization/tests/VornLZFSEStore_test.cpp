@@ -66,13 +66,14 @@ TEST_F(VornLZFSEStoreTest, CompressedCatalogueWinsUnlessItIsDamaged)
         {"catalogue with a damaged match", readVector("h2_flipped_lmd_d.lzfse"), "Datei (aus de.json)"},
         {"cut-off catalogue", readVector("g_truncated_d.lzfse"), "Datei (aus de.json)"},
     };
-    ASSERT_TRUE(VornAtomicFile::write(m_folder / "de.json", plain));
+    ASSERT_TRUE(VornAtomicFile::write(m_folder / "de.json", plain, VornAtomicFile::Links::replace));
     VornLocalizationStore::Options options;
     options.baseDirectories = std::vector<fs::path>{};
     VornLocalizationStore store({m_folder}, options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(VornAtomicFile::write(m_folder / "de.json.lzfse", c.compressed));
+        ASSERT_TRUE(
+            VornAtomicFile::write(m_folder / "de.json.lzfse", c.compressed, VornAtomicFile::Links::replace));
         store.reloadCatalogs();
         EXPECT_EQ(store.resolve("menu.file", "File", "Dosya", VornLanguage::de), c.expected);
     }

@@ -43,7 +43,8 @@ protected:
     }
     void writeTile(const std::string& name, const std::string& text) {
         fs::create_directories(m_root / "suite" / "LiveTiles");
-        ASSERT_TRUE(VornAtomicFile::write(m_root / "suite" / "LiveTiles" / name, text));
+        ASSERT_TRUE(VornAtomicFile::write(m_root / "suite" / "LiveTiles" / name, text,
+                                          VornAtomicFile::Links::replace));
     }
     std::vector<std::string> readApps(double maxAge = 30) {
         std::vector<std::string> apps;

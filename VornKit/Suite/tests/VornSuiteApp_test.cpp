@@ -68,10 +68,10 @@ TEST_F(VornSuiteAppTest, InstalledMeansADesktopEntryAndTheUsersEntryWins) {
     EXPECT_FALSE(VornSuiteApps::launch(VornSuiteApp::kelvane)) << "neither running nor installed";
 
     fs::create_directories(system.parent_path());
-    ASSERT_TRUE(VornAtomicFile::write(system, "[Desktop Entry]\n"));
+    ASSERT_TRUE(VornAtomicFile::write(system, "[Desktop Entry]\n", VornAtomicFile::Links::replace));
     EXPECT_EQ(VornSuiteApps::installedEntry(VornSuiteApp::kelvane), system);
     fs::create_directories(user.parent_path());
-    ASSERT_TRUE(VornAtomicFile::write(user, "[Desktop Entry]\n"));
+    ASSERT_TRUE(VornAtomicFile::write(user, "[Desktop Entry]\n", VornAtomicFile::Links::replace));
     EXPECT_EQ(VornSuiteApps::installedEntry(VornSuiteApp::kelvane), user);
     EXPECT_FALSE(VornSuiteApps::isInstalled(VornSuiteApp::dorrow));
     EXPECT_FALSE(VornSuiteApps::launch(VornSuiteApp::kelvane)) << "an entry without Exec starts nothing";

@@ -91,7 +91,8 @@ TEST_F(VornSuiteCommandBusTest, RejectedFilesAreDeletedAndNothingIsDelivered) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(file().parent_path());
-        ASSERT_TRUE(VornAtomicFile::write(file(), c.written ? c.written->toJSON() : std::string(c.text)));
+        ASSERT_TRUE(VornAtomicFile::write(file(), c.written ? c.written->toJSON() : std::string(c.text),
+                                          VornAtomicFile::Links::replace));
         EXPECT_EQ(m_bus->peekPendingCommand(VornSuiteApp::slatehaven, m_clock.wallClock(), 25).has_value(),
                   c.delivered);
         EXPECT_EQ(consume().has_value(), c.delivered);
@@ -122,13 +123,15 @@ TEST_F(VornSuiteCommandBusTest, AFileThatCannotBeReadIsLeftInPlace) {
     EXPECT_EQ(fs::status(file()).type(), fs::file_type::fifo);
     fs::remove(file());
 
-    ASSERT_TRUE(VornAtomicFile::write(file(), std::string(VornSuiteCommandBus::kMaxCommandFileBytes + 1, ' ')));
+    ASSERT_TRUE(VornAtomicFile::write(file(), std::string(VornSuiteCommandBus::kMaxCommandFileBytes + 1, ' '),
+                                      VornAtomicFile::Links::replace));
     EXPECT_EQ(consume(), std::nullopt);
     EXPECT_TRUE(fs::exists(file()));
 }
 
 TEST_F(VornSuiteCommandBusTest, EnqueueReportsAFolderThatCannotBeMade) {
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes",
+                                      VornAtomicFile::Links::replace));
     EXPECT_FALSE(m_bus->enqueue(envelope(0)));
 }
 

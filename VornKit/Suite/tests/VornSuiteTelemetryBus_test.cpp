@@ -64,7 +64,7 @@ TEST_F(VornSuiteTelemetryBusTest, ARecordCountsWhileYoungAndItsPublisherRuns) {
 TEST_F(VornSuiteTelemetryBusTest, ClearingRemovesOnlyAPublishingSiblingsFile) {
     m_bus->publishFocusStatus(stamped<TamselLiveStatus>(0), false);
     const fs::path studio = m_bus->statusFile(VornSuiteApp::slatehaven);
-    ASSERT_TRUE(VornAtomicFile::write(studio, "{}"));
+    ASSERT_TRUE(VornAtomicFile::write(studio, "{}", VornAtomicFile::Links::replace));
     m_bus->clearStatus(VornSuiteApp::slatehaven);
     EXPECT_TRUE(fs::exists(studio));
     m_bus->clearStatus(VornSuiteApp::tamsel);
@@ -73,7 +73,8 @@ TEST_F(VornSuiteTelemetryBusTest, ClearingRemovesOnlyAPublishingSiblingsFile) {
 }
 
 TEST_F(VornSuiteTelemetryBusTest, APublishWithoutItsFolderWritesNothing) {
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "suite", "a file where the folder goes",
+                                      VornAtomicFile::Links::replace));
     m_bus->publishRAMStatus(stamped<KelvaneLiveStatus>(0), true);
     m_bus->publishLiveTile(VornLiveActivityTile::make(VornSuiteApp::slatehaven, VornDate{1767225600}, ::getpid(),
                                                       "a", "b", "c", std::nullopt, std::nullopt, std::nullopt,
@@ -81,6 +82,31 @@ TEST_F(VornSuiteTelemetryBusTest, APublishWithoutItsFolderWritesNothing) {
                            true);
     EXPECT_FALSE(m_bus->readRAMStatus(kNow, 10));
     EXPECT_TRUE(m_bus->readLiveTiles(kNow, 10).empty());
+}
+
+// The tile and the status files are the program's own and short-lived: a link at one is replaced,
+// and what it named keeps its bytes.
+TEST_F(VornSuiteTelemetryBusTest, APublishReplacesALinkAndLeavesWhatItNamed) {
+    const fs::path outside = m_root / "outside.txt";
+    ASSERT_TRUE(VornAtomicFile::write(outside, "the user's own file", VornAtomicFile::Links::replace));
+    const fs::path tile = m_bus->tileFile(VornSuiteApp::slatehaven);
+    const fs::path status = m_bus->statusFile(VornSuiteApp::kelvane);
+    for (const fs::path& file : {tile, status}) {
+        fs::create_directories(file.parent_path());
+        fs::create_symlink(outside, file);
+    }
+    m_bus->publishLiveTile(VornLiveActivityTile::make(VornSuiteApp::slatehaven, VornDate{1767225600},
+                                                      ::getpid(), "a", "b", "c", std::nullopt, std::nullopt,
+                                                      std::nullopt, VornLiveActivityTile::Tone::neutral, 0),
+                           false);
+    m_bus->publishRAMStatus(stamped<KelvaneLiveStatus>(0), false);
+    std::string bytes;
+    ASSERT_TRUE(VornAtomicFile::readRegularFile(outside, bytes));
+    EXPECT_EQ(bytes, "the user's own file");
+    EXPECT_FALSE(fs::is_symlink(tile));
+    EXPECT_FALSE(fs::is_symlink(status));
+    EXPECT_EQ(m_bus->readLiveTiles(kNow, 10).size(), 1u);
+    EXPECT_TRUE(m_bus->readRAMStatus(kNow, 10));
 }
 
 TEST(VornSuiteTelemetryDock, DropTargetsByCentreOrOverlap) {

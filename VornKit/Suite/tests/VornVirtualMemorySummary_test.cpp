@@ -29,7 +29,7 @@ protected:
     void put(const fs::path& relative, const std::string& text) {
         const fs::path file = m_system / relative;
         fs::create_directories(file.parent_path());
-        ASSERT_TRUE(VornAtomicFile::write(file, text));
+        ASSERT_TRUE(VornAtomicFile::write(file, text, VornAtomicFile::Links::replace));
     }
     void folder(const fs::path& path) { fs::create_directories(path); }
     void kelvane(std::int64_t secondsAgo) {
@@ -186,11 +186,13 @@ TEST_F(VornVirtualMemoryTest, SparseBundlesAreFoundOnceInBothPoolFoldersAndOnlyW
         return found;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"Pool-A", "Pool-B"})) << "no config";
-    ASSERT_TRUE(VornAtomicFile::write(config, nlohmann::json{{"customPoolDirectory", " " + custom.string() + "\n"}}.dump()));
+    ASSERT_TRUE(VornAtomicFile::write(
+        config, nlohmann::json{{"customPoolDirectory", " " + custom.string() + "\n"}}.dump(),
+        VornAtomicFile::Links::replace));
     EXPECT_EQ(names(), (std::vector<std::string>{"Pool-A", "Pool-B", "Pool-C"}));
     for (const char* ignored : {R"({"customPoolDirectory":"  \n"})", R"({"customPoolDirectory":5})", "[1]", "{"}) {
         SCOPED_TRACE(ignored);
-        ASSERT_TRUE(VornAtomicFile::write(config, ignored));
+        ASSERT_TRUE(VornAtomicFile::write(config, ignored, VornAtomicFile::Links::replace));
         EXPECT_EQ(names(), (std::vector<std::string>{"Pool-A", "Pool-B"}));
     }
 }

@@ -274,6 +274,18 @@ TEST_F(DoctorTest, ABoardsFolderThatCannotBeListedIsCritical) {
     EXPECT_FALSE(report.ok);
     EXPECT_EQ(CanvasBoardDoctorReport::fromJSON(report.toJSON()), report);
 
+    // A link in the folder's place whose target is gone (a drive not mounted) is no empty library.
+    CanvasBoardStore unmounted(m_folder / "unmounted");
+    fs::create_directories(unmounted.baseDirectory());
+    fs::create_symlink(m_folder / "drive" / "Boards", unmounted.boardsDirectory());
+    const CanvasBoardDoctorReport gone = CanvasBoardDoctorEngine{}.runPreflight(std::nullopt, unmounted);
+    ASSERT_EQ(gone.checks.size(), 3u);
+    EXPECT_EQ(gone.checks[1].id, "saved_boards_folder");
+    EXPECT_EQ(gone.checks[1].severity, CanvasDoctorSeverity::critical);
+    EXPECT_EQ(gone.checks[1].measured,
+              unmounted.boardsDirectory().string() + " \u00B7 it is a link to a folder that is not there");
+    EXPECT_FALSE(gone.ok);
+
     // A folder of mode 000, which only root reads.
     CanvasBoardStore locked(m_folder / "locked");
     ASSERT_TRUE(locked.saveBoard(boardWithEdge(false)));

@@ -129,6 +129,27 @@ TEST(CanvasBoardStore, AFolderThatCannotBeListedIsToldApartFromAMissingOne) {
     writeFile(store.boardsDirectory(), "in the way");
     EXPECT_EQ(store.scanBoards().listingError, ENOTDIR);
     EXPECT_TRUE(store.loadAllBoards().empty());
+    EXPECT_EQ(store.scanBoards().folder, store.boardsDirectory());
+}
+
+// A link in the folder's place whose target is gone (a drive not mounted) is no first start:
+// neither the boards folder nor the base may be one, and no save makes a folder in its place.
+TEST(CanvasBoardStore, ALinkToAFolderThatIsGoneIsNoEmptyLibrary) {
+    for (const char* linked : {"Boards", "base"}) {
+        SCOPED_TRACE(linked);
+        TempFolder temp;
+        CanvasBoardStore store(temp.path() / "base");
+        const fs::path link =
+            std::string(linked) == "Boards" ? store.boardsDirectory() : store.baseDirectory();
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(temp.path() / "drive" / "Boards", link);
+        EXPECT_EQ(store.scanBoards().listingError, ENOENT);
+        const CanvasSaveResult saved = store.saveBoard(boardAt("New", 10));
+        EXPECT_EQ(saved.failure, CanvasSaveFailure::folder);
+        EXPECT_EQ(saved.error, ENOENT);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(temp.path() / "drive"));
+    }
 }
 
 TEST(CanvasBoardStore, BoardsListNewestFirst) {
@@ -269,7 +290,9 @@ TEST(CanvasBoardStore, ASaveWritesThroughALinkOnlyToTheSameBoardsFile) {
     EXPECT_FALSE(fs::exists(outside / "missing.json"));
 }
 
-TEST(CanvasBoardStore, ANewStoreRemovesTheTemporaryFilesOfKilledSaves) {
+// Any program may make a store (every CLI command does); only the sweep, which the studio holding
+// the boards lock runs, removes anything, and never a save that is still running.
+TEST(CanvasBoardStore, OnlyTheSweepRemovesTheTemporaryFilesOfKilledSaves) {
     TempFolder temp;
     const fs::path base = temp.path();
     CanvasBoard board = boardAt("Whole", 10);
@@ -283,6 +306,9 @@ TEST(CanvasBoardStore, ANewStoreRemovesTheTemporaryFilesOfKilledSaves) {
     writeFile(boards / ".sh-Busy01.tmp", "a save still running");
 
     CanvasBoardStore store(base);
+    EXPECT_TRUE(fs::exists(boards / ".sh-Kill01.tmp")) << "a new store touches nothing";
+    EXPECT_TRUE(fs::exists(base / ".sh-Kill02.tmp"));
+    EXPECT_EQ(store.removeStaleTemporaryFiles(), 2u);
     EXPECT_FALSE(fs::exists(boards / ".sh-Kill01.tmp"));
     EXPECT_FALSE(fs::exists(base / ".sh-Kill02.tmp"));
     EXPECT_TRUE(fs::exists(boards / ".sh-Busy01.tmp"));
@@ -326,7 +352,13 @@ TEST(CanvasBoardStore, ImportReadsTheSceneOfAnEditableSvg) {
     CanvasExportOptions withoutScene;
     withoutScene.embedSceneData = false;
     writeFile(temp.path() / "plain.svg", CanvasExportEngine::exportSVG(board, withoutScene));
-    EXPECT_THROW(store.importBoardFile(temp.path() / "plain.svg"), CanvasJSON::DecodeError);
+    try {
+        store.importBoardFile(temp.path() / "plain.svg");
+        ADD_FAILURE() << "an SVG without its board was read";
+    } catch (const CanvasStoreReadError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The file \u201cplain.svg\u201d holds no embedded board: it was exported without one.");
+    }
 }
 
 TEST(CanvasBoardStore, SettingsRoundTripAndFallBackToDefaults) {
@@ -340,6 +372,49 @@ TEST(CanvasBoardStore, SettingsRoundTripAndFallBackToDefaults) {
     writeFile(store.settingsFileURL(), "{}");
     EXPECT_EQ(store.loadSettings(), CanvasSettings::defaults());
     EXPECT_EQ(readFile(store.settingsFileURL()), "{}"); // the bad file is left alone
+}
+
+// A settings file kept with the user's dotfiles is written through; a link to anything else is
+// replaced, and what it named keeps its bytes.
+TEST(CanvasBoardStore, ASettingsSaveWritesThroughALinkOnlyToASettingsFile) {
+    TempFolder temp;
+    CanvasBoardStore store(temp.path() / "base");
+    fs::create_directories(store.baseDirectory());
+    const fs::path outside = temp.path() / "outside";
+    fs::create_directories(outside);
+    CanvasSettings settings;
+    settings.snapTolerance = 14;
+    struct Case {
+        const char* name;
+        std::string targetBytes; // empty: no file there
+        bool writtenThrough;
+    };
+    const Case cases[] = {
+        {"another file", "export PATH=/usr/bin\n", false},
+        {"other JSON", "{\"theme\" : \"dark\"}", false},
+        {"nothing", "", false},
+        {"a settings file", CanvasBoardStore::encodeFileJSON(CanvasJSON::encode(CanvasSettings::defaults())),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = outside / (std::string(c.name) + ".json");
+        if (!c.targetBytes.empty()) {
+            writeFile(target, c.targetBytes);
+        }
+        fs::create_symlink(target, store.settingsFileURL());
+        ASSERT_TRUE(store.saveSettings(settings));
+        EXPECT_EQ(store.loadSettings(), settings);
+        EXPECT_EQ(fs::is_symlink(store.settingsFileURL()), c.writtenThrough);
+        if (c.writtenThrough) {
+            EXPECT_EQ(readFile(target), CanvasBoardStore::encodeFileJSON(CanvasJSON::encode(settings)));
+        } else if (!c.targetBytes.empty()) {
+            EXPECT_EQ(readFile(target), c.targetBytes);
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+        }
+        fs::remove(store.settingsFileURL());
+    }
 }
 
 } // namespace

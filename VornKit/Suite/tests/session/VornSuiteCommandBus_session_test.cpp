@@ -143,13 +143,19 @@ TEST_F(VornSuiteSessionTest, LaunchRunsTheEntrysExecWithoutAShell) {
     const fs::path record = m_root / "arguments.txt";
     const fs::path helper = m_root / "bin dir" / "record-args";
     fs::create_directories(helper.parent_path());
-    ASSERT_TRUE(VornAtomicFile::write(helper, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + ".tmp\"\n"
-                                              "mv \"" + record.string() + ".tmp\" \"" + record.string() + "\"\n",
-                                      nullptr, 0755));
+    ASSERT_TRUE(VornAtomicFile::write(helper,
+                                      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() +
+                                          ".tmp\"\n"
+                                          "mv \"" +
+                                          record.string() + ".tmp\" \"" + record.string() + "\"\n",
+                                      VornAtomicFile::Links::replace, nullptr, 0755));
     const fs::path entry = m_root / "data" / "applications" / "com.tessarine.kelvane.desktop";
     fs::create_directories(entry.parent_path());
-    ASSERT_TRUE(VornAtomicFile::write(entry, "[Desktop Entry]\nType=Application\nName=Kelvane\n"
-                                             "Exec=\"" + helper.string() + "\" --from-entry \"$HOME; x\" %U\n"));
+    ASSERT_TRUE(VornAtomicFile::write(entry,
+                                      "[Desktop Entry]\nType=Application\nName=Kelvane\n"
+                                      "Exec=\"" +
+                                          helper.string() + "\" --from-entry \"$HOME; x\" %U\n",
+                                      VornAtomicFile::Links::replace));
     ASSERT_TRUE(VornSuiteApps::launch(VornSuiteApp::kelvane));
     std::string text;
     for (int i = 0; i < 100 && !VornAtomicFile::readRegularFile(record, text); ++i) {

@@ -70,7 +70,8 @@ TEST_F(VornTelemetrySessionTest, OnlyPublishesThatAskToNotifyDo) {
 
     m_bus->publishLiveTile(tile(), true);
     EXPECT_TRUE(runEventsUntil([&] { return m_updates == 1; }));
-    ASSERT_TRUE(VornAtomicFile::write(m_root / "blocked", "a file where the folder goes"));
+    ASSERT_TRUE(VornAtomicFile::write(m_root / "blocked", "a file where the folder goes",
+                                      VornAtomicFile::Links::replace));
     VornSuiteTelemetryBus(m_root / "blocked" / "suite").publishRAMStatus(ram, true);
     EXPECT_TRUE(runEventsUntil([&] { return m_updates == 2; })) << "posted though nothing could be written";
     EXPECT_EQ(updatesAfterSettling(), 2);
