@@ -8,7 +8,7 @@
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
-#include "VornKit/Widgets/VornDesktopNotice.h"
+#include "VornKit/Chrome/VornDesktopNotice.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "VornKit/Widgets/VornDesktopNotice.h"
+#include "VornKit/Chrome/VornDesktopNotice.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
