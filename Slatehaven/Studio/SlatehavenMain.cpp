@@ -8,6 +8,7 @@
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
+#include "VornKit/Chrome/VornDesktopNotice.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,15 @@ constexpr unsigned commandShift = VornKeyModifier::command | VornKeyModifier::sh
 
 VornMenuTitle title(SlatehavenAppDelegate& delegate, std::string en, std::string tr) {
     return [&delegate, en = std::move(en), tr = std::move(tr)] { return delegate.viewModel().t(en, tr); };
+}
+
+// A start that must not run says why, on screen too when no terminal shows standard error.
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (::isatty(STDERR_FILENO) == 0) {
+        VornDesktopNotice::show(QStringLiteral("Slatehaven Studio"), QString::fromStdString(message));
+    }
+    return 1;
 }
 
 } // namespace
@@ -119,6 +130,12 @@ std::string SlatehavenMain::notAnsweringMessage(std::optional<qint64> processID)
                     "Slatehaven Stüdyo zaten çalışıyor (süreç " + pid + ") ama yanıt vermiyor.");
 }
 
+std::string SlatehavenMain::noLockMessage(const std::filesystem::path& lock) {
+    return vornText("Slatehaven Studio cannot start: no lock on its boards folder can be taken (" + lock.string() +
+                        ").",
+                    "Slatehaven Stüdyo başlatılamıyor: pano klasörü için kilit alınamıyor (" + lock.string() + ").");
+}
+
 int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwardTimeout) {
     VornFontConfigWarmup fontConfig;
     // Read while the application connects to the display; a start that only forwards its
@@ -138,15 +155,16 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     }
 
     VornSingleInstance instance("Slatehaven");
-    instance.setLockFile(lockFile());
+    instance.setLockFile(lockFile(), CanvasBoardStore().boardsDirectory());
     instance.setForwardTimeout(forwardTimeout);
+    // Two studios on one folder would overwrite each other's boards.
     switch (instance.claim(uris)) {
     case VornSingleInstance::Claim::forwarded:
         return 0;
     case VornSingleInstance::Claim::unanswered:
-        // Two studios on one folder would overwrite each other's boards.
-        std::fprintf(stderr, "%s\n", notAnsweringMessage(instance.runningProcessID()).c_str());
-        return 1;
+        return refuse(notAnsweringMessage(instance.runningProcessID()));
+    case VornSingleInstance::Claim::noLock:
+        return refuse(noLockMessage(lockFile()));
     case VornSingleInstance::Claim::primary:
     case VornSingleInstance::Claim::noBus:
         break;

@@ -21,8 +21,11 @@ struct SlatehavenMain {
     static int main(int argc, char** argv, std::chrono::milliseconds forwardTimeout = std::chrono::seconds(10));
     /// The file whose lock the running studio holds: beside the default boards folder.
     static std::filesystem::path lockFile();
-    /// The line a refused second start prints, with the running studio's process id when known.
+    /// The line a refused second start prints, with the running studio's process id when known;
+    /// shown on screen too when standard error is no terminal.
     static std::string notAnsweringMessage(std::optional<qint64> processID);
+    /// The line of a start refused because no lock on the boards folder could be taken.
+    static std::string noLockMessage(const std::filesystem::path& lock);
     /// The menu description of the studio; every action reaches the view model through `delegate`.
     static VornAppMenuOptions menuOptions(SlatehavenAppDelegate& delegate);
     /// Retitles the top-level menus whenever the view model's language changes (their items are

@@ -10,8 +10,9 @@ if [ "${SLATEHAVEN_STUDIO_SANDBOX:-}" != "$0" ]; then
 fi
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb
+       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits up to 10 s for a command to succeed; on failure shows the log named second, if any.

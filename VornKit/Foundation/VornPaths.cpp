@@ -56,6 +56,8 @@ fs::path cacheHome() {
     return fromEnv.empty() ? homeFolder() / ".cache" : fromEnv;
 }
 
+fs::path runtimeFolder() { return absoluteFromEnvironment("XDG_RUNTIME_DIR"); }
+
 std::vector<fs::path> dataDirs() {
     std::vector<fs::path> folders;
     const char* value = std::getenv("XDG_DATA_DIRS");

@@ -20,6 +20,10 @@ std::filesystem::path configHome();
 /// $XDG_CACHE_HOME when set to an absolute path, else ~/.cache.
 std::filesystem::path cacheHome();
 
+/// $XDG_RUNTIME_DIR when set to an absolute path, else empty: the user's own folder for runtime
+/// files such as locks, which the session ends with.
+std::filesystem::path runtimeFolder();
+
 /// The absolute folders of $XDG_DATA_DIRS in order (relative entries skipped), else
 /// /usr/local/share and /usr/share.
 std::vector<std::filesystem::path> dataDirs();

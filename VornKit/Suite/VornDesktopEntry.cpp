@@ -394,14 +394,18 @@ SchemeRegistration registerSchemeHandler(std::string_view mimeType, std::string_
     const fs::path folder = VornPaths::dataHome() / "applications";
     const fs::path own = folder / std::string(entryName);
     std::string existing;
+    bool entryStands = false;
     if (readEntry(own, existing)) {
         if (value(existing, registeredByAppKey) != "true") {
             return handles(existing, mimeType) ? SchemeRegistration::handledElsewhere : SchemeRegistration::blocked;
         }
-        if (execResolves(existing)) {
+        entryStands = execResolves(existing);
+        // Registered only once a default opens the type; an earlier call may have written the
+        // entry but failed to make it the default.
+        if (entryStands && userDefaultResolves(mimeType)) {
             return SchemeRegistration::alreadyRegistered;
         }
-        // Its program is gone; being the user's, the entry hides any installed one of its name.
+        // Else its program is gone; being the user's, the entry hides any installed one of its name.
     } else {
         std::error_code code;
         if (fs::exists(fs::symlink_status(own, code))) {
@@ -427,11 +431,16 @@ SchemeRegistration registerSchemeHandler(std::string_view mimeType, std::string_
         }
         return SchemeRegistration::failed;
     }
-    if (!makeFolder(folder, error) ||
-        !VornAtomicFile::write(own, text, VornAtomicFile::Links::writeThrough, error, 0644) ||
-        !makeFolder(mimeapps.parent_path(), error) ||
+    if (!entryStands && (!makeFolder(folder, error) || !VornAtomicFile::write(own, text, VornAtomicFile::Links::writeThrough, error, 0644))) {
+        return SchemeRegistration::failed;
+    }
+    if (!makeFolder(mimeapps.parent_path(), error) ||
         !VornAtomicFile::write(mimeapps, withDefaultApplication(list, mimeType, entryName),
                                VornAtomicFile::Links::writeThrough, error, 0644)) {
+        // An entry that is no one's default would pass for a registration at the next start.
+        if (!entryStands) {
+            fs::remove(own, code);
+        }
         return SchemeRegistration::failed;
     }
     return SchemeRegistration::registered;

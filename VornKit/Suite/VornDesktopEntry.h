@@ -53,8 +53,10 @@ enum class SchemeRegistration {
 
 /// Makes `program` open `mimeType` (such as "x-scheme-handler/slatehaven") for this user when no
 /// installed entry does: writes dataHome()/applications/`entryName` from `templateText` with its
-/// Exec naming `program` (and the marker key), then makes it the default in mimeapps.list. Once
-/// the own entry names a program that exists, later calls change nothing.
+/// Exec naming `program` (and the marker key), then makes it the default in mimeapps.list; when
+/// that fails, the entry written is removed again. Once the own entry names a program that exists
+/// and the type's default (it, or another) resolves, later calls change nothing; an own entry
+/// that is no default is made one.
 SchemeRegistration registerSchemeHandler(std::string_view mimeType, std::string_view entryName,
                                          std::string_view templateText, const std::filesystem::path& program,
                                          std::string* error = nullptr);

@@ -4,22 +4,16 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QVariantMap>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr std::string_view kAloneNote = " alone";
+// How much longer than the receiver may take a forward up its sender waits for the answer, which
+// the receiver sends before it carries the request out.
+constexpr std::chrono::milliseconds kAnswerGrace{1000};
 
 } // namespace
 
@@ -30,9 +24,16 @@ public:
     explicit VornSingleInstanceAdaptor(VornSingleInstance* owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
 
 public slots:
-    void Activate(const QVariantMap&) { m_owner->received({}); }
-    void Open(const QStringList& uris, const QVariantMap&) { m_owner->received(uris.mid(0, VornSingleInstance::maxOpenURIs)); }
-    void ActivateAction(const QString&, const QVariantList&, const QVariantMap&) { m_owner->received({}); }
+    void Activate(const QVariantMap& platformData, const QDBusMessage& message) {
+        m_owner->received({}, platformData, message);
+    }
+    void Open(const QStringList& uris, const QVariantMap& platformData, const QDBusMessage& message) {
+        m_owner->received(uris.mid(0, VornSingleInstance::maxOpenURIs), platformData, message);
+    }
+    void ActivateAction(const QString&, const QVariantList&, const QVariantMap& platformData,
+                        const QDBusMessage& message) {
+        m_owner->received({}, platformData, message);
+    }
 
 private:
     VornSingleInstance* m_owner;
@@ -50,30 +51,39 @@ VornSingleInstance::~VornSingleInstance() {
         bus.unregisterObject(m_path);
         bus.unregisterService(m_service);
     }
-    if (m_lockFD >= 0) {
-        // The file stays: removing it would let a later launch lock a new file while another
-        // still waits on the old one.
-        ::close(m_lockFD);
+}
+
+void VornSingleInstance::setLockFile(std::filesystem::path path, std::filesystem::path folder) {
+    m_lock.emplace(std::move(path), std::move(folder), m_service.toStdString());
+}
+
+void VornSingleInstance::setLockFileCalls(VornInstanceLock::FileCalls calls) {
+    if (m_lock) {
+        m_lock->setFileCalls(std::move(calls));
     }
 }
 
 VornSingleInstance::Claim VornSingleInstance::claim(const QStringList& uris) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (m_lockPath) {
-        switch (takeLock()) {
-        case LockResult::taken:
+    if (m_lock) {
+        switch (m_lock->take()) {
+        case VornInstanceLock::State::taken:
+            m_lock->writeNote(false);
             // Only the holder runs: a name held without the lock belongs to no instance of ours.
             if (registerName(bus)) {
                 return m_state = Claim::primary;
             }
             // Later launches must not forward to whoever else owns the name.
-            writeLockNote(true);
+            m_lock->writeNote(true);
             return m_state = Claim::noBus;
-        case LockResult::held:
-            return m_state = !m_holderIsAlone && bus.isConnected() && forward(bus, uris) ? Claim::forwarded
-                                                                                      : Claim::unanswered;
-        case LockResult::unavailable:
-            break; // the bus alone decides
+        case VornInstanceLock::State::held:
+            m_runningPID = m_lock->holderNote().processID;
+            return m_state = !m_lock->holderNote().alone && bus.isConnected() && forward(bus, uris)
+                                 ? Claim::forwarded
+                                 : Claim::unanswered;
+        case VornInstanceLock::State::unavailable:
+            // Without a lock nothing keeps a second instance off the folder.
+            return m_state = Claim::noLock;
         }
     }
     if (!bus.isConnected()) {
@@ -84,49 +94,6 @@ VornSingleInstance::Claim VornSingleInstance::claim(const QStringList& uris) {
     }
     // Without a lock an owner that does not answer may be gone: run alone rather than not at all.
     return m_state = forward(bus, uris) ? Claim::forwarded : Claim::noBus;
-}
-
-VornSingleInstance::LockResult VornSingleInstance::takeLock() {
-    std::error_code error;
-    std::filesystem::create_directories(m_lockPath->parent_path(), error);
-    m_lockFD = ::open(m_lockPath->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFD < 0) {
-        qWarning("Cannot open the instance lock %s: %s", m_lockPath->c_str(), std::strerror(errno));
-        return LockResult::unavailable;
-    }
-    int locked;
-    do {
-        locked = ::flock(m_lockFD, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked == 0) {
-        writeLockNote(false);
-        return LockResult::taken;
-    }
-    const int lockError = errno;
-    if (lockError == EWOULDBLOCK) {
-        char text[64] = {};
-        const ssize_t length = ::pread(m_lockFD, text, sizeof text - 1, 0);
-        char* end = nullptr;
-        const long long pid = length > 0 ? std::strtoll(text, &end, 10) : 0;
-        if (pid > 0 && end != text) {
-            m_runningPID = pid;
-            m_holderIsAlone = std::string_view(end).starts_with(kAloneNote);
-        }
-    } else {
-        qWarning("Cannot lock the instance lock %s: %s", m_lockPath->c_str(), std::strerror(lockError));
-    }
-    ::close(m_lockFD);
-    m_lockFD = -1;
-    return lockError == EWOULDBLOCK ? LockResult::held : LockResult::unavailable;
-}
-
-void VornSingleInstance::writeLockNote(bool alone) {
-    // "<pid>\n", for the message of a launch the holder does not answer; "<pid> alone\n" while
-    // the holder has no bus name to forward to.
-    const std::string note = std::to_string(::getpid()) + (alone ? std::string(kAloneNote) : "") + "\n";
-    if (::ftruncate(m_lockFD, 0) != 0 || ::pwrite(m_lockFD, note.data(), note.size(), 0) < 0) {
-        qWarning("Cannot write the instance lock %s: %s", m_lockPath->c_str(), std::strerror(errno));
-    }
 }
 
 bool VornSingleInstance::registerName(QDBusConnection& bus) {
@@ -145,21 +112,34 @@ bool VornSingleInstance::registerName(QDBusConnection& bus) {
 }
 
 bool VornSingleInstance::forward(QDBusConnection& bus, const QStringList& uris) {
-    QDBusMessage call = uris.isEmpty()
-        ? QDBusMessage::createMethodCall(m_service, m_path, QStringLiteral("org.freedesktop.Application"),
-                                         QStringLiteral("Activate"))
-        : QDBusMessage::createMethodCall(m_service, m_path, QStringLiteral("org.freedesktop.Application"),
-                                         QStringLiteral("Open"));
-    if (uris.isEmpty()) {
-        call << QVariantMap();
-    } else {
-        call << uris << QVariantMap();
+    const QString method = uris.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_service, m_path, QStringLiteral("org.freedesktop.Application"), method);
+    const qlonglong deadline = QDateTime::currentMSecsSinceEpoch() + m_forwardTimeout.count();
+    const QVariantMap platformData{{QString::fromLatin1(deadlineKey), QVariant::fromValue(deadline)}};
+    if (!uris.isEmpty()) {
+        call << uris;
     }
-    const QDBusMessage answer = bus.call(call, QDBus::Block, static_cast<int>(m_forwardTimeout.count()));
-    return answer.type() != QDBusMessage::ErrorMessage;
+    call << platformData;
+    const QDBusMessage answer =
+        bus.call(call, QDBus::Block, static_cast<int>((m_forwardTimeout + kAnswerGrace).count()));
+    return answer.type() == QDBusMessage::ReplyMessage;
 }
 
-void VornSingleInstance::received(const QStringList& uris) {
+void VornSingleInstance::received(const QStringList& uris, const QVariantMap& platformData,
+                                  const QDBusMessage& message) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    message.setDelayedReply(true);
+    bool hasDeadline = false;
+    const qlonglong deadline = platformData.value(QString::fromLatin1(deadlineKey)).toLongLong(&hasDeadline);
+    if (hasDeadline && QDateTime::currentMSecsSinceEpoch() > deadline) {
+        // Its sender has reported that no one answered; carrying it out now would surprise.
+        qInfo("Dropped a forwarded request whose sender gave up on it");
+        bus.send(message.createErrorReply(QDBusError::TimedOut, QStringLiteral("The request came too late")));
+        return;
+    }
+    // Answered before it is carried out, which may take longer than the sender waits.
+    bus.send(message.createReply());
     if (uris.isEmpty()) {
         if (onActivate) {
             onActivate();

@@ -3,14 +3,22 @@
 // session bus and exports org.freedesktop.Application at "/com/tessarine/<app>"; a later launch
 // hands its arguments to that instance (Open, or Activate with none) and ends.
 //
-// With a lock file, an exclusive flock on it decides instead, held for the object's life: the
-// launch that takes it runs (owning the bus name when it can), and a later launch only forwards
-// to the holder; when the holder does not answer, the later launch is refused. Without a lock
-// file and without a session bus every launch runs alone. Main thread only.
+// With a lock file, the instance lock on it (VornInstanceLock) decides instead, held for the
+// object's life: the launch that takes it runs (owning the bus name when it can), and a later
+// launch only forwards to the holder; when the holder does not answer, or no lock can be had at
+// all, the later launch is refused. Without a lock file and without a session bus every launch
+// runs alone.
+//
+// A forward carries the moment its sender gives up (platform data key `deadlineKey`, wall-clock
+// milliseconds since the epoch); the running instance drops a call it comes to handle later, so
+// a launch that reported no answer has no effect after all. Main thread only.
+
+#include "VornKit/Suite/VornInstanceLock.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +27,7 @@
 #include <string>
 
 class QDBusConnection;
+class QDBusMessage;
 
 class VornSingleInstance final : public QObject {
     Q_OBJECT
@@ -34,10 +43,14 @@ public:
         /// The lock is held by an instance that took no forward (or has no bus name to take
         /// one); must not run.
         unanswered,
+        /// A lock file was set but no lock could be had; must not run.
+        noLock,
     };
 
     /// Most URIs one Open call takes; the rest are dropped.
     static constexpr qsizetype maxOpenURIs = 64;
+    /// The platform data key of a forward's deadline (an int64 of wall-clock milliseconds).
+    static constexpr const char* deadlineKey = "com.tessarine.deadline";
 
     explicit VornSingleInstance(const std::string& appName, QObject* parent = nullptr);
     ~VornSingleInstance() override;
@@ -47,9 +60,13 @@ public:
     /// "/com/tessarine/<lower-case app name>".
     QString objectPath() const { return m_path; }
 
-    /// The file whose lock claim() takes first (created with its folder); before claim().
-    void setLockFile(std::filesystem::path path) { m_lockPath = std::move(path); }
-    /// How long claim() waits for the running instance to take a forward (10 s).
+    /// The file whose lock claim() takes first, guarding `folder` (both created with their
+    /// folders); before claim().
+    void setLockFile(std::filesystem::path path, std::filesystem::path folder);
+    /// Replaces the lock's file calls (tests); after setLockFile().
+    void setLockFileCalls(VornInstanceLock::FileCalls calls);
+    /// How long a forward's receiver may take it up (10 s); claim() waits a little longer for
+    /// the answer.
     void setForwardTimeout(std::chrono::milliseconds timeout) { m_forwardTimeout = timeout; }
 
     /// Takes the lock and the name, or forwards `uris` to their owner.
@@ -67,23 +84,17 @@ public:
 
 private:
     friend class VornSingleInstanceAdaptor;
-    void received(const QStringList& uris);
-    enum class LockResult { taken, held, unavailable };
-    LockResult takeLock();
-    /// Writes this process's id into the held lock, noting whether it runs without the bus name.
-    void writeLockNote(bool alone);
+    /// Hands a call on to onOpen or onActivate, unless its sender gave up on it.
+    void received(const QStringList& uris, const QVariantMap& platformData, const QDBusMessage& message);
     bool registerName(QDBusConnection& bus);
     /// Open or Activate on the owner of the name; false when it does not answer in time.
     bool forward(QDBusConnection& bus, const QStringList& uris);
 
     QString m_service;
     QString m_path;
-    std::optional<std::filesystem::path> m_lockPath;
-    int m_lockFD = -1;
+    std::optional<VornInstanceLock> m_lock;
     std::chrono::milliseconds m_forwardTimeout{10000};
     std::optional<qint64> m_runningPID;
-    /// The holder found in the lock runs without the bus name: there is no one to forward to.
-    bool m_holderIsAlone = false;
     bool m_ownsName = false;
     Claim m_state = Claim::noBus;
 };

@@ -9,11 +9,15 @@
 //   own --app APP                         owns com.tessarine.<app> until it ends; prints
 //                                         {"activated":APP} for each Activate call
 //   tile --app APP [--notify]             publishes the app's live tile, then stays alive
+//   forward --name NAME [--uri URI] [--timeout MS]
+//                                         a second launch of the app NAME (VornSingleInstance,
+//                                         no lock): prints {"claim":"forwarded"} or another claim
 // Common: [--base DIR] (the suite folder), [--seconds S] (how long to wait, default 10).
 
 #include "VornKit/Foundation/VornJSONWriter.h"
 #include "VornKit/Foundation/VornUUID.h"
 #include "VornKit/Suite/VornDistributedNotificationCenter.h"
+#include "VornKit/Suite/VornSingleInstance.h"
 #include "VornKit/Suite/VornSuiteCommandBus.h"
 #include "VornKit/Suite/VornSuiteTelemetryBus.h"
 
@@ -139,6 +143,20 @@ int send(const Options& options, VornSuiteCommandBus& bus) {
     return 0;
 }
 
+int forward(const Options& options) {
+    const std::optional<std::string> name = options.get("name");
+    if (!name) {
+        return fail("forward needs --name");
+    }
+    VornSingleInstance instance(*name);
+    instance.setForwardTimeout(std::chrono::milliseconds(number(options.get("timeout")).value_or(10000)));
+    const std::optional<std::string> uri = options.get("uri");
+    const QStringList uris = uri ? QStringList{QString::fromStdString(*uri)} : QStringList{};
+    const char* claims[] = {"primary", "forwarded", "noBus", "unanswered", "noLock"};
+    printLine(std::string(R"({"claim":")") + claims[static_cast<int>(instance.claim(uris))] + R"("})");
+    return 0;
+}
+
 // Ends the event loop after `count` events (0 = never) or when the time is up.
 struct Counter {
     int left;
@@ -155,7 +173,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        return fail("usage: vorn-suite-probe send|listen|post|observe|own|tile [--option value]...");
+        return fail("usage: vorn-suite-probe send|listen|post|observe|own|tile|forward [--option value]...");
     }
     std::optional<std::filesystem::path> base;
     if (const auto folder = options->get("base")) {
@@ -166,6 +184,9 @@ int main(int argc, char** argv) {
     Counter counter{number(options->get("count")).value_or(0)};
     VornDistributedNotificationCenter& center = VornDistributedNotificationCenter::shared();
 
+    if (options->command == "forward") {
+        return forward(*options);
+    }
     if (options->command == "send") {
         return send(*options, bus);
     }

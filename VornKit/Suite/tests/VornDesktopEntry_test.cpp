@@ -175,6 +175,31 @@ TEST_F(SchemeRegistrationTest, WithNoHandlerTheOwnEntryIsWrittenOnceAndMadeTheDe
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 7) << list;
 }
 
+TEST_F(SchemeRegistrationTest, AFailedDefaultIsRetriedAtTheNextCall) {
+    using Outcome = VornDesktopEntry::SchemeRegistration;
+    // A config folder that cannot be made (a file in its place), even for root.
+    put(m_root / "config", "not a folder");
+    std::string error;
+    EXPECT_EQ(VornDesktopEntry::registerSchemeHandler(scheme, entryName, templateText, program, &error),
+              Outcome::failed);
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(std::filesystem::exists(ownEntry())) << "the entry went with the failed default";
+
+    std::filesystem::remove(m_root / "config");
+    EXPECT_EQ(registerHandler(program), Outcome::registered);
+    EXPECT_NE(read(mimeapps()).find("x-scheme-handler/slatehaven=com.tessarine.slatehaven.desktop\n"),
+              std::string::npos);
+    EXPECT_EQ(registerHandler(program), Outcome::alreadyRegistered);
+
+    // An entry of ours that is no one's default (an earlier failure left it): only the default
+    // line is written.
+    std::filesystem::remove(mimeapps());
+    const std::string entry = read(ownEntry());
+    EXPECT_EQ(registerHandler(program), Outcome::registered);
+    EXPECT_EQ(read(ownEntry()), entry);
+    EXPECT_EQ(read(mimeapps()), "[Default Applications]\nx-scheme-handler/slatehaven=com.tessarine.slatehaven.desktop\n");
+}
+
 TEST_F(SchemeRegistrationTest, AnInstalledHandlerIsLeftAlone) {
     using Outcome = VornDesktopEntry::SchemeRegistration;
     struct Case {

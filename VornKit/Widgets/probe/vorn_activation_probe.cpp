@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         std::puts("no bus");
         return 2;
     case VornSingleInstance::Claim::unanswered: // only with a lock file
+    case VornSingleInstance::Claim::noLock:
         return 3;
     case VornSingleInstance::Claim::primary:
         break;
