@@ -4,11 +4,11 @@
 #include "Slatehaven/Studio/SlatehavenLinkRegistration.h"
 #include "Slatehaven/Studio/SlatehavenQuitSignals.h"
 #include "Slatehaven/ViewModel/CanvasStudioStore.h"
+#include "VornKit/Chrome/VornDesktopNotice.h"
 #include "VornKit/Design/VornStartupWarmup.h"
 #include "VornKit/Design/VornStyle.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "VornKit/Suite/VornSingleInstance.h"
-#include "VornKit/Chrome/VornDesktopNotice.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
 
 #include <QApplication>
