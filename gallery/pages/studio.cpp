@@ -5,11 +5,13 @@
 #include "VornKit/Chrome/VornUnifiedTitlebar.h"
 #include "VornKit/Design/VornColor.h"
 #include "VornKit/Design/VornDesktopSettings.h"
+#include "canvas-core/Store/CanvasStoreReasons.h"
 #include "gallery/pages/StudioGalleryPage.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -97,8 +99,12 @@ const VornGalleryRegistration failed{"studio.window-error", windowSize, window([
                                          vm.setShowRightDrawer(false);
                                          vm.startFramePresentation();
                                          vm.stopFramePresentation();
-                                         vm.showToast(vm.t("Could not save the board to disk",
-                                                           "Pano diske kaydedilemedi"),
+                                         // As a save to a full disk words it.
+                                         CanvasSaveResult full;
+                                         full.failure = CanvasSaveFailure::file;
+                                         full.error = ENOSPC;
+                                         vm.showToast(CanvasStoreReasons::ofFailedSave(
+                                                          full, CanvasStoreReasons::Saved::board, vm.language()),
                                                       true);
                                      })};
 const VornGalleryRegistration narrow{"studio.window-narrow", {1080, 720}, window([](CanvasStudioViewModel&) {})};
