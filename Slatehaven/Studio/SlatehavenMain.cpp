@@ -140,8 +140,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     VornFontConfigWarmup fontConfig;
     // Read while the application connects to the display; a start that only forwards its
     // arguments waits for the reading before it exits.
-    std::future<CanvasBoardLibraryScan> boards =
-        CanvasStudioDiskStore::startLoadingBoards(CanvasBoardStore());
+    const CanvasBoardStore store;
+    std::future<CanvasBoardLibraryScan> boards = CanvasStudioDiskStore::startLoadingBoards(store);
     QApplication app(argc, argv);
     VornApplicationWarmup warmup(fontConfig);
     QApplication::setApplicationName(QStringLiteral("Slatehaven"));
@@ -155,7 +155,8 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     }
 
     VornSingleInstance instance("Slatehaven");
-    instance.setLockFile(lockFile(), CanvasBoardStore().boardsDirectory());
+    const std::filesystem::path lock = lockFile();
+    instance.setLockFile(lock, store.boardsDirectory());
     instance.setForwardTimeout(forwardTimeout);
     // Two studios on one folder would overwrite each other's boards.
     switch (instance.claim(uris)) {
@@ -164,13 +165,13 @@ int SlatehavenMain::main(int argc, char** argv, std::chrono::milliseconds forwar
     case VornSingleInstance::Claim::unanswered:
         return refuse(notAnsweringMessage(instance.runningProcessID()));
     case VornSingleInstance::Claim::noLock:
-        return refuse(noLockMessage(lockFile()));
+        return refuse(noLockMessage(lock));
     case VornSingleInstance::Claim::primary:
     case VornSingleInstance::Claim::noBus:
         break;
     }
     // Only the studio holding the boards lock may take what killed saves left behind.
-    CanvasBoardStore().removeStaleTemporaryFiles();
+    store.removeStaleTemporaryFiles();
     VornStyle::apply(app);
 
     SlatehavenQuitSignals quitSignals;

@@ -14,7 +14,6 @@
 #include "VornKit/Foundation/VornASCII.h"
 #include "VornKit/Localization/VornLocalizationStore.h"
 #include "canvas-core/Mermaid/MermaidCodecEngine.h"
-#include "canvas-core/Store/CanvasStoreReasons.h"
 #include "canvas-core/Templates/CanvasTemplates.h"
 
 #include <algorithm>
@@ -246,20 +245,16 @@ CanvasSaveResult CanvasStudioViewModel::writeBoard(const CanvasBoard& board) {
         return {};
     }
     CanvasSaveResult result = m_store.saveBoard(board);
-    reportWrite(result, m_boardWriteFailureShown,
-                {"Could not save the board to disk", "Pano diske kaydedilemedi", "board",
-                 CanvasStoreReasons::Saved::board});
+    reportWrite(result, m_boardWriteFailureShown, CanvasStoreReasons::Saved::board);
     return result;
 }
 
 void CanvasStudioViewModel::writeSettings() {
-    reportWrite(m_store.saveSettings(m_settings), m_settingsWriteFailureShown,
-                {"Could not save the settings to disk", "Ayarlar diske kaydedilemedi", "settings",
-                 CanvasStoreReasons::Saved::settings});
+    reportWrite(m_store.saveSettings(m_settings), m_settingsWriteFailureShown, CanvasStoreReasons::Saved::settings);
 }
 
 void CanvasStudioViewModel::reportWrite(const CanvasSaveResult& result, bool& failureShown,
-                                        const WriteFailureText& text) {
+                                        CanvasStoreReasons::Saved saved) {
     if (result) {
         failureShown = false;
         return;
@@ -269,27 +264,26 @@ void CanvasStudioViewModel::reportWrite(const CanvasSaveResult& result, bool& fa
         return;
     }
     failureShown = true;
-    m_logger.warn(std::string(text.en) + ": " +
-                      CanvasStoreReasons::ofSave(result, text.saved, VornLanguage::en),
-                  text.category);
-    showToast([en = std::string(text.en), tr = std::string(text.tr), saved = text.saved,
-               result](VornLanguage language) {
-        return vornText(en, tr, language) + ": " + CanvasStoreReasons::ofSave(result, saved, language);
+    m_logger.warn(CanvasStoreReasons::ofFailedSave(result, saved, VornLanguage::en),
+                  saved == CanvasStoreReasons::Saved::board ? "board" : "settings");
+    showToast([result, saved](VornLanguage language) {
+        return CanvasStoreReasons::ofFailedSave(result, saved, language);
     }, true);
 }
 
 std::optional<std::string> CanvasStudioViewModel::toastMessage() const {
-    return m_toastShown ? std::optional<std::string>(m_lastActionWords(m_language)) : std::nullopt;
+    return m_toastShown ? std::optional<std::string>(m_lastActionText) : std::nullopt;
 }
 
 std::optional<std::string> CanvasStudioViewModel::lastActionMessage() const {
-    return m_lastActionShown ? std::optional<std::string>(m_lastActionWords(m_language)) : std::nullopt;
+    return m_lastActionShown ? std::optional<std::string>(m_lastActionText) : std::nullopt;
 }
 
 void CanvasStudioViewModel::showToast(ToastWords words, bool isError) {
     ChangeBatch batch(*this);
     // Kept as words rather than text, so what is shown follows a language switch.
     m_lastActionWords = std::move(words);
+    m_lastActionText = m_lastActionWords(m_language);
     m_toastShown = m_lastActionShown = true;
     markChanged();
     assign(m_toastIsError, isError);
@@ -403,6 +397,9 @@ void CanvasStudioViewModel::setLanguage(VornLanguage language) {
         m_languageDirty = true;
     }
     VornLanguages::setCurrent(language);
+    if (m_lastActionWords) {
+        m_lastActionText = m_lastActionWords(m_language);
+    }
     publishLiveActivityTile();
     // Every observer re-renders its texts in the new language.
     markChanged();

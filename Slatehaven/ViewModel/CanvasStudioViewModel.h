@@ -306,13 +306,7 @@ private:
     // written until it is changed.
     CanvasSaveResult writeBoard(const CanvasBoard& board);
     void writeSettings();
-    struct WriteFailureText {
-        std::string_view en;
-        std::string_view tr;
-        std::string_view category; // of the log line
-        CanvasStoreReasons::Saved saved;
-    };
-    void reportWrite(const CanvasSaveResult& result, bool& failureShown, const WriteFailureText& text);
+    void reportWrite(const CanvasSaveResult& result, bool& failureShown, CanvasStoreReasons::Saved saved);
     void openStudio();
     // Outgoing save: cancel the pending save, write the active board, sync.
     void saveOutgoingBoard();
@@ -359,8 +353,10 @@ private:
     std::optional<VornUUID> m_editingNodeID;
     std::string m_editingTitleDraft;
     std::string m_editingSubtitleDraft;
-    // What the last toast said; the toast and the banner each show it until they clear.
+    // What the last toast said, and its words in the current language (worded again by
+    // setLanguage); the toast and the banner each show it until they clear.
     ToastWords m_lastActionWords;
+    std::string m_lastActionText;
     bool m_toastShown = false;
     bool m_toastIsError = false;
     bool m_lastActionShown = false;

@@ -166,8 +166,9 @@ QString VornLanguagePicker::shownText(const QFontMetrics& metrics, int width) co
     }
     // The native name is what the reader looks for: the words beside it give way, at their end.
     if (currentIndex() == 0) {
-        const QString tail = systemLanguageTail();
-        return metrics.elidedText(systemLanguageWords(m_language), Qt::ElideRight,
+        const QString words = systemLanguageWords(m_language);
+        const QString tail = whole.mid(words.size()); // the row's own, as rebuild() worded it
+        return metrics.elidedText(words, Qt::ElideRight,
                                   width - metrics.horizontalAdvance(tail)) +
                tail;
     }
@@ -184,13 +185,17 @@ void VornLanguagePicker::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.setFont(rowFont(currentIndex())); // as in the list
-    option.currentText = shownText(painter.fontMetrics(), labelWidth());
+    option.currentText = shownText(painter.fontMetrics(), labelWidth(option));
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 int VornLanguagePicker::labelWidth() const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    return labelWidth(option);
+}
+
+int VornLanguagePicker::labelWidth(const QStyleOptionComboBox& option) const {
     // The style draws the label one pixel inside the edit field on each side.
     return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
 }

@@ -78,6 +78,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int labelWidth(const QStyleOptionComboBox& option) const;
     void rebuild();
     void choose(int index);
     // The row's own font (for a native name the picker's font cannot shape), else the picker's.

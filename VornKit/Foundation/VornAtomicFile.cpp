@@ -162,12 +162,6 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
         // Known to the signal handler before it exists, so no moment leaves it behind.
         pending = registerPending(temporary);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        // Held to the rename, so no sweep takes the file of a write that stalls; a new file is
-        // too young for one anyway in the moment before the lock. A file system without locks
-        // still takes the write, as before there were sweeps.
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
-        }
         if (fd < 0) {
             int reason = errno;
             releasePending(pending);
@@ -180,6 +174,10 @@ bool writeWith(const fs::path& requested, const VornAtomicFile::Producer& produc
     if (fd < 0) {
         return fail(error, "cannot create a temporary file in " + folder.string());
     }
+    // Held to the rename, so no sweep takes the file of a write that stalls; a new file is too
+    // young for one anyway in the moment before the lock. A file system without locks still
+    // takes the write, as before there were sweeps.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // Keep the permissions of the file being replaced, but never its special bits; a new file gets
     // `mode` less the umask.
     if (privateFile) {

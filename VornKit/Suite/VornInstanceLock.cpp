@@ -1,12 +1,13 @@
 #include "VornKit/Suite/VornInstanceLock.h"
 
 #include "VornKit/Foundation/VornPaths.h"
+#include "VornKit/Foundation/VornRandom.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,10 +118,11 @@ VornInstanceLock::State VornInstanceLock::lockFile(const fs::path& path) {
 bool VornInstanceLock::replace(const fs::path& path) {
     // A fresh file renamed over what is there replaces the link itself, not what it points to,
     // and leaves the text of a hard-linked file to its other names.
-    std::random_device random;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::uint32_t random = 0;
+        VornRandom::fill(&random, sizeof random);
         fs::path temporary = path;
-        temporary += "." + std::to_string(random());
+        temporary += "." + std::to_string(random);
         const int fd = m_calls.open(temporary.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
         if (fd < 0 && errno == EEXIST) {
             continue;
@@ -149,14 +151,6 @@ void VornInstanceLock::writeNote(bool alone) {
             warn("Cannot write", held.path, errno);
         }
     }
-}
-
-std::vector<fs::path> VornInstanceLock::heldFiles() const {
-    std::vector<fs::path> files;
-    for (const Held& held : m_held) {
-        files.push_back(held.path);
-    }
-    return files;
 }
 
 fs::path VornInstanceLock::runtimeFile(const fs::path& folder, std::string_view name) {

@@ -62,16 +62,13 @@ public:
     void writeNote(bool alone);
     /// The note of the holder, after take() found the lock held.
     const Note& holderNote() const { return m_holderNote; }
-    /// The lock files held, the one beside the folder first.
-    std::vector<std::filesystem::path> heldFiles() const;
 
+private:
     /// runtimeFolder()/<name>-<device>-<inode>.lock for `folder` (which must exist); empty when
     /// there is no runtime folder of this user's.
     static std::filesystem::path runtimeFile(const std::filesystem::path& folder, std::string_view name);
     /// The note in a lock's text; a number out of range (or none) gives no process id.
     static Note parseNote(std::string_view text);
-
-private:
     struct Held {
         int fd;
         std::filesystem::path path;

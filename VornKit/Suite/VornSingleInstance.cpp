@@ -77,7 +77,6 @@ VornSingleInstance::Claim VornSingleInstance::claim(const QStringList& uris) {
             m_lock->writeNote(true);
             return m_state = Claim::noBus;
         case VornInstanceLock::State::held:
-            m_runningPID = m_lock->holderNote().processID;
             return m_state = !m_lock->holderNote().alone && bus.isConnected() && forward(bus, uris)
                                  ? Claim::forwarded
                                  : Claim::unanswered;

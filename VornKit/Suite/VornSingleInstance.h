@@ -73,7 +73,9 @@ public:
     Claim claim(const QStringList& uris);
     Claim state() const { return m_state; }
     /// The process id of the running instance when claim() did not run this one, if known.
-    std::optional<qint64> runningProcessID() const { return m_runningPID; }
+    std::optional<qint64> runningProcessID() const {
+        return m_lock ? m_lock->holderNote().processID : std::nullopt;
+    }
 
     /// A command-line argument as an absolute URI: text with a scheme stays as it is, anything
     /// else is a path taken from `workingDirectory`.
@@ -94,7 +96,6 @@ private:
     QString m_path;
     std::optional<VornInstanceLock> m_lock;
     std::chrono::milliseconds m_forwardTimeout{10000};
-    std::optional<qint64> m_runningPID;
     bool m_ownsName = false;
     Claim m_state = Claim::noBus;
 };

@@ -8,7 +8,6 @@
 #include "canvas-core/Store/CanvasStoreReasons.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -31,15 +30,6 @@ CanvasDoctorCheck unreadableTarget(const fs::path& target, const std::string& de
 
 // The files named in full; the rest are counted.
 constexpr std::size_t kNamedFiles = 20;
-
-// Why a listing or a read failed with `error`, for the reasons shared by folders and files.
-std::string systemReason(int error) {
-    return CanvasStoreReasons::ofError(error, VornLanguage::en);
-}
-
-std::string folderReason(int error) {
-    return CanvasStoreReasons::ofListing(error, VornLanguage::en);
-}
 
 std::string notRegularReason(const fs::path& path) {
     std::error_code error;
@@ -65,7 +55,7 @@ std::string skippedReason(const CanvasSkippedBoardFile& file, std::uintmax_t lim
         if (file.read.error == ENOENT) {
             return "a link to no file";
         }
-        return systemReason(file.read.error);
+        return CanvasStoreReasons::ofError(file.read.error, VornLanguage::en);
     case ReadFailure::folder:
         return "a folder, not a file";
     case ReadFailure::notRegular:
@@ -140,7 +130,7 @@ CanvasBoardDoctorEngine::checkBoardFiles(const CanvasBoardLibraryScan& scan,
             "saved_boards_folder",
             CanvasDoctorSeverity::critical,
             "The saved boards folder cannot be read",
-            folder + kDot + folderReason(scan.listingError),
+            folder + kDot + CanvasStoreReasons::ofListing(scan.listingError, VornLanguage::en),
             "Give your user permission to read the folder, or move away what stands in its place; "
             "until then no saved board is listed.",
             "path=" + folder + " errno=" + std::to_string(scan.listingError)};

@@ -87,4 +87,12 @@ std::string ofSave(const CanvasSaveResult& result, Saved saved, VornLanguage lan
     return {};
 }
 
+std::string ofFailedSave(const CanvasSaveResult& result, Saved saved, VornLanguage language) {
+    const std::string what = saved == Saved::board
+                                 ? vornText("Could not save the board to disk", "Pano diske kaydedilemedi", language)
+                                 : vornText("Could not save the settings to disk", "Ayarlar diske kaydedilemedi",
+                                            language);
+    return what + ": " + ofSave(result, saved, language);
+}
+
 } // namespace CanvasStoreReasons

@@ -1,6 +1,7 @@
 #pragma once
 // Why the store could not read its folder or save a file, as the phrase that follows a colon in
-// a message ("Could not save the board to disk: no space left on the device"), in a language.
+// a message ("Could not save the board to disk: no space left on the device"), in a language;
+// and that whole message of a failed save.
 
 #include "VornKit/Localization/VornLanguage.h"
 #include "canvas-core/Store/CanvasBoardStore.h"
@@ -20,5 +21,8 @@ std::string ofListing(int error, VornLanguage language);
 
 /// Why a save failed.
 std::string ofSave(const CanvasSaveResult& result, Saved saved, VornLanguage language);
+
+/// The whole message of a failed save: what could not be saved, then why.
+std::string ofFailedSave(const CanvasSaveResult& result, Saved saved, VornLanguage language);
 
 } // namespace CanvasStoreReasons

@@ -143,6 +143,22 @@ int send(const Options& options, VornSuiteCommandBus& bus) {
     return 0;
 }
 
+const char* claimName(VornSingleInstance::Claim claim) {
+    switch (claim) {
+    case VornSingleInstance::Claim::primary:
+        return "primary";
+    case VornSingleInstance::Claim::forwarded:
+        return "forwarded";
+    case VornSingleInstance::Claim::noBus:
+        return "noBus";
+    case VornSingleInstance::Claim::unanswered:
+        return "unanswered";
+    case VornSingleInstance::Claim::noLock:
+        return "noLock";
+    }
+    return "";
+}
+
 int forward(const Options& options) {
     const std::optional<std::string> name = options.get("name");
     if (!name) {
@@ -152,8 +168,7 @@ int forward(const Options& options) {
     instance.setForwardTimeout(std::chrono::milliseconds(number(options.get("timeout")).value_or(10000)));
     const std::optional<std::string> uri = options.get("uri");
     const QStringList uris = uri ? QStringList{QString::fromStdString(*uri)} : QStringList{};
-    const char* claims[] = {"primary", "forwarded", "noBus", "unanswered", "noLock"};
-    printLine(std::string(R"({"claim":")") + claims[static_cast<int>(instance.claim(uris))] + R"("})");
+    printLine(std::string(R"({"claim":")") + claimName(instance.claim(uris)) + R"("})");
     return 0;
 }
 
